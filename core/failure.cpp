@@ -1,0 +1,242 @@
+// SPDX-License-Identifier: MIT
+// Copyright 2026 The chartis authors
+#include "core/failure.h"
+
+#include <utility>
+
+namespace chartis {
+
+namespace {
+
+// "το αρχείο συντεταγμένων «/home/maria/lofos.txt»"
+std::string Named(FileRole role, const std::filesystem::path &path)
+{
+    std::string what;
+    switch (role) {
+    case FileRole::CoordinateList: what = "το αρχείο συντεταγμένων"; break;
+    case FileRole::Database: what = "η βάση δεδομένων"; break;
+    case FileRole::MapFile: what = "το αρχείο χάρτη"; break;
+    }
+    return what + " «" + PathText(path) + "»";
+}
+
+// The same in the accusative: "δεν ανοίγει το αρχείο ..." needs no change
+// for the two neuter nouns, but the database is "τη βάση δεδομένων".
+std::string NamedObject(FileRole role, const std::filesystem::path &path)
+{
+    if (role == FileRole::Database)
+        return "τη βάση δεδομένων «" + PathText(path) + "»";
+    return Named(role, path);
+}
+
+// "στο αρχείο συντεταγμένων «...»", "στη βάση δεδομένων «...»"
+std::string InNamed(FileRole role, const std::filesystem::path &path)
+{
+    if (role == FileRole::Database)
+        return "στη βάση δεδομένων «" + PathText(path) + "»";
+    return "στ" + Named(role, path).substr(1);
+}
+
+std::string PlaceText(TextPlace place)
+{
+    return "γραμμή " + std::to_string(place.Line) + ", στήλη " + std::to_string(place.Column);
+}
+
+std::string SystemReason(const std::error_code &error)
+{
+    if (error == std::errc::no_space_on_device)
+        return "δεν υπάρχει άλλος χώρος στον δίσκο";
+    if (error == std::errc::permission_denied || error == std::errc::operation_not_permitted
+        || error == std::errc::read_only_file_system)
+        return "δεν επιτρέπεται η πρόσβαση";
+    if (error == std::errc::no_such_file_or_directory)
+        return "το αρχείο ή ο φάκελός του δεν υπάρχει";
+    if (error == std::errc::is_a_directory)
+        return "είναι φάκελος, όχι αρχείο";
+    if (error == std::errc::device_or_resource_busy || error == std::errc::text_file_busy)
+        return "το χρησιμοποιεί άλλο πρόγραμμα";
+    return "σφάλμα του συστήματος αρχείων (" + error.message() + ")";
+}
+
+} // namespace
+
+std::string PathText(const std::filesystem::path &path)
+{
+    auto text = path.u8string();
+    return {reinterpret_cast<const char *>(text.data()), text.size()};
+}
+
+std::string_view FailureKindName(FailureKind kind)
+{
+    switch (kind) {
+    case FailureKind::Open: return "open";
+    case FailureKind::SameFile: return "same-file";
+    case FailureKind::EndOfFile: return "end-of-file";
+    case FailureKind::BadValue: return "bad-value";
+    case FailureKind::NoRecord: return "no-record";
+    case FailureKind::PointRange: return "point-range";
+    case FailureKind::Overflow: return "overflow";
+    case FailureKind::DivisionByZero: return "division-by-zero";
+    case FailureKind::Io: return "io";
+    }
+    return "io";
+}
+
+Failure::Failure(FailureKind kind, std::string reason) : kind_(kind), text_(std::move(reason)) {}
+
+Failure &Failure::Within(std::string_view context)
+{
+    text_ = std::string(context) + ": " + text_;
+    return *this;
+}
+
+Failure &Failure::AtRecord(int64_t record) noexcept
+{
+    record_ = record;
+    return *this;
+}
+
+Failure &Failure::AtText(TextPlace place) noexcept
+{
+    line_ = place.Line;
+    column_ = place.Column;
+    return *this;
+}
+
+Failure Failure::IntegerOverflow()
+{
+    return {FailureKind::Overflow, "υπερχείλιση: ένας ακέραιος βγήκε έξω από τα όριά του"};
+}
+
+Failure Failure::CannotOpen(FileRole role, const std::filesystem::path &path, std::string_view why)
+{
+    if (path.empty()) {
+        switch (role) {
+        case FileRole::CoordinateList: return {FailureKind::Open, "δεν έχει επιλεγεί αρχείο συντεταγμένων"};
+        case FileRole::Database: return {FailureKind::Open, "δεν έχει επιλεγεί αρχείο βάσης δεδομένων"};
+        case FileRole::MapFile: return {FailureKind::Open, "δεν έχει επιλεγεί αρχείο χάρτη"};
+        }
+    }
+    return {FailureKind::Open, "δεν ανοίγει " + NamedObject(role, path) + ": " + std::string(why)};
+}
+
+Failure Failure::CannotOpen(FileRole role, const std::filesystem::path &path, const std::error_code &error)
+{
+    return CannotOpen(role, path, SystemReason(error));
+}
+
+Failure Failure::SameFile(const std::filesystem::path &list, const std::filesystem::path &database)
+{
+    return {FailureKind::SameFile, "το αρχείο συντεταγμένων «" + PathText(list) + "» και η βάση δεδομένων «"
+                                       + PathText(database)
+                                       + "» είναι το ίδιο αρχείο· διάλεξε άλλο αρχείο για τη βάση δεδομένων"};
+}
+
+Failure Failure::TextEnded(FileRole role, const std::filesystem::path &path, TextPlace place)
+{
+    std::string text = Named(role, path);
+    if (role == FileRole::MapFile)
+        text += " τελείωσε πριν από την εντολή τέλους (πρώτο σημείο 0)";
+    else
+        text += " τελείωσε πριν από την εγγραφή τέλους (σημείο με αριθμό 0)";
+    text += ": γραμμή " + std::to_string(place.Line);
+    Failure failure{FailureKind::EndOfFile, std::move(text)};
+    failure.AtText(place);
+    return failure;
+}
+
+Failure Failure::BadValue(FileRole role, const std::filesystem::path &path, TextPlace place, std::string_view value,
+                          BadValueCause cause)
+{
+    std::string text;
+    if (cause == BadValueCause::Empty)
+        text = "κενή τιμή";
+    else
+        text = "μη έγκυρη τιμή «" + std::string(value) + "»";
+    text += " " + InNamed(role, path) + ", " + PlaceText(place) + ": ";
+    switch (cause) {
+    case BadValueCause::NotANumber: text += "χρειάζεται αριθμός"; break;
+    case BadValueCause::Semicolon: text += "το διαχωριστικό είναι κόμμα ή κενό, όχι ;"; break;
+    case BadValueCause::Letter: text += "περιέχει γράμμα εκεί που χρειάζεται αριθμός"; break;
+    case BadValueCause::Empty: text += "ανάμεσα σε δύο κόμματα χρειάζεται αριθμός"; break;
+    case BadValueCause::NotWhole: text += "ο αριθμός σημείου πρέπει να είναι ακέραιος"; break;
+    case BadValueCause::OutOfRange:
+        text += "ο αριθμός βγαίνει έξω από τα όρια ακεραίου 32 bit (−2147483648 έως 2147483647)";
+        break;
+    }
+    Failure failure{FailureKind::BadValue, std::move(text)};
+    failure.AtText(place);
+    return failure;
+}
+
+Failure Failure::DatabaseEnded(const std::filesystem::path &path, int64_t record, int64_t recordsInFile)
+{
+    std::string text;
+    if (recordsInFile == 0)
+        text = "η βάση δεδομένων «" + PathText(path) + "» είναι κενή· δημιούργησέ την πρώτα από ένα αρχείο συντεταγμένων";
+    else
+        text = "η βάση δεδομένων «" + PathText(path) + "» τελείωσε πριν από την εγγραφή " + std::to_string(record)
+               + " (έχει " + std::to_string(recordsInFile) + " εγγραφές)";
+    Failure failure{FailureKind::EndOfFile, std::move(text)};
+    failure.AtRecord(record);
+    return failure;
+}
+
+Failure Failure::NoSuchRecord(int64_t record)
+{
+    Failure failure{FailureKind::NoRecord,
+                    "η εγγραφή " + std::to_string(record) + " δεν υπάρχει (οι εγγραφές αριθμούνται από το 1)"};
+    failure.AtRecord(record);
+    return failure;
+}
+
+Failure Failure::NoSuchPoint(int32_t point)
+{
+    return {FailureKind::NoRecord, "το σημείο " + std::to_string(point) + " δεν υπάρχει στη βάση δεδομένων"};
+}
+
+Failure Failure::PointOutOfRange(int64_t point)
+{
+    return {FailureKind::PointRange,
+            "ο αριθμός σημείου " + std::to_string(point) + " είναι έξω από τα όρια 0 έως 10000"};
+}
+
+Failure Failure::PointOutOfRangeInDatabase(const std::filesystem::path &path, int64_t point, int64_t record)
+{
+    Failure failure{FailureKind::PointRange, "η εγγραφή " + std::to_string(record) + " της βάσης δεδομένων «"
+                                                 + PathText(path) + "» έχει τον αριθμό σημείου "
+                                                 + std::to_string(point)
+                                                 + ", έξω από τα όρια 0 έως 10000· ένας τέτοιος χάρτης δεν σχεδιάζεται"};
+    failure.AtRecord(record);
+    return failure;
+}
+
+Failure Failure::RecordNumberOverflow()
+{
+    return {FailureKind::Overflow, "υπερχείλιση: ο αριθμός εγγραφής ξεπερνά το όριο ακεραίου 32 bit"};
+}
+
+Failure Failure::CanvasOverflow()
+{
+    return {FailureKind::Overflow,
+            "υπερχείλιση: η θέση ενός σημείου στον χάρτη δεν χωρά σε ακέραιο 32 bit (ελέγξτε τις συντεταγμένες της βάσης)"};
+}
+
+Failure Failure::ZeroExtent(char axis)
+{
+    return {FailureKind::DivisionByZero,
+            std::string("διαίρεση με το μηδέν: όλα τα σημεία της βάσης έχουν την ίδια ") + axis
+                + ", οπότε δεν βγαίνει κλίμακα για τον χάρτη"};
+}
+
+Failure Failure::ZeroScale()
+{
+    return {FailureKind::DivisionByZero, "διαίρεση με το μηδέν: δεν έχει σχεδιαστεί ακόμη χάρτης, σχεδίασε πρώτα τον χάρτη"};
+}
+
+Failure Failure::FileAccess(FileRole role, const std::filesystem::path &path, const std::error_code &error)
+{
+    return {FailureKind::Io, "σφάλμα στην πρόσβαση " + InNamed(role, path) + ": " + SystemReason(error)};
+}
+
+} // namespace chartis

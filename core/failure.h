@@ -1,0 +1,98 @@
+// SPDX-License-Identifier: MIT
+// Copyright 2026 The chartis authors
+#pragma once
+
+// The one failure type of the program. A failure abandons the command that
+// meets it; the user is shown what(), a Greek text that says what went wrong
+// and where: the file, the line and column of a text file, the record
+// number of the database, the point number.
+//
+// All Greek failure texts are made in failure.cpp, by the named
+// constructors below; callers add where the failure happened.
+
+#include <cstdint>
+#include <exception>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+namespace chartis {
+
+enum class FailureKind { Open, SameFile, EndOfFile, BadValue, NoRecord, PointRange, Overflow, DivisionByZero, Io };
+
+// The kind as the trace tool writes it: "open", "same-file", ...
+std::string_view FailureKindName(FailureKind kind);
+
+// Which of the program's files a failure is about.
+enum class FileRole { CoordinateList, Database, MapFile };
+
+// Why a text value was refused, so that the message can say it.
+enum class BadValueCause {
+    NotANumber,     // anything else that does not read as a number
+    Semicolon,      // "1;2" - a spreadsheet's separator
+    Letter,         // a letter where a number belongs
+    Empty,          // nothing between two commas
+    NotWhole,       // a point number such as 12.5
+    OutOfRange,     // a point number beyond the signed 32-bit range
+};
+
+// A place in a text file; lines and columns count from 1.
+struct TextPlace
+{
+    int64_t Line = 0;
+    int64_t Column = 0;
+};
+
+class Failure : public std::exception
+{
+public:
+    Failure(FailureKind kind, std::string reason);
+
+    FailureKind Kind() const noexcept { return kind_; }
+    const char *what() const noexcept override { return text_.c_str(); }
+    // The whole message, as the user sees it.
+    const std::string &Text() const noexcept { return text_; }
+
+    // Where it happened, where known (0 means not known).
+    int64_t Line() const noexcept { return line_; }
+    int64_t Column() const noexcept { return column_; }
+    int64_t Record() const noexcept { return record_; }
+
+    // Puts "context: " in front of the message: the command and the
+    // instruction that stopped.
+    Failure &Within(std::string_view context);
+    Failure &AtRecord(int64_t record) noexcept;
+    Failure &AtText(TextPlace place) noexcept;
+
+    // --- The failures of the program, with their Greek texts. ---
+    static Failure IntegerOverflow();
+    static Failure CannotOpen(FileRole role, const std::filesystem::path &path, std::string_view why);
+    static Failure CannotOpen(FileRole role, const std::filesystem::path &path, const std::error_code &error);
+    static Failure SameFile(const std::filesystem::path &list, const std::filesystem::path &database);
+    static Failure TextEnded(FileRole role, const std::filesystem::path &path, TextPlace place);
+    static Failure BadValue(FileRole role, const std::filesystem::path &path, TextPlace place,
+                            std::string_view value, BadValueCause cause);
+    static Failure DatabaseEnded(const std::filesystem::path &path, int64_t record, int64_t recordsInFile);
+    static Failure NoSuchRecord(int64_t record);
+    static Failure NoSuchPoint(int32_t point);
+    static Failure PointOutOfRange(int64_t point);
+    static Failure PointOutOfRangeInDatabase(const std::filesystem::path &path, int64_t point, int64_t record);
+    static Failure RecordNumberOverflow();
+    static Failure CanvasOverflow();
+    static Failure ZeroExtent(char axis);
+    static Failure ZeroScale();
+    static Failure FileAccess(FileRole role, const std::filesystem::path &path, const std::error_code &error);
+
+private:
+    FailureKind kind_;
+    std::string text_;
+    int64_t line_ = 0;
+    int64_t column_ = 0;
+    int64_t record_ = 0;
+};
+
+// A path as the user reads it in a message (UTF-8).
+std::string PathText(const std::filesystem::path &path);
+
+} // namespace chartis

@@ -1,0 +1,62 @@
+// SPDX-License-Identifier: MIT
+// Copyright 2026 The chartis authors
+#pragma once
+
+// Where the map window and its canvases lie, and how map coordinates
+// (map units, Y upwards) relate to positions on the map canvas (twips,
+// y downwards).
+
+#include <cstdint>
+#include <utility>
+
+namespace chartis {
+
+struct Session;
+class PointDatabase;
+class WindowSystem;
+
+struct MapFrame
+{
+    // Layout, in twips.
+    int16_t ScreenWidth = 0;
+    int16_t ScreenHeight = 0;
+    int16_t UsableWidth = 0;  // 90 % of the screen width
+    int16_t UsableHeight = 0; // 80 % of the screen height
+    int16_t MarginX = 0;      // 1 % of UsableWidth
+    int16_t MarginY = 0;      // 1 % of UsableHeight
+    int16_t LegendWidth = 0;  // 20 % of UsableWidth
+    int16_t MapWidth = 0;
+    int16_t MapHeight = 0; // of the legend canvas; the map canvas is 20 twips taller
+    // Extents of the points, map units: the database header's values.
+    double MinX = 0;
+    double MaxX = 0;
+    double MinY = 0;
+    double MaxY = 0;
+    // Canvas twips per map unit.
+    double ScaleX = 0;
+    double ScaleY = 0;
+};
+
+// Between the top and left edges of the map canvas and the points, twips.
+inline constexpr int32_t CanvasMargin = 400;
+
+// The largest screen side the 16-bit layout takes; a wider screen is
+// taken as this wide, so that the map window still opens on it.
+inline constexpr double LargestScreenSide = 32767;
+
+void LayoutMapWindow(Session &session, WindowSystem &windows);
+// Throws division-by-zero for a zero extent; the scales then stay as they were.
+void ComputeScales(Session &session);
+// Reads the record into RecordBuffer (it stays there) and gives its canvas
+// position. Throws as ReadPointRecord does, and overflow when a position
+// does not fit 32 bits.
+std::pair<int32_t, int32_t> MapToCanvas(Session &session, PointDatabase &database, int32_t record);
+// Map coordinates of a canvas position, cut down to hundredths. Throws
+// division-by-zero while a scale is zero.
+std::pair<double, double> CanvasToMap(const Session &session, float canvasX, float canvasY);
+
+// A press on the map canvas: the readout label shows the map coordinates.
+// On a failure the label keeps its text.
+void PressMapCanvas(Session &session, WindowSystem &windows, float canvasX, float canvasY);
+
+} // namespace chartis

@@ -1,0 +1,63 @@
+// SPDX-License-Identifier: MIT
+// Copyright 2026 The chartis authors
+#pragma once
+
+// The program's integer rules: layout values are 16-bit, canvas positions,
+// point and record numbers 32-bit, all signed. Every sum, difference and
+// product is checked, and every real number becomes an integer by rounding
+// to the nearest, halves to the even neighbour (259.5 -> 260, 258.5 -> 258).
+// A result outside the type's range, and a NaN, throws an overflow Failure.
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#include "core/failure.h"
+
+namespace chartis {
+
+template <typename Int>
+concept CheckedInt = std::is_same_v<Int, int16_t> || std::is_same_v<Int, int32_t>;
+
+namespace detail {
+template <CheckedInt Int>
+Int Narrow(int64_t wide)
+{
+    if (wide < std::numeric_limits<Int>::min() || wide > std::numeric_limits<Int>::max())
+        throw Failure::IntegerOverflow();
+    return static_cast<Int>(wide);
+}
+} // namespace detail
+
+template <CheckedInt Int> Int CheckedAdd(Int a, Int b)
+{
+    return detail::Narrow<Int>(int64_t{a} + int64_t{b});
+}
+template <CheckedInt Int> Int CheckedSub(Int a, Int b)
+{
+    return detail::Narrow<Int>(int64_t{a} - int64_t{b});
+}
+template <CheckedInt Int> Int CheckedMul(Int a, Int b)
+{
+    return detail::Narrow<Int>(int64_t{a} * int64_t{b});
+}
+
+// Rounds half to even (the default IEEE rounding mode that nearbyint uses
+// is assumed; std::nearbyint never raises on an exact half).
+template <CheckedInt Int> Int RoundToInt(double value)
+{
+    // The range test comes first and is written so that NaN fails it.
+    constexpr double low = static_cast<double>(std::numeric_limits<Int>::min()) - 0.5;
+    constexpr double high = static_cast<double>(std::numeric_limits<Int>::max()) + 0.5;
+    if (!(value >= low && value <= high))
+        throw Failure::IntegerOverflow();
+    double rounded = std::nearbyint(value);
+    if (rounded < std::numeric_limits<Int>::min() || rounded > std::numeric_limits<Int>::max())
+        throw Failure::IntegerOverflow();
+    return static_cast<Int>(rounded);
+}
+
+inline int16_t RoundToInt16(double value) { return RoundToInt<int16_t>(value); }
+inline int32_t RoundToInt32(double value) { return RoundToInt<int32_t>(value); }
+
+} // namespace chartis

@@ -1,0 +1,123 @@
+// SPDX-License-Identifier: MIT
+// Copyright 2026 The chartis authors
+#pragma once
+
+// The point database: a plain sequence of 28-byte records, numbered from 1.
+// Records 1 to 3 are the header (point count, upper-left corner,
+// lower-right corner), the points follow from record 4 on. Every record
+// read or written passes through the session's RecordBuffer.
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <vector>
+
+namespace chartis {
+
+struct Session;
+
+struct PointRecord
+{
+    int32_t Number = 0;
+    double X = 0;
+    double Y = 0;
+    double Elevation = 0;
+    friend bool operator==(const PointRecord &, const PointRecord &) = default;
+};
+
+inline constexpr int64_t RecordLength = 28;
+inline constexpr int32_t HighestPointNumber = 10000;
+inline constexpr int32_t FirstPointRecord = 4;
+
+using RecordBytes = std::array<unsigned char, RecordLength>;
+
+// Little-endian, no gaps: Number at 0, X at 4, Y at 12, Elevation at 20.
+RecordBytes EncodeRecord(const PointRecord &record);
+PointRecord DecodeRecord(const unsigned char *bytes);
+
+// Byte offset of record n (n >= 1), in 64 bits.
+inline constexpr int64_t RecordOffset(int32_t record) { return (int64_t{record} - 1) * RecordLength; }
+
+// A database opened for reading records by number. The file is read
+// through a bounded cache of blocks, so that a drawing run's many reads
+// cost no system call each. A missing file is created empty, as the
+// program has always done; a file that may be read but not written can
+// still be drawn.
+class PointDatabase
+{
+public:
+    explicit PointDatabase(const std::filesystem::path &path);
+
+    // Throws no-record for n <= 0, end-of-file at or past the end.
+    void Read(int32_t record, PointRecord &into);
+    int64_t RecordsInFile() const noexcept { return length_ / RecordLength; }
+    const std::filesystem::path &Path() const noexcept { return path_; }
+
+private:
+    static constexpr int64_t BlockSize = 8192;
+    static constexpr int BlockSlots = 64; // at most 512 KiB held
+    const unsigned char *Block(int64_t blockNumber);
+
+    std::filesystem::path path_;
+    std::ifstream file_;
+    int64_t length_ = 0;
+    std::vector<unsigned char> cache_;
+    std::array<int64_t, BlockSlots> cachedBlock_{};
+};
+
+// Writes a new database beside the one at `database` and puts it in its
+// place only at Commit, so that an abandoned build leaves the old file
+// byte for byte as it was (or no file, where there was none). A symbolic
+// link keeps pointing to the replaced file; the old file's permissions are
+// kept.
+class DatabaseWriter
+{
+public:
+    // Throws open when the database exists but may not be written, when
+    // its folder does not exist or the new file cannot be made there.
+    explicit DatabaseWriter(const std::filesystem::path &database);
+    ~DatabaseWriter();
+    DatabaseWriter(const DatabaseWriter &) = delete;
+    DatabaseWriter &operator=(const DatabaseWriter &) = delete;
+
+    // Throws no-record for n <= 0.
+    void Write(int32_t record, const PointRecord &from);
+    // Gives the new file the old file's bytes past `records` records (they
+    // are no part of the new database but are kept), then replaces it.
+    void Commit(int32_t records);
+
+    // The name of the file being written, beside the database.
+    static std::filesystem::path WorkFileFor(const std::filesystem::path &target);
+
+private:
+    void Flush();
+    void Fail(const std::error_code &error);
+
+    std::filesystem::path database_; // as the user chose it
+    std::filesystem::path target_;   // the file that is replaced
+    std::filesystem::path work_;
+    bool oldExists_ = false;
+    std::ofstream out_;
+    std::vector<char> buffer_;
+    int64_t bufferStart_ = 0;
+    bool committed_ = false;
+};
+
+// The database operations of the program, through the session's
+// RecordBuffer, PointIndex and header values.
+PointDatabase OpenPointDatabase(const std::filesystem::path &path);
+void ReadPointRecord(Session &session, PointDatabase &database, int32_t record);
+void WritePointRecord(Session &session, DatabaseWriter &database, int32_t record);
+// PointCount from record 1, MinX and MaxY from record 2, MaxX and MinY
+// from record 3; nothing is checked.
+void ReadDatabaseHeader(Session &session, PointDatabase &database);
+// Starts from an index of zeros, then enters records 4 to PointCount + 3.
+// Throws point-range for a point number outside 0 to 10000.
+void BuildPointIndex(Session &session, PointDatabase &database);
+// The record number of point k, 0 where it has none; point-range outside
+// 0 to 10000.
+int32_t LookupPoint(const Session &session, int32_t point);
+
+} // namespace chartis
