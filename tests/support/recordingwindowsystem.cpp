@@ -1,0 +1,166 @@
+// SPDX-License-Identifier: MIT
+// Copyright 2026 The chartis authors
+#include "tests/support/recordingwindowsystem.h"
+
+#include <charconv>
+#include <cstdio>
+
+namespace chartis::test {
+
+namespace {
+
+std::string ColourText(std::optional<Colour> colour)
+{
+    if (!colour)
+        return {};
+    return " " + std::to_string(colour->Red) + " " + std::to_string(colour->Green) + " "
+           + std::to_string(colour->Blue);
+}
+
+std::string Numbers(std::initializer_list<int64_t> values)
+{
+    std::string text;
+    for (auto value : values)
+        text += " " + std::to_string(value);
+    return text;
+}
+
+} // namespace
+
+std::string TraceText(std::string_view text)
+{
+    std::string out = "\"";
+    for (char c : text) {
+        auto byte = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (byte < 0x20 || byte == 0x7f) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", byte);
+            out += escaped;
+        } else {
+            out += c;
+        }
+    }
+    return out + "\"";
+}
+
+std::string TraceNumber(double value)
+{
+    char text[64];
+    auto result = std::to_chars(text, text + sizeof text, value);
+    return {text, result.ptr};
+}
+
+std::string_view TraceTargetName(Target target)
+{
+    switch (target) {
+    case Target::MapWindow: return "mapwindow";
+    case Target::MapCanvas: return "map";
+    case Target::LegendCanvas: return "legend";
+    }
+    return "map";
+}
+
+RecordingWindowSystem::RecordingWindowSystem(ScreenSize screen, WindowSystem *forward)
+    : screen_(screen), forward_(forward)
+{
+}
+
+void RecordingWindowSystem::Record(std::string line)
+{
+    if (sink_)
+        sink_(line);
+    else
+        lines_.push_back(std::move(line));
+}
+
+ScreenSize RecordingWindowSystem::GetScreenSize() { return screen_; }
+
+void RecordingWindowSystem::SetWidth(Target target, int16_t twips)
+{
+    Record("width " + std::string(TraceTargetName(target)) + Numbers({twips}));
+    if (forward_)
+        forward_->SetWidth(target, twips);
+}
+
+void RecordingWindowSystem::SetHeight(Target target, int16_t twips)
+{
+    Record("height " + std::string(TraceTargetName(target)) + Numbers({twips}));
+    if (forward_)
+        forward_->SetHeight(target, twips);
+}
+
+void RecordingWindowSystem::SetTop(Target target, int16_t twips)
+{
+    Record("top " + std::string(TraceTargetName(target)) + Numbers({twips}));
+    if (forward_)
+        forward_->SetTop(target, twips);
+}
+
+void RecordingWindowSystem::SetLeft(Target target, int16_t twips)
+{
+    Record("left " + std::string(TraceTargetName(target)) + Numbers({twips}));
+    if (forward_)
+        forward_->SetLeft(target, twips);
+}
+
+void RecordingWindowSystem::ClearCanvas(Target canvas)
+{
+    Record("clear " + std::string(TraceTargetName(canvas)));
+    if (forward_)
+        forward_->ClearCanvas(canvas);
+}
+
+void RecordingWindowSystem::SetPoint(Target canvas, int32_t x, int32_t y, std::optional<Colour> colour)
+{
+    Record("point " + std::string(TraceTargetName(canvas)) + Numbers({x, y}) + ColourText(colour));
+    if (forward_)
+        forward_->SetPoint(canvas, x, y, colour);
+}
+
+void RecordingWindowSystem::DrawLine(Target canvas, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
+                                     std::optional<Colour> colour)
+{
+    Record("line " + std::string(TraceTargetName(canvas)) + Numbers({x1, y1, x2, y2}) + ColourText(colour));
+    if (forward_)
+        forward_->DrawLine(canvas, x1, y1, x2, y2, colour);
+}
+
+void RecordingWindowSystem::DrawLineTo(Target canvas, int32_t x, int32_t y, std::optional<Colour> colour)
+{
+    Record("lineto " + std::string(TraceTargetName(canvas)) + Numbers({x, y}) + ColourText(colour));
+    if (forward_)
+        forward_->DrawLineTo(canvas, x, y, colour);
+}
+
+void RecordingWindowSystem::PrintLine(Target canvas, std::string_view text)
+{
+    Record("print " + std::string(TraceTargetName(canvas)) + " " + TraceText(text));
+    if (forward_)
+        forward_->PrintLine(canvas, text);
+}
+
+void RecordingWindowSystem::SetPenWidth(Target canvas, int32_t pixels)
+{
+    Record("pen " + std::string(TraceTargetName(canvas)) + Numbers({pixels}));
+    if (forward_)
+        forward_->SetPenWidth(canvas, pixels);
+}
+
+void RecordingWindowSystem::SetMousePointer(Pointer pointer)
+{
+    Record(pointer == Pointer::Crosshair ? "pointer crosshair" : "pointer default");
+    if (forward_)
+        forward_->SetMousePointer(pointer);
+}
+
+void RecordingWindowSystem::SetLabelText(Label label, std::string_view text)
+{
+    Record(std::string("label ") + (label == Label::Readout ? "readout " : "scale ") + TraceText(text));
+    if (forward_)
+        forward_->SetLabelText(label, text);
+}
+
+} // namespace chartis::test
