@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/failure.h"
+
 namespace chartis {
 
 struct Session;
@@ -21,7 +23,9 @@ struct MapInstruction
     int32_t SecondPoint = 0;
 };
 
-MapInstruction ReadMapInstruction(ValueReader &reader);
+// Reads the four values; `codePlace`, when given, gets where the code stood
+// (also when a later value fails).
+MapInstruction ReadMapInstruction(ValueReader &reader, TextPlace *codePlace = nullptr);
 // The first character of the code (UTF-8), a blank when it is empty.
 std::string_view CodeCharacter(const MapInstruction &instruction);
 

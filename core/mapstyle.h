@@ -18,7 +18,7 @@ namespace chartis {
 struct LineStyle
 {
     bool Draws = false;
-    std::optional<Colour> Colour; // none: the canvas's foreground colour
+    std::optional<chartis::Colour> Colour; // none: the canvas's foreground colour
 };
 LineStyle LineStyleOf(int32_t style);
 

@@ -105,6 +105,9 @@ private:
     bool committed_ = false;
 };
 
+// The record of the i-th point (i >= 1): i + 3, in 32 bits; throws overflow.
+int32_t PointRecordNumber(int32_t point);
+
 // The database operations of the program, through the session's
 // RecordBuffer, PointIndex and header values.
 PointDatabase OpenPointDatabase(const std::filesystem::path &path);

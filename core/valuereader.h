@@ -45,6 +45,7 @@ public:
     const std::filesystem::path &Path() const noexcept { return path_; }
 
 private:
+    void Start();
     int Peek();
     void Advance();
     void SkipSpace();

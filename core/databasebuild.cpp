@@ -1,0 +1,88 @@
+// SPDX-License-Identifier: MIT
+// Copyright 2026 The chartis authors
+#include "core/databasebuild.h"
+
+#include "core/failure.h"
+#include "core/numbers.h"
+#include "core/session.h"
+#include "core/valuereader.h"
+
+namespace chartis {
+
+namespace {
+
+void ReadEntry(ValueReader &list, PointRecord &into)
+{
+    into.Number = list.ReadWholeNumber();
+    into.X = list.ReadNumber();
+    into.Y = list.ReadNumber();
+    into.Elevation = list.ReadNumber();
+}
+
+bool SameFile(const std::filesystem::path &a, const std::filesystem::path &b)
+{
+    std::error_code error;
+    return std::filesystem::equivalent(a, b, error) && !error;
+}
+
+struct Extents
+{
+    double MinX, MaxX, MinY, MaxY;
+};
+
+void Build(Session &session, const std::filesystem::path &listPath, const std::filesystem::path &databasePath)
+{
+    ValueReader list(listPath, FileRole::CoordinateList);
+    if (SameFile(listPath, databasePath))
+        throw Failure::SameFile(listPath, databasePath);
+    DatabaseWriter database(databasePath);
+
+    auto &buffer = session.RecordBuffer;
+    ReadEntry(list, buffer);
+    // The first entry is a point whatever its number.
+    WritePointRecord(session, database, FirstPointRecord);
+    // The header's extents are the build's own: the shared ones belong to
+    // the last drawing run, whose scales the map window still uses.
+    Extents extents{buffer.X, buffer.X, buffer.Y, buffer.Y};
+    int32_t e = 2;
+    for (;;) {
+        ReadEntry(list, buffer);
+        if (buffer.Number == 0)
+            break;
+        if (buffer.X > extents.MaxX)
+            extents.MaxX = buffer.X;
+        if (buffer.X < extents.MinX)
+            extents.MinX = buffer.X;
+        if (buffer.Y > extents.MaxY)
+            extents.MaxY = buffer.Y;
+        if (buffer.Y < extents.MinY)
+            extents.MinY = buffer.Y;
+        WritePointRecord(session, database, PointRecordNumber(e));
+        e = CheckedAdd<int32_t>(e, 1);
+    }
+    // The end entry's X, Y and elevation are still in the buffer.
+    int32_t pointCount = e - 1;
+    buffer.Number = pointCount;
+    WritePointRecord(session, database, 1);
+    buffer.X = extents.MinX;
+    buffer.Y = extents.MaxY;
+    WritePointRecord(session, database, 2);
+    buffer.X = extents.MaxX;
+    buffer.Y = extents.MinY;
+    WritePointRecord(session, database, 3);
+    database.Commit(PointRecordNumber(pointCount));
+}
+
+} // namespace
+
+void BuildDatabase(Session &session, const std::filesystem::path &list, const std::filesystem::path &database)
+{
+    try {
+        Build(session, list, database);
+    } catch (Failure &failure) {
+        failure.Within("Η βάση δεδομένων δεν δημιουργήθηκε");
+        throw;
+    }
+}
+
+} // namespace chartis

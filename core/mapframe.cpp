@@ -1,0 +1,113 @@
+// SPDX-License-Identifier: MIT
+// Copyright 2026 The chartis authors
+#include "core/mapframe.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "core/failure.h"
+#include "core/numbers.h"
+#include "core/numbertext.h"
+#include "core/session.h"
+#include "core/windowsystem.h"
+
+namespace chartis {
+
+namespace {
+
+// A layout value times a fraction, in double, rounded half to even to 16 bits.
+int16_t Fraction(int16_t value, double fraction) { return RoundToInt16(value * fraction); }
+
+int16_t ScreenSide(double twips) { return RoundToInt16(std::min(twips, LargestScreenSide)); }
+
+} // namespace
+
+void LayoutMapWindow(Session &session, WindowSystem &windows)
+{
+    auto &f = session.Frame;
+    auto screen = windows.GetScreenSize();
+    // Checked before anything changes, so that a failure leaves the window as it was.
+    int16_t screenHeight = ScreenSide(screen.Height);
+    int16_t screenWidth = ScreenSide(screen.Width);
+    f.ScreenHeight = screenHeight;
+    f.ScreenWidth = screenWidth;
+    windows.SetWidth(Target::MapWindow, f.ScreenWidth);
+    windows.SetHeight(Target::MapWindow, f.ScreenHeight);
+
+    f.UsableHeight = Fraction(f.ScreenHeight, 0.8);
+    f.UsableWidth = Fraction(f.ScreenWidth, 0.9);
+    f.MarginX = Fraction(f.UsableWidth, 0.01);
+    f.MarginY = Fraction(f.UsableHeight, 0.01);
+    f.LegendWidth = Fraction(f.UsableWidth, 0.2);
+    f.MapWidth = CheckedSub<int16_t>(CheckedSub<int16_t>(f.UsableWidth, CheckedMul<int16_t>(3, f.MarginX)),
+                                     f.LegendWidth);
+    f.MapHeight = CheckedSub<int16_t>(f.UsableHeight, CheckedMul<int16_t>(2, f.MarginY));
+
+    windows.SetWidth(Target::MapCanvas, f.MapWidth);
+    windows.SetHeight(Target::MapCanvas, CheckedAdd<int16_t>(f.MapHeight, 20));
+    windows.SetTop(Target::MapCanvas, f.MarginY);
+    windows.SetLeft(Target::MapCanvas, f.MarginX);
+
+    windows.SetWidth(Target::LegendCanvas, f.LegendWidth);
+    windows.SetHeight(Target::LegendCanvas, f.MapHeight);
+    windows.SetTop(Target::LegendCanvas, f.MarginY);
+    windows.SetLeft(Target::LegendCanvas, CheckedAdd<int16_t>(f.MapWidth, CheckedMul<int16_t>(2, f.MarginX)));
+}
+
+void ComputeScales(Session &session)
+{
+    auto &f = session.Frame;
+    constexpr int16_t margins = 2 * CanvasMargin;
+    double roomX = CheckedSub<int16_t>(f.MapWidth, margins);
+    double roomY = CheckedSub<int16_t>(f.MapHeight, margins);
+    double extentX = f.MaxX - f.MinX;
+    double extentY = f.MaxY - f.MinY;
+    if (extentX == 0)
+        throw Failure::ZeroExtent('X');
+    if (extentY == 0)
+        throw Failure::ZeroExtent('Y');
+    double scaleX = roomX / extentX;
+    double scaleY = roomY / extentY;
+    if (session.UniformScale) {
+        if (scaleY < scaleX)
+            scaleX = scaleY;
+        scaleY = scaleX;
+    }
+    f.ScaleX = scaleX;
+    f.ScaleY = scaleY;
+}
+
+std::pair<int32_t, int32_t> MapToCanvas(Session &session, PointDatabase &database, int32_t record)
+{
+    ReadPointRecord(session, database, record);
+    const auto &f = session.Frame;
+    const auto &point = session.RecordBuffer;
+    double x = (point.X - f.MinX) * f.ScaleX + CanvasMargin;
+    double y = (f.MaxY - point.Y) * f.ScaleY + CanvasMargin;
+    try {
+        return {RoundToInt32(x), RoundToInt32(y)};
+    } catch (const Failure &) {
+        throw Failure::CanvasOverflow().AtRecord(record);
+    }
+}
+
+std::pair<double, double> CanvasToMap(const Session &session, float canvasX, float canvasY)
+{
+    const auto &f = session.Frame;
+    if (f.ScaleX == 0 || f.ScaleY == 0)
+        throw Failure::ZeroScale();
+    // Cut down to whole hundredths, toward minus infinity: -12.345 gives -12.35.
+    double mapX = std::floor(((double{canvasX} - CanvasMargin) / f.ScaleX + f.MinX) * 100) / 100;
+    double mapY = std::floor((f.MaxY - (double{canvasY} - CanvasMargin) / f.ScaleY) * 100) / 100;
+    return {mapX, mapY};
+}
+
+void PressMapCanvas(Session &session, WindowSystem &windows, float canvasX, float canvasY)
+{
+    auto [mapX, mapY] = CanvasToMap(session, canvasX, canvasY);
+    // X and Y are Latin letters here.
+    windows.SetLabelText(Label::Readout, "    X =  " + NumberText(mapX) + "    Y =  " + NumberText(mapY));
+}
+
+} // namespace chartis

@@ -1,0 +1,208 @@
+// SPDX-License-Identifier: MIT
+// Copyright 2026 The chartis authors
+#include "core/valuereader.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <system_error>
+
+namespace chartis {
+
+namespace {
+
+constexpr size_t BufferSize = 1 << 16;
+// Only the first characters of a value ever count; a longer value is cut
+// so that a file of one endless line cannot fill the memory.
+constexpr size_t LongestValue = 256;
+
+bool IsBlank(int c) { return c == ' ' || c == '\t'; }
+bool IsLineEnd(int c) { return c == '\n' || c == '\r'; }
+bool EndsNumber(int c) { return c < 0 || IsBlank(c) || IsLineEnd(c) || c == ','; }
+bool IsLetter(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c >= 0x80; }
+
+} // namespace
+
+ValueReader::ValueReader(const std::filesystem::path &path, FileRole role)
+    : owned_(std::make_unique<std::ifstream>()), stream_(owned_.get()), path_(path), role_(role)
+{
+    std::error_code error;
+    if (path.empty())
+        throw Failure::CannotOpen(role, path, "");
+    if (std::filesystem::is_directory(path, error))
+        throw Failure::CannotOpen(role, path, std::make_error_code(std::errc::is_a_directory));
+    owned_->open(path, std::ios::binary);
+    if (!owned_->is_open()) {
+        auto reason = std::filesystem::exists(path, error) ? std::make_error_code(std::errc::permission_denied)
+                                                           : std::make_error_code(std::errc::no_such_file_or_directory);
+        throw Failure::CannotOpen(role, path, reason);
+    }
+    Start();
+}
+
+ValueReader::ValueReader(std::istream &stream, const std::filesystem::path &path, FileRole role)
+    : stream_(&stream), path_(path), role_(role)
+{
+    Start();
+}
+
+void ValueReader::Start()
+{
+    buffer_.resize(BufferSize);
+    Refill();
+    // A byte-order mark, as Windows editors write one.
+    if (end_ >= 3 && static_cast<unsigned char>(buffer_[0]) == 0xEF && static_cast<unsigned char>(buffer_[1]) == 0xBB
+        && static_cast<unsigned char>(buffer_[2]) == 0xBF)
+        position_ = 3;
+}
+
+bool ValueReader::Refill()
+{
+    if (atEnd_)
+        return false;
+    stream_->read(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
+    auto got = static_cast<size_t>(stream_->gcount());
+    if (stream_->bad())
+        throw Failure::FileAccess(role_, path_, std::make_error_code(std::errc::io_error));
+    position_ = 0;
+    end_ = got;
+    if (got == 0) {
+        atEnd_ = true;
+        return false;
+    }
+    return true;
+}
+
+int ValueReader::Peek()
+{
+    if (position_ == end_ && !Refill())
+        return -1;
+    return static_cast<unsigned char>(buffer_[position_]);
+}
+
+void ValueReader::Advance()
+{
+    auto c = static_cast<unsigned char>(buffer_[position_++]);
+    if (c == '\n') {
+        ++place_.Line;
+        place_.Column = 1;
+    } else if ((c & 0xC0) != 0x80) { // columns count characters, not UTF-8 bytes
+        ++place_.Column;
+    }
+}
+
+void ValueReader::SkipBlanks()
+{
+    for (int c = Peek(); IsBlank(c); c = Peek())
+        Advance();
+}
+
+void ValueReader::SkipSpace()
+{
+    for (int c = Peek(); IsBlank(c) || IsLineEnd(c); c = Peek())
+        Advance();
+}
+
+// After a value: blanks, then at most one comma that separates it from the next.
+void ValueReader::EndValue()
+{
+    SkipBlanks();
+    if (Peek() == ',')
+        Advance();
+}
+
+void ValueReader::ThrowEnded()
+{
+    TextPlace last = place_;
+    if (last.Column == 1 && last.Line > 1)
+        --last.Line; // the file ended with a line end: name its last line
+    throw Failure::TextEnded(role_, path_, last);
+}
+
+void ValueReader::ThrowBadValue(BadValueCause cause)
+{
+    throw Failure::BadValue(role_, path_, valuePlace_, token_, cause);
+}
+
+void ValueReader::ReadToken()
+{
+    SkipSpace();
+    if (Peek() < 0)
+        ThrowEnded();
+    valuePlace_ = place_;
+    token_.clear();
+    if (Peek() == ',') {
+        Advance();
+        ThrowBadValue(BadValueCause::Empty);
+    }
+    for (int c = Peek(); !EndsNumber(c); c = Peek()) {
+        if (token_.size() < LongestValue)
+            token_ += static_cast<char>(c);
+        Advance();
+    }
+    EndValue();
+}
+
+double ValueReader::ReadNumber()
+{
+    ReadToken();
+    std::string_view text = token_;
+    if (text.find(';') != std::string_view::npos)
+        ThrowBadValue(BadValueCause::Semicolon);
+    // Exponents are letters too, but a number's only ones; "inf" and
+    // "nan" are no coordinates.
+    for (unsigned char c : text)
+        if (IsLetter(c) && c != 'e' && c != 'E')
+            ThrowBadValue(BadValueCause::Letter);
+    if (!text.empty() && text.front() == '+')
+        text.remove_prefix(1);
+    double value = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
+        ThrowBadValue(BadValueCause::NotANumber);
+    return value;
+}
+
+int32_t ValueReader::ReadWholeNumber()
+{
+    double value = ReadNumber();
+    if (value != std::floor(value))
+        ThrowBadValue(BadValueCause::NotWhole);
+    if (value < std::numeric_limits<int32_t>::min() || value > std::numeric_limits<int32_t>::max())
+        ThrowBadValue(BadValueCause::OutOfRange);
+    return static_cast<int32_t>(value);
+}
+
+std::string ValueReader::ReadText()
+{
+    SkipSpace();
+    if (Peek() < 0)
+        ThrowEnded();
+    valuePlace_ = place_;
+    std::string text;
+    if (Peek() == '"') {
+        Advance();
+        for (int c = Peek(); c >= 0 && c != '"'; c = Peek()) {
+            if (text.size() < LongestValue)
+                text += static_cast<char>(c);
+            Advance();
+        }
+        if (Peek() == '"')
+            Advance();
+        // Whatever stands between the closing quote and the comma is no
+        // part of the value.
+        for (int c = Peek(); c >= 0 && c != ',' && !IsLineEnd(c); c = Peek())
+            Advance();
+    } else {
+        for (int c = Peek(); c >= 0 && c != ',' && !IsLineEnd(c); c = Peek()) {
+            if (text.size() < LongestValue)
+                text += static_cast<char>(c);
+            Advance();
+        }
+    }
+    if (Peek() == ',')
+        Advance();
+    return text;
+}
+
+} // namespace chartis
