@@ -1,0 +1,43 @@
+// SPDX-License-Identifier: MIT
+// Copyright 2026 The chartis authors
+#pragma once
+
+// The two modal dialogs of the program, behind a seam so that tests put
+// doubles in their place and never wait on a window.
+
+#include <QString>
+
+class QWidget;
+
+namespace chartis {
+
+// The program's title: the caption of its message boxes.
+QString ProgramTitle();
+
+class Dialogs
+{
+public:
+    virtual ~Dialogs() = default;
+    // The text with an OK button only, no icon, the program's title as its
+    // caption; returns when it is closed.
+    virtual void ShowMessage(const QString &text) = 0;
+    // `filter` as "All Files|*.*|Text Files|*.txt". The full path of the
+    // chosen file, which need not exist yet; empty when cancelled.
+    virtual QString ChooseOpenFile(const QString &filter) = 0;
+};
+
+// "All Files|*.*|Text Files|*.txt" as Qt writes it:
+// "All Files (*.*);;Text Files (*.txt)".
+QString QtFileFilter(const QString &filter);
+
+class QtDialogs : public Dialogs
+{
+public:
+    void ShowMessage(const QString &text) override;
+    QString ChooseOpenFile(const QString &filter) override;
+
+private:
+    QString lastFolder_;
+};
+
+} // namespace chartis

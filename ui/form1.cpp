@@ -1,0 +1,207 @@
+// SPDX-License-Identifier: MIT
+// Copyright 2026 The chartis authors
+#include "ui/form1.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+
+#include <filesystem>
+
+#include "core/databasebuild.h"
+#include "core/drawmap.h"
+#include "core/failure.h"
+#include "ui/dialogs.h"
+#include "ui/form2.h"
+#include "ui/twips.h"
+
+namespace chartis {
+
+namespace {
+
+std::filesystem::path ToPath(const QString &path)
+{
+    return std::filesystem::path(path.toStdU16String());
+}
+
+QString GuardText()
+{
+    return QString::fromUtf8(" Βάλε πρώτα τα αρχεία (α) συντεταγμένων, (β) Βάσης δεδομένων");
+}
+
+QString InformationText()
+{
+    return QString::fromUtf8(
+        "Chartis, σχεδίαση ψηφιακού τοπογραφικού χάρτη από μετρημένα σημεία. "
+        "Πνευματικά δικαιώματα © 2026 οι συγγραφείς του έργου chartis. "
+        "Το πρόγραμμα διατίθεται με την άδεια MIT: επιτρέπεται σε κάθε πρόσωπο να το χρησιμοποιεί, "
+        "να το αντιγράφει, να το τροποποιεί και να το διανέμει ελεύθερα, εφόσον σε κάθε αντίγραφο "
+        "διατηρείται η παρούσα σημείωση πνευματικών δικαιωμάτων και άδειας. "
+        "Προορίζεται για τη διδασκαλία της σχεδίασης χάρτη και δεν υποκαθιστά επαγγελματικό "
+        "τοπογραφικό λογισμικό· ο χρήστης ελέγχει ο ίδιος τα αποτελέσματά του. "
+        "Το λογισμικό παρέχεται «ως έχει», χωρίς καμία εγγύηση και χωρίς καμία ευθύνη των "
+        "συγγραφέων για οποιαδήποτε ζημία προκύψει από τη χρήση του. "
+        "Επικοινωνία: μέσω του καταλόγου ζητημάτων (issue tracker) του έργου chartis.");
+}
+
+QLabel *MakeLabel(QWidget *parent, const char *name, const QString &text, QRect place)
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setTextFormat(Qt::PlainText);
+    label->setFrameStyle(QFrame::Box | QFrame::Plain);
+    label->setLineWidth(1);
+    label->setGeometry(place);
+    return label;
+}
+
+} // namespace
+
+Form1::Form1(Dialogs &dialogs, QWidget *parent)
+    : QMainWindow(parent)
+    , dialogs_(dialogs)
+{
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QString::fromUtf8("Σχεδίαση Ψηφιακού Χάρτη"));
+
+    auto menu = [this](const char *name, const char *caption) {
+        QMenu *created = menuBar()->addMenu(QString::fromUtf8(caption));
+        created->setObjectName(QString::fromLatin1(name));
+        return created;
+    };
+    auto item = [this](QMenu *in, const char *name, const char *caption, void (Form1::*slot)()) {
+        QAction *created = in->addAction(QString::fromUtf8(caption));
+        created->setObjectName(QString::fromLatin1(name));
+        connect(created, &QAction::triggered, this, slot);
+        return created;
+    };
+    // The first letter of "aρχείου" is the Latin a.
+    F1 = menu("F1", "Αρχείο");
+    ff1 = item(F1, "ff1", "Άνοιγμα \x61ρχείου συν/νων ASCII", &Form1::ff1Click);
+    ff2 = item(F1, "ff2", "Άνοιγμα \x61ρχείου συν/νων δυαδικού", &Form1::ff2Click);
+    ff3 = item(F1, "ff3", "Άνοιγμα \x61ρχείου χάρτη ASCII", &Form1::ff3Click);
+    ff4 = item(F1, "ff4", "Έξοδος", &Form1::ff4Click);
+    Db = menu("Db", "Δημιουργία βάσης δεδομένων");
+    Db1 = item(Db, "Db1", "Δημιούργησε Β. Δ.", &Form1::Db1Click);
+    Mp = menu("Mp", "Σχεδίασε χάρτη");
+    Mp1 = item(Mp, "Mp1", "Σχεδίασε", &Form1::Mp1Click);
+    Pl0 = menu("Pl0", "Πληροφορίες/άδεια/περιορισμοί");
+    Pl11 = item(Pl0, "Pl11", "Πληροφορίες/άδεια/περιορισμοί", &Form1::Pl11Click);
+
+    auto *client = new QWidget(this);
+    client->setObjectName(QStringLiteral("Form1Client"));
+    setCentralWidget(client);
+
+    Frame1 = new QGroupBox(client);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    Frame1->setGeometry(TwipsRect(240, 1560, 7095, 2175));
+
+    Command1 = new QPushButton(QString::fromUtf8("Κλίμακα"), Frame1);
+    Command1->setObjectName(QStringLiteral("Command1"));
+    Command1->setGeometry(TwipsRect(120, 360, 1815, 375));
+    connect(Command1, &QPushButton::clicked, this, &Form1::Command1Click);
+
+    Label7 = MakeLabel(Frame1, "Label7", QString::fromUtf8(UniformScaleText), TwipsRect(1920, 360, 2295, 375));
+    Label4 = MakeLabel(Frame1, "Label4", QString::fromUtf8("Συντεταγμένες  ASCII"), TwipsRect(120, 840, 2055, 375));
+    Label1 = MakeLabel(Frame1, "Label1", QString(), TwipsRect(2160, 840, 4815, 375));
+    Label5 = MakeLabel(Frame1, "Label5", QString::fromUtf8("Βάση Δεδομένων Binary"), TwipsRect(120, 1200, 2055, 375));
+    Label2 = MakeLabel(Frame1, "Label2", QString(), TwipsRect(2160, 1200, 4815, 375));
+    Label6 = MakeLabel(Frame1, "Label6", QString::fromUtf8("Κωδικοί Χάρτη ASCII"), TwipsRect(120, 1560, 2055, 375));
+    Label3 = MakeLabel(Frame1, "Label3", QString(), TwipsRect(2160, 1560, 4815, 375));
+
+    scaleWindows_ = std::make_unique<QtWindowSystem>(Label7);
+
+    resize(TwipsToPixels(8505), TwipsToPixels(4650) + menuBar()->sizeHint().height());
+}
+
+Form1::~Form1() = default;
+
+void Form1::ShowFailure(const std::exception &failure)
+{
+    dialogs_.ShowMessage(QString::fromUtf8(failure.what()));
+}
+
+void Form1::ChooseFile(const QString &filter, QString &path, QLabel *label, bool &chosen)
+{
+    path = dialogs_.ChooseOpenFile(filter);
+    label->setText(path);
+    chosen = true; // also after a cancel
+}
+
+void Form1::ff1Click()
+{
+    ChooseFile(QStringLiteral("All Files|*.*|Text Files|*.txt"), state_.CoordinatesPath, Label1,
+               state_.CoordinatesChosen);
+}
+
+void Form1::ff2Click()
+{
+    ChooseFile(QStringLiteral("All Files|*.*|Random Files|*.raf"), state_.DatabasePath, Label2,
+               state_.DatabaseChosen);
+}
+
+void Form1::ff3Click()
+{
+    ChooseFile(QStringLiteral("All Files|*.*|Text Files|*.txt|Map Files|*.img"), state_.MapFilePath, Label3,
+               state_.MapFileChosen);
+}
+
+void Form1::ff4Click()
+{
+    close();
+}
+
+void Form1::closeEvent(QCloseEvent *event)
+{
+    if (form2_)
+        form2_->close();
+    event->accept();
+    QCoreApplication::quit();
+}
+
+void Form1::Db1Click()
+{
+    if (!(state_.DatabaseChosen && state_.CoordinatesChosen)) {
+        dialogs_.ShowMessage(GuardText());
+        return;
+    }
+    try {
+        BuildDatabase(session_, ToPath(state_.CoordinatesPath), ToPath(state_.DatabasePath));
+    } catch (const std::exception &failure) {
+        ShowFailure(failure);
+    }
+}
+
+void Form1::Mp1Click()
+{
+    if (!(state_.DatabaseChosen && state_.MapFileChosen)) {
+        dialogs_.ShowMessage(GuardText());
+        return;
+    }
+    if (!form2_)
+        form2_ = std::make_unique<Form2>(session_, dialogs_, Label7);
+    form2_->show();
+    form2_->raise();
+    try {
+        DrawMap(session_, form2_->Windows(), ToPath(state_.DatabasePath), ToPath(state_.MapFilePath));
+    } catch (const std::exception &failure) {
+        ShowFailure(failure);
+    }
+}
+
+void Form1::Pl11Click()
+{
+    dialogs_.ShowMessage(InformationText());
+}
+
+void Form1::Command1Click()
+{
+    SwitchScaleOption(session_, *scaleWindows_);
+}
+
+} // namespace chartis

@@ -1,0 +1,101 @@
+// SPDX-License-Identifier: MIT
+// Copyright 2026 The chartis authors
+#pragma once
+
+// The main window: it owns the program state and offers every command.
+
+#include <QMainWindow>
+#include <QString>
+
+#include <memory>
+
+#include "core/session.h"
+#include "ui/qtwindowsystem.h"
+
+class QAction;
+class QCloseEvent;
+class QGroupBox;
+class QLabel;
+class QMenu;
+class QPushButton;
+
+namespace chartis {
+
+class Dialogs;
+class Form2;
+
+// The three chosen files. The scale option lives in the session.
+struct ProgramState
+{
+    QString CoordinatesPath;
+    QString DatabasePath;
+    QString MapFilePath;
+    bool CoordinatesChosen = false;
+    bool DatabaseChosen = false;
+    bool MapFileChosen = false;
+};
+
+class Form1 : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    explicit Form1(Dialogs &dialogs, QWidget *parent = nullptr);
+    ~Form1() override;
+
+    const ProgramState &State() const { return state_; }
+    Session &RunSession() { return session_; }
+    // Null until the first draw command makes it.
+    Form2 *MapWindow() { return form2_.get(); }
+
+protected:
+    // Closing through the frame ends the program, as the exit item does.
+    void closeEvent(QCloseEvent *event) override;
+
+private slots:
+    void ff1Click();
+    void ff2Click();
+    void ff3Click();
+    void ff4Click();
+    void Db1Click();
+    void Mp1Click();
+    void Pl11Click();
+    void Command1Click();
+
+private:
+    void ChooseFile(const QString &filter, QString &path, QLabel *label, bool &chosen);
+    void ShowFailure(const std::exception &failure);
+
+    Dialogs &dialogs_;
+    ProgramState state_;
+    Session session_;
+
+    QMenu *F1 = nullptr;
+    QAction *ff1 = nullptr;
+    QAction *ff2 = nullptr;
+    QAction *ff3 = nullptr;
+    QAction *ff4 = nullptr;
+    QMenu *Db = nullptr;
+    QAction *Db1 = nullptr;
+    QMenu *Mp = nullptr;
+    QAction *Mp1 = nullptr;
+    QMenu *Pl0 = nullptr;
+    QAction *Pl11 = nullptr;
+
+    QGroupBox *Frame1 = nullptr;
+    QPushButton *Command1 = nullptr;
+    QLabel *Label7 = nullptr;
+    QLabel *Label4 = nullptr;
+    QLabel *Label1 = nullptr;
+    QLabel *Label5 = nullptr;
+    QLabel *Label2 = nullptr;
+    QLabel *Label6 = nullptr;
+    QLabel *Label3 = nullptr;
+
+    // Carries Label7 for the scale button before the map window exists.
+    std::unique_ptr<QtWindowSystem> scaleWindows_;
+    // Declared last: it refers to the session and to Label7.
+    std::unique_ptr<Form2> form2_;
+};
+
+} // namespace chartis

@@ -1,0 +1,77 @@
+// SPDX-License-Identifier: MIT
+// Copyright 2026 The chartis authors
+#include "ui/form2.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+
+#include "core/mapframe.h"
+#include "core/session.h"
+#include "ui/dialogs.h"
+#include "ui/imagecanvas.h"
+#include "ui/twips.h"
+
+namespace chartis {
+
+Form2::Form2(Session &session, Dialogs &dialogs, QLabel *scaleLabel, QWidget *parent)
+    : QMainWindow(parent)
+    , session_(session)
+    , dialogs_(dialogs)
+    , windows_(*this, scaleLabel)
+{
+    setObjectName(QStringLiteral("Form2"));
+    setWindowTitle(QString::fromUtf8("Σχεδίαση ψηφιακού χάρτη"));
+
+    Map1 = menuBar()->addMenu(QString::fromUtf8("Χάρτης"));
+    Map1->setObjectName(QStringLiteral("Map1"));
+    Map2 = Map1->addAction(QString::fromUtf8("Έξοδος"));
+    Map2->setObjectName(QStringLiteral("Map2"));
+    connect(Map2, &QAction::triggered, this, &Form2::Map2Click);
+
+    // The client area: canvases and label have fixed places, in twips.
+    auto *client = new QWidget(this);
+    client->setObjectName(QStringLiteral("Form2Client"));
+    setCentralWidget(client);
+
+    Picture2 = new ImageCanvas(client);
+    Picture2->setObjectName(QStringLiteral("Picture2"));
+    Picture2->setGeometry(TwipsRect(4200, 600, 3255, 5295));
+
+    Picture1 = new ImageCanvas(client);
+    Picture1->setObjectName(QStringLiteral("Picture1"));
+    Picture1->setGeometry(TwipsRect(360, 600, 3615, 1695));
+    connect(Picture1, &ImageCanvas::CanvasPressed, this, &Form2::Picture1MouseDown);
+
+    // The map canvas reaches up into the label's rectangle; the label stays
+    // on top, on the window's own background, so that it can be read.
+    Label1 = new QLabel(client);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setTextFormat(Qt::PlainText);
+    Label1->setAutoFillBackground(true);
+    Label1->setGeometry(TwipsRect(1080, 0, 3855, 375));
+    Label1->raise();
+
+    resize(TwipsToPixels(8070), TwipsToPixels(6075) + menuBar()->sizeHint().height());
+}
+
+Form2::~Form2() = default;
+
+// Which button and keys make no difference.
+void Form2::Picture1MouseDown(Qt::MouseButton, Qt::KeyboardModifiers, float x, float y)
+{
+    try {
+        PressMapCanvas(session_, windows_, x, y);
+    } catch (const std::exception &failure) {
+        dialogs_.ShowMessage(QString::fromUtf8(failure.what()));
+    }
+}
+
+void Form2::Map2Click()
+{
+    hide();
+    windows_.SetMousePointer(Pointer::Default);
+}
+
+} // namespace chartis

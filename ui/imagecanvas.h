@@ -1,0 +1,90 @@
+// SPDX-License-Identifier: MIT
+// Copyright 2026 The chartis authors
+#pragma once
+
+// A canvas that keeps its drawing: everything is painted into an image of
+// the canvas's drawing area, and painting the widget only copies that
+// image. Positions are twips from the top-left corner of the drawing area
+// (inside the border), y downwards; pen widths are pixels.
+//
+// One painter stays open on the image from one drawing operation to the
+// next, so that many small operations cost no more than plain painting;
+// it is closed before the image is shown, resized or handed out.
+
+#include <QColor>
+#include <QFont>
+#include <QFrame>
+#include <QImage>
+#include <QPainter>
+#include <QPointF>
+
+#include <cstdint>
+#include <optional>
+
+namespace chartis {
+
+class ImageCanvas : public QFrame
+{
+    Q_OBJECT
+
+public:
+    explicit ImageCanvas(QWidget *parent = nullptr);
+    ~ImageCanvas() override;
+
+    // Erases to the background; the current position becomes (0, 0).
+    void ClearCanvas();
+    // One point in the pen width; (x, y) becomes the current position.
+    // No colour: the foreground colour.
+    void SetPoint(int32_t x, int32_t y, std::optional<QColor> colour = std::nullopt);
+    // A line in the pen width, without smoothing; its end becomes the
+    // current position.
+    void DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, std::optional<QColor> colour = std::nullopt);
+    // From the current position to (x, y), which becomes current.
+    void DrawLineTo(int32_t x, int32_t y, std::optional<QColor> colour = std::nullopt);
+    // The text's top-left at the current position, in the foreground colour
+    // and the canvas's font; then the position goes to the left edge one
+    // text line lower (empty text: only that).
+    void PrintLine(const QString &text);
+    void SetPenWidth(int pixels);
+
+    int PenWidth() const { return penWidth_; }
+    QPointF CurrentPosition() const { return position_; } // twips
+    QColor BackgroundColour() const;
+    QColor ForegroundColour() const { return foreground_; }
+    // The height of one text line, in twips.
+    double TextLineHeight();
+
+    // What has been drawn, one pixel per image pixel.
+    const QImage &Image();
+
+signals:
+    // Any mouse button pressed on the drawing area; twips from its
+    // top-left corner.
+    void CanvasPressed(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, float x, float y);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+
+private:
+    QPainter &Painter();
+    void EndPainting();
+    // Makes the image the size of the drawing area, keeping what it holds.
+    void FitImage();
+    void UsePen(const std::optional<QColor> &colour);
+    void ScheduleUpdate();
+
+    QImage image_;
+    QPainter painter_;
+    QColor penColour_;      // what the open painter's pen holds
+    int painterPenWidth_ = 0; // 0: the painter has no pen of ours yet
+    bool updatePending_ = false;
+
+    QPointF position_{0, 0}; // twips
+    int penWidth_ = 1;
+    QColor foreground_{Qt::black};
+    QFont font_;
+};
+
+} // namespace chartis

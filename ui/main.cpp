@@ -1,0 +1,20 @@
+// SPDX-License-Identifier: MIT
+// Copyright 2026 The chartis authors
+#include <QApplication>
+#include <QIcon>
+
+#include "ui/dialogs.h"
+#include "ui/form1.h"
+
+int main(int argc, char *argv[])
+{
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("chartis"));
+    QApplication::setDesktopFileName(QStringLiteral("chartis"));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("chartis")));
+
+    chartis::QtDialogs dialogs;
+    chartis::Form1 form1(dialogs);
+    form1.show();
+    return QApplication::exec();
+}
