@@ -1,0 +1,259 @@
+// SPDX-License-Identifier: MIT
+// Copyright 2026 The chartis authors
+#include <QSignalSpy>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include "ui/imagecanvas.h"
+#include "ui/twips.h"
+
+using chartis::ImageCanvas;
+
+namespace {
+
+// Twips of a pixel's top-left corner at 15 twips per pixel.
+constexpr int32_t Px(int pixels) { return pixels * 15; }
+
+QColor PixelAt(const QImage &image, int x, int y) { return image.pixelColor(x, y); }
+
+// The pixels of the image that are not `background`.
+QList<QPoint> Marked(const QImage &image, const QColor &background)
+{
+    QList<QPoint> marked;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixelColor(x, y) != background)
+                marked << QPoint(x, y);
+    return marked;
+}
+
+} // namespace
+
+class ImageCanvasTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { chartis::SetTwipsPerPixel(15); }
+
+    void twipsToPixels_data()
+    {
+        QTest::addColumn<double>("twipsPerPixel");
+        QTest::addColumn<double>("twips");
+        QTest::addColumn<int>("pixels");
+        QTest::newRow("one pixel") << 15.0 << 15.0 << 1;
+        QTest::newRow("under half a pixel") << 15.0 << 7.0 << 0;
+        QTest::newRow("over half a pixel") << 15.0 << 8.0 << 1;
+        QTest::newRow("negative") << 15.0 << -8.0 << -1;
+        QTest::newRow("canvas margin") << 15.0 << 400.0 << 27;
+        QTest::newRow("full hd width") << 15.0 << 28800.0 << 1920;
+        QTest::newRow("120 dpi") << 12.0 << 400.0 << 33;
+        QTest::newRow("72 dpi") << 20.0 << 400.0 << 20;
+    }
+    void twipsToPixels()
+    {
+        QFETCH(double, twipsPerPixel);
+        QFETCH(double, twips);
+        QFETCH(int, pixels);
+        chartis::SetTwipsPerPixel(twipsPerPixel);
+        QCOMPARE(chartis::TwipsToPixels(twips), pixels);
+        QCOMPARE(chartis::PixelsToTwips(pixels), pixels * twipsPerPixel);
+        chartis::SetTwipsPerPixel(15);
+    }
+
+    void clearErasesToThePaletteHighlightedTextColour()
+    {
+        ImageCanvas canvas;
+        QPalette palette = canvas.palette();
+        palette.setColor(QPalette::HighlightedText, QColor(10, 20, 30));
+        canvas.setPalette(palette);
+        canvas.resize(60, 40);
+        canvas.SetPenWidth(2);
+        canvas.DrawLine(Px(0), Px(0), Px(50), Px(30), QColor(250, 0, 0));
+        canvas.SetPoint(Px(40), Px(5));
+        canvas.PrintLine(QString::fromUtf8("Κ"));
+        QVERIFY(!Marked(canvas.Image(), QColor(10, 20, 30)).isEmpty());
+
+        canvas.ClearCanvas();
+        QCOMPARE(canvas.Image().size(), QSize(58, 38)); // inside the 1-pixel border
+        QCOMPARE(Marked(canvas.Image(), QColor(10, 20, 30)), QList<QPoint>());
+        QCOMPARE(canvas.CurrentPosition(), QPointF(0, 0));
+        QCOMPARE(canvas.BackgroundColour(), QColor(10, 20, 30));
+        QCOMPARE(canvas.PenWidth(), 2); // clearing keeps the pen
+    }
+
+    void pointIsOnePixelAndBecomesTheCurrentPosition()
+    {
+        ImageCanvas canvas;
+        canvas.resize(40, 40);
+        canvas.ClearCanvas();
+        canvas.SetPoint(Px(10), Px(20));
+        QCOMPARE(Marked(canvas.Image(), canvas.BackgroundColour()), QList<QPoint>{QPoint(10, 20)});
+        QCOMPARE(PixelAt(canvas.Image(), 10, 20), QColor(Qt::black));
+        QCOMPARE(canvas.CurrentPosition(), QPointF(Px(10), Px(20)));
+
+        canvas.SetPoint(Px(3), Px(4), QColor(0, 200, 0));
+        QCOMPARE(PixelAt(canvas.Image(), 3, 4), QColor(0, 200, 0));
+        QCOMPARE(Marked(canvas.Image(), canvas.BackgroundColour()).size(), 2);
+    }
+
+    void lineHasThePenWidth_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("horizontal");
+        QTest::newRow("1 pixel, across") << 1 << true;
+        QTest::newRow("1 pixel, down") << 1 << false;
+        QTest::newRow("2 pixels, across") << 2 << true;
+        QTest::newRow("2 pixels, down") << 2 << false;
+    }
+    void lineHasThePenWidth()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, horizontal);
+        ImageCanvas canvas;
+        canvas.resize(102, 102);
+        canvas.ClearCanvas();
+        canvas.SetPenWidth(width);
+        if (horizontal)
+            canvas.DrawLine(Px(10), Px(50), Px(90), Px(50), QColor(250, 0, 0));
+        else
+            canvas.DrawLine(Px(50), Px(10), Px(50), Px(90), QColor(250, 0, 0));
+        const QImage &image = canvas.Image();
+        // Across the middle of the line: exactly `width` red pixels, no shades.
+        int red = 0;
+        for (int i = 0; i < 100; ++i) {
+            const QColor colour = horizontal ? image.pixelColor(40, i) : image.pixelColor(i, 40);
+            if (colour == QColor(250, 0, 0))
+                ++red;
+            else
+                QCOMPARE(colour, canvas.BackgroundColour());
+        }
+        QCOMPARE(red, width);
+        QCOMPARE(canvas.CurrentPosition(), horizontal ? QPointF(Px(90), Px(50)) : QPointF(Px(50), Px(90)));
+    }
+
+    void lineWithoutColourUsesTheForeground()
+    {
+        ImageCanvas canvas;
+        canvas.resize(40, 40);
+        canvas.ClearCanvas();
+        canvas.DrawLine(Px(2), Px(5), Px(30), Px(5), std::nullopt);
+        QCOMPARE(PixelAt(canvas.Image(), 15, 5), canvas.ForegroundColour());
+        QCOMPARE(canvas.ForegroundColour(), QColor(Qt::black));
+    }
+
+    void lineToStartsAtTheCurrentPositionAndMovesIt()
+    {
+        ImageCanvas canvas;
+        canvas.resize(60, 60);
+        canvas.ClearCanvas();
+        canvas.SetPoint(Px(5), Px(5));
+        canvas.DrawLineTo(Px(40), Px(5), QColor(0, 0, 250));
+        canvas.DrawLineTo(Px(40), Px(40), QColor(0, 200, 200));
+        QCOMPARE(canvas.CurrentPosition(), QPointF(Px(40), Px(40)));
+        const QImage &image = canvas.Image();
+        QCOMPARE(PixelAt(image, 20, 5), QColor(0, 0, 250));
+        QCOMPARE(PixelAt(image, 40, 20), QColor(0, 200, 200));
+        QCOMPARE(PixelAt(image, 20, 20), canvas.BackgroundColour());
+    }
+
+    void printLineGoesToTheLeftEdgeOneLineLower()
+    {
+        ImageCanvas canvas;
+        canvas.resize(200, 100);
+        canvas.ClearCanvas();
+        const double line = canvas.TextLineHeight();
+        QVERIFY(line >= Px(8));
+
+        canvas.SetPoint(Px(50), Px(10));
+        canvas.PrintLine(QString::fromUtf8("ΥΠΟΜΝΗΜΑ"));
+        QCOMPARE(canvas.CurrentPosition(), QPointF(0, Px(10) + line));
+        // The text lies right of and below the point, within one line.
+        const QList<QPoint> marked = Marked(canvas.Image(), canvas.BackgroundColour());
+        QVERIFY(marked.size() > 20);
+        for (const QPoint &pixel : marked) {
+            QVERIFY2(pixel.x() >= 50 && pixel.y() >= 10 && pixel.y() < 10 + line / 15,
+                     qPrintable(QStringLiteral("pixel %1,%2").arg(pixel.x()).arg(pixel.y())));
+        }
+
+        const QImage before = canvas.Image().copy();
+        canvas.PrintLine(QString());
+        QCOMPARE(canvas.CurrentPosition(), QPointF(0, Px(10) + 2 * line));
+        QCOMPARE(canvas.Image(), before);
+    }
+
+    void keepsItsDrawingThroughHideAndShow()
+    {
+        QWidget window;
+        auto *canvas = new ImageCanvas(&window);
+        canvas->setGeometry(0, 0, 80, 60);
+        window.resize(100, 80);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        canvas->ClearCanvas();
+        canvas->SetPenWidth(2);
+        canvas->DrawLine(Px(10), Px(20), Px(60), Px(20), QColor(250, 0, 0));
+
+        window.hide();
+        canvas->SetPenWidth(1);
+        canvas->SetPoint(Px(30), Px(40), QColor(0, 200, 0)); // drawn while hidden
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        // On screen: the drawing area starts inside the 1-pixel border.
+        const QImage shown = canvas->grab().toImage();
+        QCOMPARE(shown.pixelColor(1 + 35, 1 + 20), QColor(250, 0, 0));
+        QCOMPARE(shown.pixelColor(1 + 30, 1 + 40), QColor(0, 200, 0));
+        QCOMPARE(shown.pixelColor(1 + 35, 1 + 30), canvas->BackgroundColour());
+        QCOMPARE(canvas->Image().pixelColor(35, 20), QColor(250, 0, 0));
+    }
+
+    void resizeKeepsWhatIsDrawn()
+    {
+        ImageCanvas canvas;
+        canvas.resize(42, 42);
+        canvas.ClearCanvas();
+        canvas.SetPoint(Px(10), Px(10), QColor(200, 0, 200));
+        canvas.SetPoint(Px(35), Px(35), QColor(200, 0, 200));
+
+        canvas.resize(82, 62); // hidden: the image follows at the next use
+        const QImage &grown = canvas.Image();
+        QCOMPARE(grown.size(), QSize(80, 60));
+        QCOMPARE(grown.pixelColor(10, 10), QColor(200, 0, 200));
+        QCOMPARE(grown.pixelColor(35, 35), QColor(200, 0, 200));
+        QCOMPARE(grown.pixelColor(70, 50), canvas.BackgroundColour());
+
+        canvas.resize(22, 22);
+        QCOMPARE(canvas.Image().size(), QSize(20, 20));
+        QCOMPARE(canvas.Image().pixelColor(10, 10), QColor(200, 0, 200));
+    }
+
+    void pressGivesTwipsOfTheDrawingArea_data()
+    {
+        QTest::addColumn<Qt::MouseButton>("button");
+        QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+        QTest::newRow("left") << Qt::LeftButton << Qt::KeyboardModifiers();
+        QTest::newRow("right with shift") << Qt::RightButton << Qt::KeyboardModifiers(Qt::ShiftModifier);
+        QTest::newRow("middle with ctrl and alt")
+            << Qt::MiddleButton << Qt::KeyboardModifiers(Qt::ControlModifier | Qt::AltModifier);
+    }
+    void pressGivesTwipsOfTheDrawingArea()
+    {
+        QFETCH(Qt::MouseButton, button);
+        QFETCH(Qt::KeyboardModifiers, modifiers);
+        ImageCanvas canvas;
+        canvas.resize(100, 100);
+        canvas.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&canvas));
+        QSignalSpy pressed(&canvas, &ImageCanvas::CanvasPressed);
+        QTest::mousePress(&canvas, button, modifiers, QPoint(11, 21));
+        QCOMPARE(pressed.size(), 1);
+        QCOMPARE(pressed[0][0].value<Qt::MouseButton>(), button);
+        QCOMPARE(pressed[0][1].value<Qt::KeyboardModifiers>(), modifiers);
+        QCOMPARE(pressed[0][2].toFloat(), 150.0f);
+        QCOMPARE(pressed[0][3].toFloat(), 300.0f);
+    }
+};
+
+QTEST_MAIN(ImageCanvasTest)
+#include "imagecanvas_test.moc"
