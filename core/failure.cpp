@@ -34,7 +34,8 @@ std::string InNamed(FileRole role, const std::filesystem::path &path)
 {
     if (role == FileRole::Database)
         return "στη βάση δεδομένων «" + PathText(path) + "»";
-    return "στ" + Named(role, path).substr(1);
+    // "το ..." becomes "στο ...": the τ is two bytes of UTF-8.
+    return "στ" + Named(role, path).substr(std::string_view("τ").size());
 }
 
 std::string PlaceText(TextPlace place)
