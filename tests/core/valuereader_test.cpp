@@ -1,0 +1,264 @@
+// SPDX-License-Identifier: MIT
+// Copyright 2026 The chartis authors
+#include "core/valuereader.h"
+
+#include <locale>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "core/failure.h"
+#include "tests/support/testsupport.h"
+
+namespace chartis {
+namespace {
+
+using test::ExpectFailure;
+using test::TempFolder;
+
+enum class Read { Whole, Number, Text };
+
+// One read and what it gives; line and column of the value, where not 0.
+struct Step
+{
+    Read read;
+    double number = 0;
+    std::string text;
+    int64_t line = 0;
+    int64_t column = 0;
+};
+
+Step Whole(int32_t value, int64_t line = 0, int64_t column = 0) { return {Read::Whole, double(value), {}, line, column}; }
+Step Number(double value, int64_t line = 0, int64_t column = 0) { return {Read::Number, value, {}, line, column}; }
+Step Text(std::string value, int64_t line = 0, int64_t column = 0)
+{
+    return {Read::Text, 0, std::move(value), line, column};
+}
+
+void Perform(ValueReader &reader, const Step &step, size_t index)
+{
+    SCOPED_TRACE("read " + std::to_string(index + 1));
+    switch (step.read) {
+    case Read::Whole: EXPECT_EQ(reader.ReadWholeNumber(), static_cast<int32_t>(step.number)); break;
+    case Read::Number: EXPECT_EQ(reader.ReadNumber(), step.number); break;
+    case Read::Text: EXPECT_EQ(reader.ReadText(), step.text); break;
+    }
+    if (step.line != 0) {
+        EXPECT_EQ(reader.Place().Line, step.line);
+        EXPECT_EQ(reader.Place().Column, step.column);
+    }
+}
+
+// ---------------------------------------------------------------- values that read
+
+struct ReadCase
+{
+    const char *name;
+    std::string input;
+    std::vector<Step> steps;
+};
+
+class ValuesRead : public testing::TestWithParam<ReadCase>
+{
+};
+
+TEST_P(ValuesRead, InOrder)
+{
+    const auto &c = GetParam();
+    std::istringstream stream(c.input);
+    ValueReader reader(stream, "list.txt", FileRole::CoordinateList);
+    for (size_t i = 0; i < c.steps.size(); ++i)
+        Perform(reader, c.steps[i], i);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FreeFormat, ValuesRead,
+    testing::Values(
+        ReadCase{"OneEntryALine", "1,1000.00,2000.00,120.5\n2,1050.25,2010.75,118.0\n",
+                 {Whole(1), Number(1000), Number(2000), Number(120.5), Whole(2, 2, 1), Number(1050.25, 2, 3),
+                  Number(2010.75), Number(118)}},
+        ReadCase{"BlanksNextToCommas", "  1 ,  2.5 ,3 , -4  \n",
+                 {Whole(1, 1, 3), Number(2.5, 1, 8), Number(3, 1, 13), Number(-4, 1, 17)}},
+        ReadCase{"BlanksAlone", "1 2.5   3 4", {Whole(1), Number(2.5), Number(3, 1, 9), Number(4, 1, 11)}},
+        ReadCase{"SeveralEntriesOnALine", "1,10,20,30, 2,11,21,31 3 12 22 32",
+                 {Whole(1), Number(10), Number(20), Number(30), Whole(2, 1, 13), Number(11), Number(21), Number(31),
+                  Whole(3, 1, 24), Number(12), Number(22), Number(32, 1, 32)}},
+        ReadCase{"EntryOverSeveralLines", "7,\n100.5,\n200.25\n\n  9\n",
+                 {Whole(7, 1, 1), Number(100.5, 2, 1), Number(200.25, 3, 1), Number(9, 5, 3)}},
+        ReadCase{"CrLf", "1,2,3,4\r\n5,6,7,8\r\n", {Whole(1), Number(2), Number(3), Number(4), Whole(5, 2, 1), Number(6, 2, 3)}},
+        ReadCase{"TabsAreBlanks", "\t1\t,\t2\t3", {Whole(1, 1, 2), Number(2, 1, 6), Number(3, 1, 8)}},
+        ReadCase{"EmptyLinesSkipped", "\n\n\r\n  \n1\n\n\n2", {Whole(1, 5, 1), Number(2, 8, 1)}},
+        ReadCase{"Exponents", "1e3 -2.5E-2 +7 1.2e1 120E-1",
+                 {Number(1000), Number(-0.025), Number(7), Whole(12), Whole(12)}},
+        ReadCase{"WholeWithPoint", "12.0,-3.000,0.0", {Whole(12), Whole(-3), Whole(0)}},
+        ReadCase{"Int32Edges", "2147483647 -2147483648", {Whole(2147483647), Whole(-2147483647 - 1)}},
+        ReadCase{"ByteOrderMark", "\xEF\xBB\xBF" "12,3", {Whole(12, 1, 1), Number(3, 1, 4)}},
+        ReadCase{"PointWithoutDigitsBefore", ".5,-.25", {Number(0.5), Number(-0.25)}},
+        ReadCase{"TextThenNumbers", "L,3,1,3\nD, 4 ,101,119",
+                 {Text("L", 1, 1), Whole(3), Whole(1), Whole(3), Text("D", 2, 1), Whole(4, 2, 4), Whole(101),
+                  Whole(119)}},
+        ReadCase{"QuotedTextHoldsCommas", "\"a,b\",3\n\"x\"  ,4", {Text("a,b"), Whole(3), Text("x"), Whole(4, 2, 7)}},
+        ReadCase{"TextKeepsInnerBlanks", "  plane tree here,25", {Text("plane tree here", 1, 3), Whole(25, 1, 19)}},
+        ReadCase{"EmptyTextBeforeComma", ",3,  ,4", {Text(""), Whole(3, 1, 2), Text("", 1, 6), Whole(4, 1, 7)}},
+        ReadCase{"TextEndsAtLineEnd", "abc\r\n5\nxyz\n6", {Text("abc"), Whole(5, 2, 1), Text("xyz"), Whole(6, 4, 1)}},
+        ReadCase{"ColumnsCountCharacters", "Σπίτι,4", {Text("Σπίτι"), Whole(4, 1, 7)}}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------- values that fail
+
+struct FailCase
+{
+    const char *name;
+    std::string input;
+    std::vector<Step> before; // reads that succeed first
+    Read failing;
+    FailureKind kind;
+    int64_t line, column; // column 0: not looked at
+    std::string cause; // part of the message, where it says why
+};
+
+class ValuesFail : public testing::TestWithParam<FailCase>
+{
+};
+
+TEST_P(ValuesFail, NameTheirPlace)
+{
+    const auto &c = GetParam();
+    std::istringstream stream(c.input);
+    ValueReader reader(stream, "lofos.txt", FileRole::CoordinateList);
+    for (size_t i = 0; i < c.before.size(); ++i)
+        Perform(reader, c.before[i], i);
+    auto failure = ExpectFailure(c.kind, [&] {
+        switch (c.failing) {
+        case Read::Whole: reader.ReadWholeNumber(); break;
+        case Read::Number: reader.ReadNumber(); break;
+        case Read::Text: reader.ReadText(); break;
+        }
+    });
+    EXPECT_EQ(failure.Line(), c.line) << failure.Text();
+    if (c.column != 0) {
+        EXPECT_EQ(failure.Column(), c.column) << failure.Text();
+    }
+    EXPECT_NE(failure.Text().find("lofos.txt"), std::string::npos) << failure.Text();
+    if (c.kind == FailureKind::BadValue) {
+        auto place = "γραμμή " + std::to_string(c.line) + ", στήλη " + std::to_string(c.column);
+        EXPECT_NE(failure.Text().find(place), std::string::npos) << failure.Text();
+    }
+    if (!c.cause.empty()) {
+        EXPECT_NE(failure.Text().find(c.cause), std::string::npos) << failure.Text();
+    }
+}
+
+const std::string SemicolonCause = "το διαχωριστικό είναι κόμμα ή κενό, όχι ;";
+const std::string LetterCause = "γράμμα";
+
+INSTANTIATE_TEST_SUITE_P(
+    FreeFormat, ValuesFail,
+    testing::Values(
+        FailCase{"Semicolons", "1;1000;2000;120\n", {}, Read::Whole, FailureKind::BadValue, 1, 1, SemicolonCause},
+        FailCase{"SemicolonLater", "1,1000\n2000;120", {Whole(1), Number(1000)}, Read::Number, FailureKind::BadValue, 2,
+                 1, SemicolonCause},
+        FailCase{"Letters", "1,abc,2,3", {Whole(1)}, Read::Number, FailureKind::BadValue, 1, 3, LetterCause},
+        FailCase{"LetterAfterDigits", "  12a", {}, Read::Number, FailureKind::BadValue, 1, 3, LetterCause},
+        FailCase{"GreekLetter", "1,2,\n  3,Ω", {Whole(1), Number(2), Number(3)}, Read::Number, FailureKind::BadValue,
+                 2, 5, LetterCause},
+        FailCase{"Infinity", "inf", {}, Read::Number, FailureKind::BadValue, 1, 1, ""},
+        FailCase{"NotANumber", "nan", {}, Read::Number, FailureKind::BadValue, 1, 1, ""},
+        FailCase{"TwoPoints", "1.2.3", {}, Read::Number, FailureKind::BadValue, 1, 1, ""},
+        FailCase{"SignAlone", "1, - ,3", {Whole(1)}, Read::Number, FailureKind::BadValue, 1, 4, ""},
+        FailCase{"EmptyBetweenCommas", "1,,2", {Whole(1)}, Read::Number, FailureKind::BadValue, 1, 3, ""},
+        FailCase{"BlankBetweenCommas", "1,2, ,4", {Whole(1), Number(2)}, Read::Number, FailureKind::BadValue, 1, 6,
+                 ""},
+        FailCase{"LeadingComma", ",1", {}, Read::Whole, FailureKind::BadValue, 1, 1, ""},
+        FailCase{"PointNumberWithFraction", "12.5,1,2,3", {}, Read::Whole, FailureKind::BadValue, 1, 1, ""},
+        FailCase{"PointNumberPastInt32", "1,2,3,4\n2147483648", {Whole(1), Number(2), Number(3), Number(4)},
+                 Read::Whole, FailureKind::BadValue, 2, 1, ""},
+        FailCase{"PointNumberBelowInt32", "-2147483649", {}, Read::Whole, FailureKind::BadValue, 1, 1, ""},
+        FailCase{"PointNumberExponentPastInt32", "1e10", {}, Read::Whole, FailureKind::BadValue, 1, 1, ""},
+        FailCase{"ColumnAfterByteOrderMark", "\xEF\xBB\xBF" "1 x", {Whole(1)}, Read::Number, FailureKind::BadValue,
+                 1, 3, ""},
+        FailCase{"EmptyFile", "", {}, Read::Whole, FailureKind::EndOfFile, 1, 0, ""},
+        FailCase{"OnlyByteOrderMark", "\xEF\xBB\xBF", {}, Read::Whole, FailureKind::EndOfFile, 1, 0, ""},
+        FailCase{"OnlyBlankLines", "\n \r\n\t\n", {}, Read::Number, FailureKind::EndOfFile, 3, 0, ""},
+        FailCase{"PastTheLastValue", "1,2,3", {Whole(1), Number(2), Number(3)}, Read::Number, FailureKind::EndOfFile,
+                 1, 0, ""},
+        FailCase{"PastTheLastLine", "1,2\n3\n", {Whole(1), Number(2), Number(3)}, Read::Number,
+                 FailureKind::EndOfFile, 2, 0, ""},
+        FailCase{"TextPastTheEnd", "L,1,2,3\n", {Text("L"), Whole(1), Whole(2), Whole(3)}, Read::Text,
+                 FailureKind::EndOfFile, 1, 0, ""}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------- files
+
+TEST(ValueReaderFile, ReadsAFileWithByteOrderMarkAndCrLf)
+{
+    TempFolder folder;
+    auto path = folder.Write("list.txt", "\xEF\xBB\xBF" "1,1000.5,2000.25,150\r\n0,0,0,0\r\n");
+    ValueReader reader(path, FileRole::CoordinateList);
+    EXPECT_EQ(reader.ReadWholeNumber(), 1);
+    EXPECT_EQ(reader.ReadNumber(), 1000.5);
+    EXPECT_EQ(reader.ReadNumber(), 2000.25);
+    EXPECT_EQ(reader.ReadNumber(), 150);
+    EXPECT_EQ(reader.ReadWholeNumber(), 0);
+    EXPECT_EQ(reader.Place().Line, 2);
+    EXPECT_EQ(reader.Place().Column, 1);
+}
+
+TEST(ValueReaderFile, ValuesAcrossBufferBoundaries)
+{
+    // Long enough that values lie across the reader's internal refills.
+    std::string input;
+    constexpr int entries = 20000;
+    for (int i = 1; i <= entries; ++i)
+        input += std::to_string(i) + " , " + std::to_string(i) + ".25,\t-" + std::to_string(i) + ".5e0\r\n";
+    std::istringstream stream(input);
+    ValueReader reader(stream, "big.txt", FileRole::CoordinateList);
+    for (int i = 1; i <= entries; ++i) {
+        ASSERT_EQ(reader.ReadWholeNumber(), i);
+        ASSERT_EQ(reader.ReadNumber(), i + 0.25);
+        ASSERT_EQ(reader.ReadNumber(), -(i + 0.5));
+        ASSERT_EQ(reader.Place().Line, i);
+    }
+    ExpectFailure(FailureKind::EndOfFile, [&] { reader.ReadNumber(); });
+}
+
+TEST(ValueReaderFile, CannotOpen)
+{
+    TempFolder folder;
+    for (const auto &path : {folder / "missing.txt", folder.Path(), std::filesystem::path()}) {
+        SCOPED_TRACE(path.string());
+        ExpectFailure(FailureKind::Open, [&] { ValueReader reader(path, FileRole::CoordinateList); });
+    }
+}
+
+// A locale whose decimal point is a comma, as a Greek desktop has it.
+struct CommaDecimal : std::numpunct<char>
+{
+    char do_decimal_point() const override { return ','; }
+    char do_thousands_sep() const override { return '.'; }
+    std::string do_grouping() const override { return "\3"; }
+};
+
+TEST(ValueReaderFile, PointIsTheDecimalPointWhateverTheLocale)
+{
+    TempFolder folder;
+    auto path = folder.Write("list.txt", "1.5 2,3\n");
+    auto previous = std::locale::global(std::locale(std::locale::classic(), new CommaDecimal));
+    double first = 0, second = 0;
+    try {
+        ValueReader reader(path, FileRole::CoordinateList);
+        first = reader.ReadNumber();
+        second = reader.ReadNumber();
+    } catch (...) {
+        std::locale::global(previous);
+        throw;
+    }
+    std::locale::global(previous);
+    EXPECT_EQ(first, 1.5);
+    EXPECT_EQ(second, 2);
+}
+
+} // namespace
+} // namespace chartis
