@@ -1,0 +1,367 @@
+// SPDX-License-Identifier: MIT
+// Copyright 2026 The chartis authors
+
+// DrawMap on the real raster canvas: a survey of 10^4 points drawn from map
+// files of 10^4, 10^5 and 10^6 instructions, survey-like ones (short lines
+// between neighbours, a few symbols and elevation labels) and worst-case
+// ones (segments between random points across the whole map), through
+// QtWindowSystem over a Form2 on the offscreen platform, on a 28800 x 16200
+// twips screen (1920 x 1080 pixels).
+//
+// Beside each, its floor: QPainter drawing the same lines, dots and texts,
+// already resolved to pixels in memory, with the same pens and font, on an
+// image of the map canvas's size. The floor's image is checked against the
+// canvas's, pixel for pixel, before anything is timed.
+
+#include <QApplication>
+#include <QFont>
+#include <QFontMetricsF>
+#include <QImage>
+#include <QLabel>
+#include <QPainter>
+#include <QPen>
+
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "bench/benchdata.h"
+#include "bench/ratioreporter.h"
+#include "core/databasebuild.h"
+#include "core/drawmap.h"
+#include "core/session.h"
+#include "core/windowsystem.h"
+#include "ui/dialogs.h"
+#include "ui/form2.h"
+#include "ui/imagecanvas.h"
+#include "ui/twips.h"
+
+namespace fs = std::filesystem;
+using namespace chartis;
+
+namespace {
+
+constexpr ScreenSize FullHd{28800, 16200};
+
+class NoDialogs : public Dialogs
+{
+public:
+    void ShowMessage(const QString &) override {}
+    QString ChooseOpenFile(const QString &) override { return {}; }
+};
+
+// Passes every operation on, and answers the screen size itself, so that
+// the map canvas has the same size whatever the platform's screen.
+class FixedScreen : public WindowSystem
+{
+public:
+    FixedScreen(WindowSystem &windows, ScreenSize screen) : windows_(windows), screen_(screen) {}
+
+    ScreenSize GetScreenSize() override { return screen_; }
+    void SetWidth(Target target, int16_t twips) override { windows_.SetWidth(target, twips); }
+    void SetHeight(Target target, int16_t twips) override { windows_.SetHeight(target, twips); }
+    void SetTop(Target target, int16_t twips) override { windows_.SetTop(target, twips); }
+    void SetLeft(Target target, int16_t twips) override { windows_.SetLeft(target, twips); }
+    void ClearCanvas(Target canvas) override { windows_.ClearCanvas(canvas); }
+    void SetPoint(Target canvas, int32_t x, int32_t y, std::optional<Colour> colour) override
+    {
+        windows_.SetPoint(canvas, x, y, colour);
+    }
+    void DrawLine(Target canvas, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
+                  std::optional<Colour> colour) override
+    {
+        windows_.DrawLine(canvas, x1, y1, x2, y2, colour);
+    }
+    void DrawLineTo(Target canvas, int32_t x, int32_t y, std::optional<Colour> colour) override
+    {
+        windows_.DrawLineTo(canvas, x, y, colour);
+    }
+    void PrintLine(Target canvas, std::string_view text) override { windows_.PrintLine(canvas, text); }
+    void SetPenWidth(Target canvas, int32_t pixels) override { windows_.SetPenWidth(canvas, pixels); }
+    void SetMousePointer(Pointer pointer) override { windows_.SetMousePointer(pointer); }
+    void SetLabelText(Label label, std::string_view text) override { windows_.SetLabelText(label, text); }
+
+private:
+    WindowSystem &windows_;
+    ScreenSize screen_;
+};
+
+// --------------------------------------------------------------- the floor
+
+// One drawing operation of the map canvas, in pixels.
+struct Operation
+{
+    enum Kind : uint8_t { Line, Dot, Text };
+    Kind What;
+    uint8_t Width; // pixels
+    QRgb Colour;
+    QPoint From, To;
+    int32_t TextIndex; // into FloorDrawing::Texts
+};
+
+struct FloorDrawing
+{
+    std::vector<Operation> Operations;
+    std::vector<QString> Texts;
+    std::vector<QPointF> Baselines; // where each text is drawn, pixels
+    QSize Size;
+    int DotsPerMetreX = 0, DotsPerMetreY = 0;
+    QColor Background, Foreground;
+    QFont Font;
+};
+
+// Writes down what the drawing run draws on the map canvas while passing
+// every operation on, as the canvas will place it in pixels.
+class Resolver : public FixedScreen
+{
+public:
+    Resolver(WindowSystem &windows, ScreenSize screen, ImageCanvas &canvas, FloorDrawing &drawing)
+        : FixedScreen(windows, screen), canvas_(canvas), drawing_(drawing)
+    {
+    }
+
+    void ClearCanvas(Target canvas) override
+    {
+        FixedScreen::ClearCanvas(canvas);
+        if (canvas == Target::MapCanvas)
+            drawing_.Operations.clear(), drawing_.Texts.clear(), drawing_.Baselines.clear();
+    }
+    void SetPoint(Target canvas, int32_t x, int32_t y, std::optional<Colour> colour) override
+    {
+        FixedScreen::SetPoint(canvas, x, y, colour);
+        if (canvas == Target::MapCanvas)
+            Add(Operation::Dot, x, y, x, y, colour);
+    }
+    void DrawLine(Target canvas, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
+                  std::optional<Colour> colour) override
+    {
+        FixedScreen::DrawLine(canvas, x1, y1, x2, y2, colour);
+        if (canvas == Target::MapCanvas)
+            Add(Operation::Line, x1, y1, x2, y2, colour);
+    }
+    void DrawLineTo(Target canvas, int32_t x, int32_t y, std::optional<Colour> colour) override
+    {
+        if (canvas == Target::MapCanvas) {
+            // The drawing run always starts a chain with a dot.
+            QPointF from = canvas_.CurrentPosition();
+            Add(Operation::Line, static_cast<int32_t>(from.x()), static_cast<int32_t>(from.y()), x, y, colour);
+        }
+        FixedScreen::DrawLineTo(canvas, x, y, colour);
+    }
+    void PrintLine(Target canvas, std::string_view text) override
+    {
+        if (canvas == Target::MapCanvas && !text.empty()) {
+            QPointF at = canvas_.CurrentPosition();
+            QFontMetricsF metrics(drawing_.Font, &canvas_.Image());
+            drawing_.Baselines.push_back(QPointF(TwipsToPixels(at.x()), TwipsToPixels(at.y()))
+                                         + QPointF(0, metrics.ascent()));
+            drawing_.Texts.push_back(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+            Operation operation{};
+            operation.What = Operation::Text;
+            operation.TextIndex = static_cast<int32_t>(drawing_.Texts.size() - 1);
+            drawing_.Operations.push_back(operation);
+        }
+        FixedScreen::PrintLine(canvas, text);
+    }
+    void SetPenWidth(Target canvas, int32_t pixels) override
+    {
+        FixedScreen::SetPenWidth(canvas, pixels);
+        if (canvas == Target::MapCanvas)
+            penWidth_ = pixels;
+    }
+
+private:
+    void Add(Operation::Kind what, int32_t x1, int32_t y1, int32_t x2, int32_t y2, std::optional<Colour> colour)
+    {
+        Operation operation{};
+        operation.What = what;
+        operation.Width = static_cast<uint8_t>(penWidth_);
+        operation.Colour = colour ? qRgb(colour->Red, colour->Green, colour->Blue) : drawing_.Foreground.rgb();
+        operation.From = {TwipsToPixels(x1), TwipsToPixels(y1)};
+        operation.To = {TwipsToPixels(x2), TwipsToPixels(y2)};
+        drawing_.Operations.push_back(operation);
+    }
+
+    ImageCanvas &canvas_;
+    FloorDrawing &drawing_;
+    int32_t penWidth_ = 1;
+};
+
+QPen LinePen(QRgb colour, int width)
+{
+    return QPen(QColor(colour), width, Qt::SolidLine, width > 1 ? Qt::RoundCap : Qt::SquareCap, Qt::RoundJoin);
+}
+
+void DrawFloor(const FloorDrawing &drawing, QImage &image)
+{
+    image.fill(drawing.Background);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setFont(drawing.Font);
+    QRgb colour = 0;
+    int width = 0; // 0: no line pen set
+    for (const auto &operation : drawing.Operations) {
+        if (operation.What == Operation::Text) {
+            painter.setPen(drawing.Foreground);
+            width = 0;
+            painter.drawText(drawing.Baselines[static_cast<size_t>(operation.TextIndex)],
+                             drawing.Texts[static_cast<size_t>(operation.TextIndex)]);
+            continue;
+        }
+        if (operation.Width != width || operation.Colour != colour) {
+            width = operation.Width;
+            colour = operation.Colour;
+            painter.setPen(LinePen(colour, width));
+        }
+        if (operation.What == Operation::Line)
+            painter.drawLine(operation.From, operation.To);
+        else
+            painter.drawPoint(operation.From);
+    }
+}
+
+QImage FloorImage(const FloorDrawing &drawing)
+{
+    QImage image(drawing.Size, QImage::Format_RGB32);
+    image.setDotsPerMeterX(drawing.DotsPerMetreX);
+    image.setDotsPerMeterY(drawing.DotsPerMetreY);
+    return image;
+}
+
+int64_t DifferentPixels(const QImage &a, const QImage &b)
+{
+    if (a.size() != b.size())
+        return -1;
+    int64_t different = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        auto *rowA = reinterpret_cast<const QRgb *>(a.constScanLine(y));
+        auto *rowB = reinterpret_cast<const QRgb *>(b.constScanLine(y));
+        for (int x = 0; x < a.width(); ++x)
+            different += (rowA[x] & 0xFFFFFF) != (rowB[x] & 0xFFFFFF);
+    }
+    return different;
+}
+
+// --------------------------------------------------------------- the runs
+
+struct Bench
+{
+    Session session;
+    NoDialogs dialogs;
+    std::unique_ptr<Form2> form;
+    std::unique_ptr<FixedScreen> screen;
+    fs::path database;
+};
+
+struct MapSet
+{
+    bench::MapKind Kind;
+    int64_t Instructions;
+    const char *Size;
+    fs::path File;
+};
+
+// The floor of the map set drawn last; made when its floor first runs.
+struct ResolvedSet
+{
+    std::string Name;
+    FloorDrawing Drawing;
+};
+
+bool Resolve(Bench &b, const MapSet &set, ResolvedSet &resolved, std::string &error)
+{
+    ImageCanvas &canvas = *b.form->MapCanvas();
+    FloorDrawing drawing;
+    drawing.Font = QFont(QStringLiteral("DejaVu Sans"), 9); // as the canvas prints
+    drawing.Foreground = canvas.ForegroundColour();
+    drawing.Background = canvas.BackgroundColour();
+    Resolver resolver(b.form->Windows(), FullHd, canvas, drawing);
+    DrawMap(b.session, resolver, b.database, set.File);
+    const QImage &reference = canvas.Image();
+    drawing.Size = reference.size();
+    drawing.DotsPerMetreX = reference.dotsPerMeterX();
+    drawing.DotsPerMetreY = reference.dotsPerMeterY();
+    QImage floor = FloorImage(drawing);
+    DrawFloor(drawing, floor);
+    int64_t different = DifferentPixels(reference, floor);
+    if (different != 0) {
+        error = "the floor's image differs from the canvas's in " + std::to_string(different) + " pixels";
+        return false;
+    }
+    resolved.Drawing = std::move(drawing);
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    QApplication application(argc, argv);
+
+    bench::ScratchFolder folder;
+    Bench b;
+    auto list = folder.Path() / "survey.txt";
+    b.database = folder.Path() / "survey.raf";
+    bench::WriteSurveyList(list);
+    BuildDatabase(b.session, list, b.database);
+    b.form = std::make_unique<Form2>(b.session, b.dialogs);
+    b.form->show();
+    b.screen = std::make_unique<FixedScreen>(b.form->Windows(), FullHd);
+
+    static std::vector<MapSet> sets;
+    for (auto kind : {bench::MapKind::Survey, bench::MapKind::WorstCase})
+        for (auto [instructions, size] : {std::pair<int64_t, const char *>{10000, "1e4"}, {100000, "1e5"}, {1000000, "1e6"}})
+            sets.push_back({kind, instructions, size, {}});
+
+    bench::RatioReporter reporter;
+    static ResolvedSet resolved;
+    for (auto &set : sets) {
+        auto label = "draw-" + bench::MapKindName(set.Kind) + "-" + set.Size;
+        set.File = folder.Path() / (label + ".img");
+        bench::WriteMapFile(set.File, set.Instructions, set.Kind);
+        auto name = "Draw/" + bench::MapKindName(set.Kind) + "/" + set.Size + "/DrawMap";
+        auto floor = "Draw/" + bench::MapKindName(set.Kind) + "/" + set.Size + "/Floor";
+        const MapSet *current = &set;
+        benchmark::RegisterBenchmark(name.c_str(), [&b, current](benchmark::State &state) {
+            ImageCanvas &canvas = *b.form->MapCanvas();
+            for (auto _ : state) {
+                DrawMap(b.session, *b.screen, b.database, current->File);
+                benchmark::DoNotOptimize(canvas.Image().constBits()); // painting is done
+            }
+            state.SetItemsProcessed(state.iterations() * current->Instructions);
+        })->Unit(benchmark::kMillisecond)->UseRealTime();
+        benchmark::RegisterBenchmark(floor.c_str(), [&b, current, floor](benchmark::State &state) {
+            if (resolved.Name != floor) {
+                resolved = {};
+                std::string error;
+                if (!Resolve(b, *current, resolved, error)) {
+                    state.SkipWithError(error.c_str());
+                    return;
+                }
+                resolved.Name = floor;
+            }
+            QImage image = FloorImage(resolved.Drawing);
+            for (auto _ : state) {
+                DrawFloor(resolved.Drawing, image);
+                benchmark::DoNotOptimize(image.constBits());
+            }
+            state.SetItemsProcessed(state.iterations() * current->Instructions);
+            state.counters["operations"] = static_cast<double>(resolved.Drawing.Operations.size());
+        })->Unit(benchmark::kMillisecond)->UseRealTime();
+        reporter.Compare(label, name, floor, set.Instructions == 1000000 ? 1.5 : 0);
+    }
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,236 @@
+// SPDX-License-Identifier: MIT
+// Copyright 2026 The chartis authors
+#include "bench/benchdata.h"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <stdexcept>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+namespace chartis::bench {
+
+namespace {
+
+// splitmix64: the same numbers on every platform and standard library.
+class Random
+{
+public:
+    explicit Random(uint64_t seed) : state_(seed) {}
+    uint64_t Next()
+    {
+        uint64_t z = (state_ += 0x9E3779B97F4A7C15ULL);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+        return z ^ (z >> 31);
+    }
+    // In [0, 1).
+    double Unit() { return static_cast<double>(Next() >> 11) * 0x1.0p-53; }
+    double Between(double low, double high) { return low + (high - low) * Unit(); }
+    // In [0, n).
+    int32_t Below(int32_t n) { return static_cast<int32_t>(Next() % static_cast<uint64_t>(n)); }
+
+private:
+    uint64_t state_;
+};
+
+// Lines of text into a file through one large buffer.
+class TextOut
+{
+public:
+    explicit TextOut(const std::filesystem::path &path) : file_(std::fopen(path.c_str(), "wb"))
+    {
+        if (!file_)
+            throw std::system_error(errno, std::generic_category(), "cannot write " + path.string());
+        buffer_.reserve(BufferSize + 256);
+    }
+    ~TextOut() { Close(); }
+    TextOut(const TextOut &) = delete;
+    TextOut &operator=(const TextOut &) = delete;
+
+    TextOut &Text(std::string_view text)
+    {
+        buffer_.insert(buffer_.end(), text.begin(), text.end());
+        return *this;
+    }
+    TextOut &Whole(int64_t value)
+    {
+        std::array<char, 24> digits;
+        auto end = std::to_chars(digits.data(), digits.data() + digits.size(), value).ptr;
+        buffer_.insert(buffer_.end(), digits.data(), end);
+        return *this;
+    }
+    // Two decimals, as surveys write coordinates and elevations.
+    TextOut &Fixed2(double value)
+    {
+        std::array<char, 48> digits;
+        auto end = std::to_chars(digits.data(), digits.data() + digits.size(), value, std::chars_format::fixed, 2).ptr;
+        buffer_.insert(buffer_.end(), digits.data(), end);
+        return *this;
+    }
+    void EndLine()
+    {
+        buffer_.push_back('\n');
+        if (buffer_.size() >= BufferSize)
+            Flush();
+    }
+    void Close()
+    {
+        if (!file_)
+            return;
+        Flush();
+        std::fclose(file_);
+        file_ = nullptr;
+    }
+
+private:
+    static constexpr size_t BufferSize = 1 << 20;
+    void Flush()
+    {
+        if (!buffer_.empty() && std::fwrite(buffer_.data(), 1, buffer_.size(), file_) != buffer_.size())
+            throw std::runtime_error("cannot write a benchmark file");
+        buffer_.clear();
+    }
+
+    std::FILE *file_;
+    std::vector<char> buffer_;
+};
+
+void Entry(TextOut &out, int64_t number, double x, double y, double z)
+{
+    out.Whole(number).Text(", ").Fixed2(x).Text(", ").Fixed2(y).Text(", ").Fixed2(z);
+    out.EndLine();
+}
+
+void EndEntry(TextOut &out)
+{
+    out.Text("0, 0, 0, 0");
+    out.EndLine();
+}
+
+constexpr double SurveyWestX = 412000;
+constexpr double SurveySouthY = 4423000;
+constexpr double SurveySpacingX = 20;
+constexpr double SurveySpacingY = 12.5;
+
+// A smooth hill and valley landscape over the survey, 0 to 2000 m.
+double SurveyElevation(double column, double row)
+{
+    double h = 900 + 600 * std::sin(column / 17.0) * std::cos(row / 23.0) + 300 * std::sin((column + row) / 31.0);
+    return std::clamp(h, 0.0, 2000.0);
+}
+
+int32_t SurveyNumber(int32_t column, int32_t row) { return row * SurveyColumns + column + 1; }
+
+void Instruction(TextOut &out, std::string_view code, int32_t mode, int32_t first, int32_t second)
+{
+    out.Text(code).Text(", ").Whole(mode).Text(", ").Whole(first).Text(", ").Whole(second);
+    out.EndLine();
+}
+
+// Styles as a survey uses them: most lines black or in a few colours.
+int32_t SurveyStyle(Random &random)
+{
+    static constexpr std::array<int32_t, 16> styles{1, 1, 1, 1, 1, 1, 2, 2, 3, 4, 4, 5, 6, 7, 8, 8};
+    return styles[static_cast<size_t>(random.Below(static_cast<int32_t>(styles.size())))];
+}
+
+void SurveyInstruction(TextOut &out, Random &random)
+{
+    double u = random.Unit();
+    if (u < 0.72) {
+        // A segment to the east, north or north-east neighbour.
+        int32_t column = random.Below(SurveyColumns - 1);
+        int32_t row = random.Below(SurveyRows - 1);
+        int32_t direction = random.Below(3);
+        int32_t to = direction == 0 ? SurveyNumber(column + 1, row)
+                     : direction == 1 ? SurveyNumber(column, row + 1)
+                                      : SurveyNumber(column + 1, row + 1);
+        Instruction(out, "L", SurveyStyle(random), SurveyNumber(column, row), to);
+    } else if (u < 0.94) {
+        // A chain of 2 to 8 steps along a row: a road, a wall, a stream.
+        int32_t steps = 2 + random.Below(7);
+        int32_t column = random.Below(SurveyColumns - steps);
+        int32_t row = random.Below(SurveyRows);
+        Instruction(out, "D", SurveyStyle(random), SurveyNumber(column, row), SurveyNumber(column + steps, row));
+    } else if (u < 0.97) {
+        Instruction(out, "S", 25, 1 + random.Below(SurveyPoints), 0);
+    } else {
+        static constexpr std::array<int32_t, 9> symbols{1, 11, 12, 13, 20, 2, 3, 4, 5};
+        int32_t code = symbols[static_cast<size_t>(random.Below(static_cast<int32_t>(symbols.size())))];
+        Instruction(out, "S", code, 1 + random.Below(SurveyPoints), 0);
+    }
+}
+
+} // namespace
+
+void WriteCoordinateList(const std::filesystem::path &path, int64_t points)
+{
+    TextOut out(path);
+    Random random(0xC0FFEE + static_cast<uint64_t>(points));
+    for (int64_t i = 0; i < points; ++i) {
+        double x = random.Between(400000, 420000);
+        double y = random.Between(4420000, 4435000);
+        double z = random.Between(0, 2000);
+        Entry(out, i % 10000 + 1, x, y, z);
+    }
+    EndEntry(out);
+    out.Close();
+}
+
+void WriteSurveyList(const std::filesystem::path &path)
+{
+    TextOut out(path);
+    Random random(0x5EED);
+    for (int32_t row = 0; row < SurveyRows; ++row) {
+        for (int32_t column = 0; column < SurveyColumns; ++column) {
+            double jitterX = random.Between(-0.3, 0.3);
+            double jitterY = random.Between(-0.3, 0.3);
+            double x = SurveyWestX + (column + jitterX) * SurveySpacingX;
+            double y = SurveySouthY + (row + jitterY) * SurveySpacingY;
+            Entry(out, SurveyNumber(column, row), x, y, SurveyElevation(column + jitterX, row + jitterY));
+        }
+    }
+    EndEntry(out);
+    out.Close();
+}
+
+std::string MapKindName(MapKind kind) { return kind == MapKind::Survey ? "survey" : "worst"; }
+
+void WriteMapFile(const std::filesystem::path &path, int64_t instructions, MapKind kind)
+{
+    TextOut out(path);
+    Random random(kind == MapKind::Survey ? 0x3A9 : 0xBAD);
+    for (int64_t i = 0; i < instructions; ++i) {
+        if (kind == MapKind::Survey)
+            SurveyInstruction(out, random);
+        else
+            Instruction(out, "L", 1 + random.Below(8), 1 + random.Below(SurveyPoints), 1 + random.Below(SurveyPoints));
+    }
+    Instruction(out, "L", 0, 0, 0);
+    out.Close();
+}
+
+ScratchFolder::ScratchFolder()
+{
+    auto pattern = (std::filesystem::temp_directory_path() / "chartis-bench-XXXXXX").string();
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    if (!::mkdtemp(name.data()))
+        throw std::system_error(errno, std::generic_category(), "cannot make a scratch folder");
+    path_ = name.data();
+}
+
+ScratchFolder::~ScratchFolder()
+{
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+}
+
+} // namespace chartis::bench

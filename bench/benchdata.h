@@ -1,0 +1,57 @@
+// SPDX-License-Identifier: MIT
+// Copyright 2026 The chartis authors
+#pragma once
+
+// The input files of the benchmarks: coordinate lists and map instruction
+// files, written the same way (and byte for byte the same for the same
+// arguments) by the benchmark programs and by chartis_bench_generate.
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+namespace chartis::bench {
+
+// `points` entries "n, x, y, z" at random places over 20 km x 15 km of the
+// Greek grid (X 400000-420000, Y 4420000-4435000), elevations 0-2000, point
+// numbers 1 to 10000 over and over; then the end entry "0, 0, 0, 0".
+void WriteCoordinateList(const std::filesystem::path &path, int64_t points);
+
+// The survey that the drawing benchmarks draw: SurveyColumns x SurveyRows
+// points on a jittered grid (20 m apart along X, 12.5 m along Y), numbered
+// 1 to 10000 row by row from the south-west corner, in that order in the
+// list, so that a chain along a row runs through neighbouring points.
+inline constexpr int32_t SurveyColumns = 100;
+inline constexpr int32_t SurveyRows = 100;
+inline constexpr int32_t SurveyPoints = SurveyColumns * SurveyRows;
+void WriteSurveyList(const std::filesystem::path &path);
+
+enum class MapKind {
+    // Segments and chains between neighbouring points, a few symbols and
+    // elevation labels: short lines, as real maps have.
+    Survey,
+    // "L" segments between random points across the whole map.
+    WorstCase,
+};
+std::string MapKindName(MapKind kind); // "survey", "worst"
+
+// `instructions` instructions over the survey's points, then the end
+// marker "L, 0, 0, 0".
+void WriteMapFile(const std::filesystem::path &path, int64_t instructions, MapKind kind);
+
+// A fresh folder under the system's temporary folder, removed with its
+// files when the object goes.
+class ScratchFolder
+{
+public:
+    ScratchFolder();
+    ~ScratchFolder();
+    ScratchFolder(const ScratchFolder &) = delete;
+    ScratchFolder &operator=(const ScratchFolder &) = delete;
+    const std::filesystem::path &Path() const noexcept { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+} // namespace chartis::bench

@@ -1,0 +1,138 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# Copyright 2026 The chartis authors
+#
+# The benchmarks of a release build, and the peak memory of whole runs of
+# chartis-trace, with a summary against the targets:
+#   - BuildDatabase on 10^6 points within 1.5x of its floor;
+#   - DrawMap of 10^6 instructions within 1.5x of its floor, survey-like
+#     and worst-case maps;
+#   - peak RSS of a build of 10^6 points within 2 MiB of one of 10^3;
+#   - peak RSS of a draw of 10^6 instructions within 2 MiB of one of 10^4
+#     (the canvases are the same size in both).
+# Usage: bash bench/run.sh [BUILD_DIR]   (default build/release)
+# Extra arguments after BUILD_DIR go to the benchmark programs, for example
+# --benchmark_filter=1e6.
+set -euo pipefail
+
+build=${1:-build/release}
+shift || true
+bench=$build/bench
+trace=$build/tools/chartis-trace
+generate=$bench/chartis_bench_generate
+rss_target_kib=2048
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/chartis-bench-run.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+
+summary=()
+problems=0
+row() { summary+=("$(printf '%-28s %14s %14s %9s %8s  %s' "$@")"); }
+
+# ---------------------------------------------------------------- speed
+
+run_benchmark() { # NAME PROGRAM
+  local name=$1 program=$2
+  if [[ ! -x $program ]]; then
+    echo "== $name: $program is not built" >&2
+    row "$name" - - - - "not built"
+    problems=1
+    return
+  fi
+  echo "== $name"
+  if ! "$program" "${@:3}" | tee "$work/$name.out"; then
+    echo "== $name: the benchmark failed" >&2
+    problems=1
+  fi
+  local label seconds floor ratio target result
+  while read -r _ label seconds floor ratio target result; do
+    if [[ $seconds == - ]]; then
+      row "$label" - - - "$target" "$result"
+    else
+      row "$label" "$(awk -v s="$seconds" 'BEGIN { printf "%.1f ms", s * 1000 }')" \
+        "$(awk -v s="$floor" 'BEGIN { printf "%.1f ms", s * 1000 }')" "$ratio" "$target" "$result"
+    fi
+  done < <(grep '^RATIO ' "$work/$name.out" || true)
+}
+
+run_benchmark build "$bench/chartis_bench_build" "$@"
+run_benchmark draw "$bench/chartis_bench_draw" "$@"
+
+# ---------------------------------------------------------------- memory
+
+peak_kib() { # OUTPUT-NAME EXPECTED-OK COMMAND...
+  local name=$1 expected=$2
+  shift 2
+  if ! /usr/bin/time -v -o "$work/$name.time" "$@" > "$work/$name.log" 2>&1; then
+    echo "== $name failed: $*" >&2
+    cat "$work/$name.log" >&2
+    return 1
+  fi
+  if ! grep -qx "ok $expected" "$work/$name.log"; then
+    echo "== $name did not end with ok $expected: $*" >&2
+    head -5 "$work/$name.log" >&2
+    return 1
+  fi
+  awk -F': ' '/Maximum resident set size/ { print $2 }' "$work/$name.time"
+}
+
+mib() { awk -v k="$1" 'BEGIN { printf "%.1f MiB", k / 1024 }'; }
+signed_mib() { awk -v k="$1" 'BEGIN { printf "%+.1f MiB", k / 1024 }'; }
+
+rss_row() { # LABEL SMALL-KIB LARGE-KIB
+  local growth=$(($3 - $2)) result=ok
+  ((growth <= rss_target_kib)) || result=MISSED
+  [[ $result == ok ]] || problems=1
+  row "$1" "$(mib "$3")" "$(mib "$2")" "$(signed_mib "$growth")" "2 MiB" "$result"
+}
+
+if [[ ! -x $trace || ! -x $generate ]]; then
+  echo "== memory: $trace or $generate is not built" >&2
+  row "rss" - - - - "not built"
+  problems=1
+elif [[ ! -x /usr/bin/time ]]; then
+  echo "== memory: /usr/bin/time is missing (Debian package time)" >&2
+  row "rss" - - - - "no /usr/bin/time"
+  problems=1
+else
+  echo "== memory (peak resident set size of whole runs)"
+  "$generate" list "$work/list-1e3.txt" 1000
+  "$generate" list "$work/list-1e6.txt" 1000000
+  "$generate" survey "$work/survey.txt"
+  "$trace" --quiet build "$work/survey.txt" "$work/survey.raf" > "$work/survey-build.log" 2>&1
+  for kind in survey worst; do
+    "$generate" map "$work/$kind-1e4.img" 10000 "$kind"
+    "$generate" map "$work/$kind-1e6.img" 1000000 "$kind"
+  done
+
+  if small=$(peak_kib build-1e3 build "$trace" --quiet build "$work/list-1e3.txt" "$work/db-1e3.raf") &&
+     large=$(peak_kib build-1e6 build "$trace" --quiet build "$work/list-1e6.txt" "$work/db-1e6.raf"); then
+    echo "build: 10^3 points $(mib "$small"), 10^6 points $(mib "$large")"
+    rss_row "rss-build-1e3-to-1e6" "$small" "$large"
+  else
+    row "rss-build-1e3-to-1e6" - - - "2 MiB" failed
+    problems=1
+  fi
+  for kind in survey worst; do
+    if small=$(peak_kib "draw-$kind-1e4" draw "$trace" --quiet draw "$work/survey.raf" "$work/$kind-1e4.img") &&
+       large=$(peak_kib "draw-$kind-1e6" draw "$trace" --quiet draw "$work/survey.raf" "$work/$kind-1e6.img"); then
+      echo "draw $kind: 10^4 instructions $(mib "$small"), 10^6 instructions $(mib "$large")"
+      rss_row "rss-draw-$kind-1e4-to-1e6" "$small" "$large"
+    else
+      row "rss-draw-$kind-1e4-to-1e6" - - - "2 MiB" failed
+      problems=1
+    fi
+  done
+fi
+
+# ---------------------------------------------------------------- summary
+
+echo
+echo "== summary (speed: time, floor, time/floor; memory: peak RSS large, small, growth)"
+printf '%-28s %14s %14s %9s %8s  %s\n' measure value base ratio target result
+for line in "${summary[@]}"; do
+  echo "$line"
+done
+if grep -qh '^RATIO .* MISSED$' "$work"/*.out 2>/dev/null || ((problems)); then
+  echo "Some targets were missed or some measurements could not be made."
+fi
