@@ -135,12 +135,18 @@ void ValueReader::ReadToken()
         Advance();
         ThrowBadValue(BadValueCause::Empty);
     }
+    bool cut = false;
     for (int c = Peek(); !EndsNumber(c); c = Peek()) {
         if (token_.size() < LongestValue)
             token_ += static_cast<char>(c);
+        else
+            cut = true;
         Advance();
     }
     EndValue();
+    // A number cut short would read as another number.
+    if (cut)
+        ThrowBadValue(BadValueCause::NotANumber);
 }
 
 double ValueReader::ReadNumber()

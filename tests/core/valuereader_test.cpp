@@ -103,7 +103,10 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"TextKeepsInnerBlanks", "  plane tree here,25", {Text("plane tree here", 1, 3), Whole(25, 1, 19)}},
         ReadCase{"EmptyTextBeforeComma", ",3,  ,4", {Text(""), Whole(3, 1, 2), Text("", 1, 6), Whole(4, 1, 7)}},
         ReadCase{"TextEndsAtLineEnd", "abc\r\n5\nxyz\n6", {Text("abc"), Whole(5, 2, 1), Text("xyz"), Whole(6, 4, 1)}},
-        ReadCase{"ColumnsCountCharacters", "Σπίτι,4", {Text("Σπίτι"), Whole(4, 1, 7)}}),
+        ReadCase{"ColumnsCountCharacters", "Σπίτι,4", {Text("Σπίτι"), Whole(4, 1, 7)}},
+        // Long numbers are read whole, not cut to their first digits.
+        ReadCase{"LongNumber", "1" + std::string(249, '0') + ",7", {Number(1e249), Whole(7, 1, 252)}},
+        ReadCase{"LongFraction", "0." + std::string(247, '0') + "1 7", {Number(1e-248), Whole(7, 1, 252)}}),
     [](const auto &info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------- values that fail
@@ -179,6 +182,9 @@ INSTANTIATE_TEST_SUITE_P(
         FailCase{"PointNumberExponentPastInt32", "1e10", {}, Read::Whole, FailureKind::BadValue, 1, 1, ""},
         FailCase{"ColumnAfterByteOrderMark", "\xEF\xBB\xBF" "1 x", {Whole(1)}, Read::Number, FailureKind::BadValue,
                  1, 3, ""},
+        // Past what the reader keeps of a value: refused, never read as a shorter number.
+        FailCase{"NumberTooLongToKeep", "7," + std::string(5000, '1') + ",8", {Whole(7)}, Read::Number,
+                 FailureKind::BadValue, 1, 3, ""},
         FailCase{"EmptyFile", "", {}, Read::Whole, FailureKind::EndOfFile, 1, 0, ""},
         FailCase{"OnlyByteOrderMark", "\xEF\xBB\xBF", {}, Read::Whole, FailureKind::EndOfFile, 1, 0, ""},
         FailCase{"OnlyBlankLines", "\n \r\n\t\n", {}, Read::Number, FailureKind::EndOfFile, 3, 0, ""},
