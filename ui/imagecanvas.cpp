@@ -54,7 +54,7 @@ QColor ImageCanvas::BackgroundColour() const
 
 QPainter &ImageCanvas::Painter()
 {
-    if (image_.size() != contentsRect().size())
+    if (size() != fittedTo_) // resized while hidden: no resize event yet
         FitImage();
     if (!painter_.isActive()) {
         painter_.begin(&image_);
@@ -72,11 +72,12 @@ void ImageCanvas::EndPainting()
 
 void ImageCanvas::FitImage()
 {
-    const QSize size = contentsRect().size().expandedTo(QSize(1, 1));
-    if (image_.size() == size)
+    fittedTo_ = size();
+    const QSize area = contentsRect().size().expandedTo(QSize(1, 1));
+    if (image_.size() == area)
         return;
     EndPainting();
-    QImage fitted(size, QImage::Format_RGB32);
+    QImage fitted(area, QImage::Format_RGB32);
     fitted.setDotsPerMeterX(DotsPerMetre());
     fitted.setDotsPerMeterY(DotsPerMetre());
     fitted.fill(BackgroundColour());
@@ -92,7 +93,7 @@ void ImageCanvas::UsePen(const std::optional<QColor> &colour)
     const QColor &wanted = colour ? *colour : foreground_;
     if (painterPenWidth_ == penWidth_ && penColour_ == wanted)
         return;
-    QPen pen(wanted, penWidth_, Qt::SolidLine, penWidth_ > 1 ? Qt::RoundCap : Qt::SquareCap, Qt::RoundJoin);
+    QPen pen(wanted, penWidth_, Qt::SolidLine, penWidth_ > 1 ? Qt::SquareCap : Qt::SquareCap, Qt::BevelJoin);
     painter_.setPen(pen);
     penColour_ = wanted;
     painterPenWidth_ = penWidth_;

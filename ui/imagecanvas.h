@@ -76,6 +76,7 @@ private:
     void ScheduleUpdate();
 
     QImage image_;
+    QSize fittedTo_; // the widget size the image was made for
     QPainter painter_;
     QColor penColour_;      // what the open painter's pen holds
     int painterPenWidth_ = 0; // 0: the painter has no pen of ours yet

@@ -10,15 +10,32 @@
 
 #include <QRect>
 
+#include <cmath>
+
 namespace chartis {
 
-double TwipsPerPixel();
+namespace detail {
+inline double twipsPerPixel = 0; // 0: not read yet
+double ReadFromScreen();
+} // namespace detail
+
+inline double TwipsPerPixel()
+{
+    const double factor = detail::twipsPerPixel;
+    return factor > 0 ? factor : detail::ReadFromScreen();
+}
 // A positive factor fixes it; 0 goes back to the screen's.
 void SetTwipsPerPixel(double twipsPerPixel);
 
-// To the nearest pixel.
-int TwipsToPixels(double twips);
-double PixelsToTwips(double pixels);
+// To the nearest pixel. Inline: every drawing operation converts.
+inline int TwipsToPixels(double twips)
+{
+    // Clamped far outside any canvas, so that the conversion stays defined.
+    constexpr double limit = 1 << 30;
+    const double pixels = std::floor(twips / TwipsPerPixel() + 0.5);
+    return static_cast<int>(pixels > limit ? limit : pixels < -limit ? -limit : pixels);
+}
+inline double PixelsToTwips(double pixels) { return pixels * TwipsPerPixel(); }
 // A rectangle given in twips, in pixels.
 QRect TwipsRect(int left, int top, int width, int height);
 
