@@ -80,42 +80,48 @@ ScreenSize RecordingWindowSystem::GetScreenSize() { return screen_; }
 
 void RecordingWindowSystem::SetWidth(Target target, int16_t twips)
 {
-    Record("width " + std::string(TraceTargetName(target)) + Numbers({twips}));
+    if (!quiet_)
+        Record("width " + std::string(TraceTargetName(target)) + Numbers({twips}));
     if (forward_)
         forward_->SetWidth(target, twips);
 }
 
 void RecordingWindowSystem::SetHeight(Target target, int16_t twips)
 {
-    Record("height " + std::string(TraceTargetName(target)) + Numbers({twips}));
+    if (!quiet_)
+        Record("height " + std::string(TraceTargetName(target)) + Numbers({twips}));
     if (forward_)
         forward_->SetHeight(target, twips);
 }
 
 void RecordingWindowSystem::SetTop(Target target, int16_t twips)
 {
-    Record("top " + std::string(TraceTargetName(target)) + Numbers({twips}));
+    if (!quiet_)
+        Record("top " + std::string(TraceTargetName(target)) + Numbers({twips}));
     if (forward_)
         forward_->SetTop(target, twips);
 }
 
 void RecordingWindowSystem::SetLeft(Target target, int16_t twips)
 {
-    Record("left " + std::string(TraceTargetName(target)) + Numbers({twips}));
+    if (!quiet_)
+        Record("left " + std::string(TraceTargetName(target)) + Numbers({twips}));
     if (forward_)
         forward_->SetLeft(target, twips);
 }
 
 void RecordingWindowSystem::ClearCanvas(Target canvas)
 {
-    Record("clear " + std::string(TraceTargetName(canvas)));
+    if (!quiet_)
+        Record("clear " + std::string(TraceTargetName(canvas)));
     if (forward_)
         forward_->ClearCanvas(canvas);
 }
 
 void RecordingWindowSystem::SetPoint(Target canvas, int32_t x, int32_t y, std::optional<Colour> colour)
 {
-    Record("point " + std::string(TraceTargetName(canvas)) + Numbers({x, y}) + ColourText(colour));
+    if (!quiet_)
+        Record("point " + std::string(TraceTargetName(canvas)) + Numbers({x, y}) + ColourText(colour));
     if (forward_)
         forward_->SetPoint(canvas, x, y, colour);
 }
@@ -123,42 +129,48 @@ void RecordingWindowSystem::SetPoint(Target canvas, int32_t x, int32_t y, std::o
 void RecordingWindowSystem::DrawLine(Target canvas, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
                                      std::optional<Colour> colour)
 {
-    Record("line " + std::string(TraceTargetName(canvas)) + Numbers({x1, y1, x2, y2}) + ColourText(colour));
+    if (!quiet_)
+        Record("line " + std::string(TraceTargetName(canvas)) + Numbers({x1, y1, x2, y2}) + ColourText(colour));
     if (forward_)
         forward_->DrawLine(canvas, x1, y1, x2, y2, colour);
 }
 
 void RecordingWindowSystem::DrawLineTo(Target canvas, int32_t x, int32_t y, std::optional<Colour> colour)
 {
-    Record("lineto " + std::string(TraceTargetName(canvas)) + Numbers({x, y}) + ColourText(colour));
+    if (!quiet_)
+        Record("lineto " + std::string(TraceTargetName(canvas)) + Numbers({x, y}) + ColourText(colour));
     if (forward_)
         forward_->DrawLineTo(canvas, x, y, colour);
 }
 
 void RecordingWindowSystem::PrintLine(Target canvas, std::string_view text)
 {
-    Record("print " + std::string(TraceTargetName(canvas)) + " " + TraceText(text));
+    if (!quiet_)
+        Record("print " + std::string(TraceTargetName(canvas)) + " " + TraceText(text));
     if (forward_)
         forward_->PrintLine(canvas, text);
 }
 
 void RecordingWindowSystem::SetPenWidth(Target canvas, int32_t pixels)
 {
-    Record("pen " + std::string(TraceTargetName(canvas)) + Numbers({pixels}));
+    if (!quiet_)
+        Record("pen " + std::string(TraceTargetName(canvas)) + Numbers({pixels}));
     if (forward_)
         forward_->SetPenWidth(canvas, pixels);
 }
 
 void RecordingWindowSystem::SetMousePointer(Pointer pointer)
 {
-    Record(pointer == Pointer::Crosshair ? "pointer crosshair" : "pointer default");
+    if (!quiet_)
+        Record(pointer == Pointer::Crosshair ? "pointer crosshair" : "pointer default");
     if (forward_)
         forward_->SetMousePointer(pointer);
 }
 
 void RecordingWindowSystem::SetLabelText(Label label, std::string_view text)
 {
-    Record(std::string("label ") + (label == Label::Readout ? "readout " : "scale ") + TraceText(text));
+    if (!quiet_)
+        Record(std::string("label ") + (label == Label::Readout ? "readout " : "scale ") + TraceText(text));
     if (forward_)
         forward_->SetLabelText(label, text);
 }

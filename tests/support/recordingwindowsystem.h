@@ -33,6 +33,11 @@ public:
     const std::vector<std::string> &Lines() const { return lines_; }
     void ClearLines() { lines_.clear(); }
     void SetScreen(ScreenSize screen) { screen_ = screen; }
+    // A quiet recorder makes no lines at all, not even their strings; the
+    // operations are still passed on. For whole runs whose drawing is
+    // measured rather than read.
+    void SetQuiet(bool quiet) { quiet_ = quiet; }
+    bool Quiet() const { return quiet_; }
 
     ScreenSize GetScreenSize() override;
     void SetWidth(Target target, int16_t twips) override;
@@ -56,6 +61,7 @@ private:
     WindowSystem *forward_;
     std::function<void(const std::string &)> sink_;
     std::vector<std::string> lines_;
+    bool quiet_ = false;
 };
 
 } // namespace chartis::test

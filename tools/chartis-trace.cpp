@@ -1,0 +1,285 @@
+// SPDX-License-Identifier: MIT
+// Copyright 2026 The chartis authors
+
+// chartis-trace: runs the core's commands in one process, against one
+// session, and prints every operation they ask of the window system, one
+// line each. The operations are carried out on the map window's canvases
+// as well (offscreen), so that `png` shows what was drawn.
+//
+//   chartis-trace [--screen-twips WxH] [--quiet] STEP...
+//
+// Steps: build LIST DB, draw DB MAPFILE, press X Y, scale, frame, png DIR.
+
+#include <QApplication>
+#include <QImage>
+#include <QLabel>
+#include <QString>
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+#include "core/databasebuild.h"
+#include "core/drawmap.h"
+#include "core/failure.h"
+#include "core/mapframe.h"
+#include "core/session.h"
+#include "tests/support/recordingwindowsystem.h"
+#include "ui/dialogs.h"
+#include "ui/form2.h"
+#include "ui/imagecanvas.h"
+#include "ui/qtwindowsystem.h"
+#include "ui/twips.h"
+
+namespace {
+
+using chartis::test::TraceNumber;
+using chartis::test::TraceText;
+
+constexpr const char *Usage = R"(usage: chartis-trace [--screen-twips WxH] [--quiet] STEP...
+
+Runs the commands of chartis in one session and prints every operation that
+they ask of the window system, one line each.
+
+options:
+  --screen-twips WxH  the screen size in twips (default 28800x16200)
+  --quiet             print only the ok, fail and frame lines
+  --help              print this text
+
+steps, run left to right:
+  build LIST DB       build the database DB from the coordinate list LIST
+  draw DB MAPFILE     draw the map of DB after the instructions of MAPFILE
+  press X Y           a press on the map canvas at (X, Y) twips
+  scale               switch the scale option
+  frame               print the map frame: layout, extents and scales
+  png DIR             write DIR/map.png and DIR/legend.png, 15 twips a pixel
+)";
+
+// Twips per pixel of the png step, whatever the display.
+constexpr double PngTwipsPerPixel = 15;
+
+enum class StepKind { Build, Draw, Press, Scale, Frame, Png };
+
+struct Step
+{
+    StepKind Kind = StepKind::Frame;
+    std::string Name;
+    std::filesystem::path First;
+    std::filesystem::path Second;
+    float X = 0;
+    float Y = 0;
+};
+
+struct Arguments
+{
+    chartis::ScreenSize Screen{28800, 16200};
+    bool Quiet = false;
+    bool Help = false;
+    std::vector<Step> Steps;
+};
+
+struct UsageError
+{
+    std::string Text;
+};
+
+template <typename Real> std::optional<Real> ParseReal(std::string_view text)
+{
+    Real value{};
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+chartis::ScreenSize ParseScreen(std::string_view text)
+{
+    auto cross = text.find('x');
+    if (cross != std::string_view::npos) {
+        auto width = ParseReal<double>(text.substr(0, cross));
+        auto height = ParseReal<double>(text.substr(cross + 1));
+        if (width && height && *width >= 0 && *height >= 0)
+            return {*width, *height};
+    }
+    throw UsageError{"--screen-twips wants WIDTHxHEIGHT in twips, such as 28800x16200, not \"" + std::string(text)
+                     + "\""};
+}
+
+// Every argument is checked before any step runs.
+Arguments ParseArguments(int argc, char **argv)
+{
+    Arguments arguments;
+    std::vector<std::string_view> words(argv + 1, argv + argc);
+    size_t at = 0;
+    auto next = [&](std::string_view step, const char *what) {
+        if (at >= words.size())
+            throw UsageError{std::string(step) + " wants " + what};
+        return words[at++];
+    };
+    while (at < words.size()) {
+        std::string_view word = words[at++];
+        Step step;
+        step.Name = std::string(word);
+        if (word == "--help" || word == "-h") {
+            arguments.Help = true;
+            continue;
+        } else if (word == "--quiet") {
+            arguments.Quiet = true;
+            continue;
+        } else if (word == "--screen-twips") {
+            arguments.Screen = ParseScreen(next(word, "WIDTHxHEIGHT"));
+            continue;
+        } else if (word == "build") {
+            step.Kind = StepKind::Build;
+            step.First = next(word, "LIST DB");
+            step.Second = next(word, "LIST DB");
+        } else if (word == "draw") {
+            step.Kind = StepKind::Draw;
+            step.First = next(word, "DB MAPFILE");
+            step.Second = next(word, "DB MAPFILE");
+        } else if (word == "press") {
+            step.Kind = StepKind::Press;
+            for (float *coordinate : {&step.X, &step.Y}) {
+                auto text = next(word, "X Y");
+                auto value = ParseReal<float>(text);
+                if (!value)
+                    throw UsageError{"press wants two numbers, X and Y in twips, not \"" + std::string(text) + "\""};
+                *coordinate = *value;
+            }
+        } else if (word == "scale") {
+            step.Kind = StepKind::Scale;
+        } else if (word == "frame") {
+            step.Kind = StepKind::Frame;
+        } else if (word == "png") {
+            step.Kind = StepKind::Png;
+            step.First = next(word, "DIR");
+        } else {
+            throw UsageError{"unknown step \"" + std::string(word) + "\""};
+        }
+        arguments.Steps.push_back(std::move(step));
+    }
+    if (arguments.Steps.empty() && !arguments.Help)
+        throw UsageError{"no step given"};
+    return arguments;
+}
+
+void Print(std::string_view line)
+{
+    std::fwrite(line.data(), 1, line.size(), stdout);
+    std::fputc('\n', stdout);
+}
+
+// The trace tool shows no messages and chooses no files.
+class NoDialogs : public chartis::Dialogs
+{
+public:
+    void ShowMessage(const QString &) override {}
+    QString ChooseOpenFile(const QString &) override { return {}; }
+};
+
+std::string Number(int value) { return std::to_string(value); }
+
+void PrintFrame(const chartis::MapFrame &f)
+{
+    Print("frame screen " + Number(f.ScreenWidth) + " " + Number(f.ScreenHeight) + " usable " + Number(f.UsableWidth)
+          + " " + Number(f.UsableHeight) + " margin " + Number(f.MarginX) + " " + Number(f.MarginY) + " legend "
+          + Number(f.LegendWidth) + " map " + Number(f.MapWidth) + " " + Number(f.MapHeight));
+    Print("extents " + TraceNumber(f.MinX) + " " + TraceNumber(f.MaxX) + " " + TraceNumber(f.MinY) + " "
+          + TraceNumber(f.MaxY));
+    Print("scales " + TraceNumber(f.ScaleX) + " " + TraceNumber(f.ScaleY));
+}
+
+void SaveImage(const QImage &image, const std::filesystem::path &path)
+{
+    if (!image.save(QString::fromStdString(chartis::PathText(path)), "PNG"))
+        throw chartis::Failure(chartis::FailureKind::Open,
+                               "δεν γράφεται η εικόνα «" + chartis::PathText(path) + "»");
+}
+
+void WritePng(chartis::Form2 &form2, const std::filesystem::path &folder)
+{
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error)
+        throw chartis::Failure(chartis::FailureKind::Open,
+                               "δεν δημιουργείται ο φάκελος «" + chartis::PathText(folder) + "»");
+    SaveImage(form2.MapCanvas()->Image(), folder / "map.png");
+    SaveImage(form2.LegendCanvas()->Image(), folder / "legend.png");
+}
+
+int Run(const Arguments &arguments, char *programName)
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Qt sees no argument of ours.
+    static int qtArgc = 1;
+    static char *qtArgv[] = {programName, nullptr};
+    QApplication application(qtArgc, qtArgv);
+    // Before any window is made: the canvases' images get one pixel per 15 twips.
+    chartis::SetTwipsPerPixel(PngTwipsPerPixel);
+
+    chartis::Session session;
+    NoDialogs dialogs;
+    QLabel scaleLabel; // the main window's Label7
+    chartis::Form2 form2(session, dialogs, &scaleLabel);
+    chartis::QtWindowSystem qtWindows(form2, &scaleLabel);
+    chartis::test::RecordingWindowSystem windows(arguments.Screen, &qtWindows);
+    windows.SetQuiet(arguments.Quiet);
+    windows.OnLine([](const std::string &line) { Print(line); });
+
+    for (const auto &step : arguments.Steps) {
+        try {
+            switch (step.Kind) {
+            case StepKind::Build: chartis::BuildDatabase(session, step.First, step.Second); break;
+            case StepKind::Draw:
+                // As the draw command does: the map window is shown, then drawn.
+                form2.show();
+                chartis::DrawMap(session, windows, step.First, step.Second);
+                break;
+            case StepKind::Press: chartis::PressMapCanvas(session, windows, step.X, step.Y); break;
+            case StepKind::Scale: chartis::SwitchScaleOption(session, windows); break;
+            case StepKind::Frame: PrintFrame(session.Frame); break;
+            case StepKind::Png: WritePng(form2, step.First); break;
+            }
+            Print("ok " + step.Name);
+        } catch (const chartis::Failure &failure) {
+            Print("fail " + std::string(chartis::FailureKindName(failure.Kind())) + " " + TraceText(failure.what()));
+        }
+    }
+    std::fflush(stdout);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    static char output[1 << 16];
+    std::setvbuf(stdout, output, _IOFBF, sizeof output);
+    Arguments arguments;
+    try {
+        arguments = ParseArguments(argc, argv);
+    } catch (const UsageError &error) {
+        std::fprintf(stderr, "chartis-trace: %s\n\n%s", error.Text.c_str(), Usage);
+        return 2;
+    }
+    if (arguments.Help) {
+        std::fputs(Usage, stdout);
+        return 0;
+    }
+    // A failure that is no Failure is a fault of the program: it ends the run.
+    try {
+        return Run(arguments, argv[0]);
+    } catch (const std::exception &fault) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "chartis-trace: %s\n", fault.what());
+        return 1;
+    }
+}
