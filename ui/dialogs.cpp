@@ -27,9 +27,16 @@ QString QtFileFilter(const QString &filter)
     return entries.join(QStringLiteral(";;"));
 }
 
+QWidget *QtDialogs::Parent() const
+{
+    if (QWidget *active = QApplication::activeWindow())
+        return active;
+    return mainWindow_;
+}
+
 void QtDialogs::ShowMessage(const QString &text)
 {
-    QMessageBox box(QMessageBox::NoIcon, ProgramTitle(), text, QMessageBox::Ok, QApplication::activeWindow());
+    QMessageBox box(QMessageBox::NoIcon, ProgramTitle(), text, QMessageBox::Ok, Parent());
     box.setTextFormat(Qt::PlainText);
     box.exec();
 }
@@ -38,7 +45,7 @@ QString QtDialogs::ChooseOpenFile(const QString &filter)
 {
     // Qt's own dialog, which takes the name of a file that does not exist
     // yet: the database is often a new file.
-    QFileDialog dialog(QApplication::activeWindow(), QString::fromUtf8("Άνοιγμα"), lastFolder_, QtFileFilter(filter));
+    QFileDialog dialog(Parent(), QString::fromUtf8("Άνοιγμα"), lastFolder_, QtFileFilter(filter));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);

@@ -33,10 +33,17 @@ QString QtFileFilter(const QString &filter);
 class QtDialogs : public Dialogs
 {
 public:
+    // The dialogs open over the active window, or over `window` when none
+    // is active.
+    void SetMainWindow(QWidget *window) { mainWindow_ = window; }
+
     void ShowMessage(const QString &text) override;
     QString ChooseOpenFile(const QString &filter) override;
 
 private:
+    QWidget *Parent() const;
+
+    QWidget *mainWindow_ = nullptr;
     QString lastFolder_;
 };
 

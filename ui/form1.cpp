@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QFont>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
@@ -95,6 +96,9 @@ Form1::Form1(Dialogs &dialogs, QWidget *parent)
 
     auto *client = new QWidget(this);
     client->setObjectName(QStringLiteral("Form1Client"));
+    // A narrow face, so that the longest texts fit their labels: the
+    // places are fixed in twips.
+    client->setFont(QFont(QStringLiteral("DejaVu Sans Condensed"), 8));
     setCentralWidget(client);
 
     Frame1 = new QGroupBox(client);
@@ -130,6 +134,7 @@ void Form1::ChooseFile(const QString &filter, QString &path, QLabel *label, bool
 {
     path = dialogs_.ChooseOpenFile(filter);
     label->setText(path);
+    label->setToolTip(path); // a long path is cut off at the label's edge
     chosen = true; // also after a cancel
 }
 

@@ -15,6 +15,7 @@ int main(int argc, char *argv[])
 
     chartis::QtDialogs dialogs;
     chartis::Form1 form1(dialogs);
+    dialogs.SetMainWindow(&form1);
     form1.show();
     return QApplication::exec();
 }
