@@ -144,11 +144,13 @@ DatabaseWriter::DatabaseWriter(const std::filesystem::path &database) : database
     if (database.empty())
         throw Failure::CannotOpen(FileRole::Database, database, "");
     // When the database is a symbolic link, the file it points to is the
-    // one that is replaced; the link stays.
-    if (fs::is_symlink(database, error)) {
-        target_ = fs::weakly_canonical(database, error);
-        if (error)
-            throw Failure::CannotOpen(FileRole::Database, database, error);
+    // one that is replaced; the link stays. That file need not exist yet.
+    for (int links = 0; fs::is_symlink(target_, error); ++links) {
+        auto next = fs::read_symlink(target_, error);
+        if (error || links == 40)
+            throw Failure::CannotOpen(FileRole::Database, database,
+                                      error ? error : std::make_error_code(std::errc::too_many_symbolic_link_levels));
+        target_ = next.is_absolute() ? next : target_.parent_path() / next;
     }
     if (fs::is_directory(target_, error))
         throw Failure::CannotOpen(FileRole::Database, database, std::make_error_code(std::errc::is_a_directory));
@@ -173,7 +175,7 @@ DatabaseWriter::DatabaseWriter(const std::filesystem::path &database) : database
     if (oldExists_) {
         auto perms = fs::status(target_, error).permissions();
         if (!error)
-            fs::permissions(work_, perms | fs::perms::owner_write, error);
+            fs::permissions(work_, perms, error); // the work file is open already
     }
     buffer_.reserve(WriteBufferSize);
 }
