@@ -38,6 +38,55 @@ std::string InNamed(FileRole role, const std::filesystem::path &path)
     return "στ" + Named(role, path).substr(std::string_view("τ").size());
 }
 
+// The length of the UTF-8 character at `at`, 0 where the bytes there are
+// none (overlong forms and surrogates included).
+size_t Utf8Length(std::string_view text, size_t at)
+{
+    auto byte = [&](size_t k) { return at + k < text.size() ? static_cast<unsigned char>(text[at + k]) : 0; };
+    unsigned char lead = byte(0);
+    if (lead < 0x80)
+        return 1;
+    size_t length = 0;
+    unsigned char low = 0x80, high = 0xBF; // the range of the second byte
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        low = lead == 0xE0 ? 0xA0 : low;
+        high = lead == 0xED ? 0x9F : high;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        low = lead == 0xF0 ? 0x90 : low;
+        high = lead == 0xF4 ? 0x8F : high;
+    } else {
+        return 0;
+    }
+    if (byte(1) < low || byte(1) > high)
+        return 0;
+    for (size_t k = 2; k < length; ++k)
+        if ((byte(k) & 0xC0) != 0x80)
+            return 0;
+    return length;
+}
+
+// A value from a file as a message shows it: messages are UTF-8, so bytes
+// that are none (a file in a Greek code page, a value cut short in the
+// middle of a character) become U+FFFD.
+std::string ShownValue(std::string_view value)
+{
+    std::string shown;
+    for (size_t at = 0; at < value.size();) {
+        if (size_t length = Utf8Length(value, at); length > 0) {
+            shown.append(value.substr(at, length));
+            at += length;
+        } else {
+            shown += "\uFFFD";
+            ++at;
+        }
+    }
+    return shown;
+}
+
 std::string PlaceText(TextPlace place)
 {
     return "γραμμή " + std::to_string(place.Line) + ", στήλη " + std::to_string(place.Column);
@@ -153,7 +202,7 @@ Failure Failure::BadValue(FileRole role, const std::filesystem::path &path, Text
     if (cause == BadValueCause::Empty)
         text = "κενή τιμή";
     else
-        text = "μη έγκυρη τιμή «" + std::string(value) + "»";
+        text = "μη έγκυρη τιμή «" + ShownValue(value) + "»";
     text += " " + InNamed(role, path) + ", " + PlaceText(place) + ": ";
     switch (cause) {
     case BadValueCause::NotANumber: text += "χρειάζεται αριθμός"; break;

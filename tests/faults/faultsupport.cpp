@@ -1,0 +1,134 @@
+// SPDX-License-Identifier: MIT
+// Copyright 2026 The chartis authors
+#include "tests/faults/faultsupport.h"
+
+#include <grp.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+
+namespace chartis::test {
+
+namespace {
+
+// The user "nobody" of Debian and most other systems.
+constexpr uid_t Nobody = 65534;
+constexpr gid_t NoGroup = 65534;
+
+void WriteAll(int fd, const std::string &bytes)
+{
+    for (size_t done = 0; done < bytes.size();) {
+        auto written = write(fd, bytes.data() + done, bytes.size() - done);
+        if (written <= 0)
+            return;
+        done += static_cast<size_t>(written);
+    }
+}
+
+} // namespace
+
+bool RunningAsRoot() { return geteuid() == 0; }
+
+std::optional<ChildOutcome> RunUnprivileged(const std::function<void()> &command)
+{
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0)
+        return std::nullopt;
+    pid_t child = fork();
+    if (child < 0) {
+        close(pipeEnds[0]);
+        close(pipeEnds[1]);
+        return std::nullopt;
+    }
+    if (child == 0) {
+        close(pipeEnds[0]);
+        if (RunningAsRoot() && (setgroups(0, nullptr) != 0 || setgid(NoGroup) != 0 || setuid(Nobody) != 0))
+            _exit(3);
+        // First byte: 'o' for success, 'f' and the kind's number for a failure.
+        std::string report = "o";
+        try {
+            command();
+        } catch (const Failure &failure) {
+            report = "f" + std::to_string(static_cast<int>(failure.Kind())) + "\n" + failure.Text();
+        } catch (...) {
+            _exit(4);
+        }
+        WriteAll(pipeEnds[1], report);
+        close(pipeEnds[1]);
+        _exit(0); // no atexit handlers of the test program in the child
+    }
+    close(pipeEnds[1]);
+    std::string report;
+    char chunk[4096];
+    for (ssize_t got; (got = read(pipeEnds[0], chunk, sizeof chunk)) > 0;)
+        report.append(chunk, static_cast<size_t>(got));
+    close(pipeEnds[0]);
+    int status = 0;
+    if (waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0 || report.empty())
+        return std::nullopt;
+    ChildOutcome outcome;
+    if (report[0] == 'f') {
+        auto lineEnd = report.find('\n');
+        outcome.Failed = true;
+        outcome.Kind = static_cast<FailureKind>(std::stoi(report.substr(1, lineEnd - 1)));
+        outcome.Text = report.substr(lineEnd + 1);
+    }
+    return outcome;
+}
+
+void GiveToUnprivileged(const std::filesystem::path &path)
+{
+    if (RunningAsRoot() && chown(path.c_str(), Nobody, NoGroup) != 0)
+        throw std::filesystem::filesystem_error("chown", path, std::error_code(errno, std::generic_category()));
+}
+
+SmallFileSystem::SmallFileSystem(const std::filesystem::path &folder, const std::string &size)
+    : folder_(folder), size_(size)
+{
+    if (!RunningAsRoot()) {
+        why_ = "mounting a small file system needs root";
+        return;
+    }
+    std::filesystem::create_directories(folder_);
+    if (mount("tmpfs", folder_.c_str(), "tmpfs", 0, ("size=" + size_).c_str()) != 0) {
+        why_ = std::string("mount -t tmpfs failed: ") + std::strerror(errno);
+        return;
+    }
+    mounted_ = true;
+}
+
+SmallFileSystem::~SmallFileSystem()
+{
+    if (mounted_)
+        umount2(folder_.c_str(), MNT_DETACH);
+}
+
+bool SmallFileSystem::MakeReadOnly()
+{
+    return mounted_
+           && mount("tmpfs", folder_.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, ("size=" + size_).c_str()) == 0;
+}
+
+std::set<std::string> NamesIn(const std::filesystem::path &folder)
+{
+    std::set<std::string> names;
+    std::error_code error;
+    for (const auto &entry : std::filesystem::directory_iterator(folder, error))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+std::string WholeFile(const std::filesystem::path &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes(static_cast<size_t>(std::filesystem::file_size(path)), '\0');
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    bytes.resize(static_cast<size_t>(in.gcount()));
+    return bytes;
+}
+
+} // namespace chartis::test

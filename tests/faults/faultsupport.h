@@ -1,0 +1,65 @@
+// SPDX-License-Identifier: MIT
+// Copyright 2026 The chartis authors
+#pragma once
+
+// Helpers of the fault tests: child processes (to kill a build, or to run
+// one without root's privileges) and a small file system of their own.
+
+#include <sys/types.h>
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <set>
+#include <string>
+
+#include "core/failure.h"
+
+namespace chartis::test {
+
+bool RunningAsRoot();
+
+// What a command run in a child process ended with.
+struct ChildOutcome
+{
+    bool Failed = false;
+    FailureKind Kind = FailureKind::Io;
+    std::string Text;
+};
+
+// Runs `command` in a child process; when the tests run as root, the child
+// first becomes the user "nobody", so that permission bits hold for it.
+// Returns nothing when the child could not be run or ended abnormally.
+std::optional<ChildOutcome> RunUnprivileged(const std::function<void()> &command);
+// Makes a file or folder belong to the user RunUnprivileged runs as.
+void GiveToUnprivileged(const std::filesystem::path &path);
+
+// A small tmpfs mounted on `folder` for as long as the object lives; only
+// root may mount, so Mounted() says whether it worked.
+class SmallFileSystem
+{
+public:
+    SmallFileSystem(const std::filesystem::path &folder, const std::string &size);
+    ~SmallFileSystem();
+    SmallFileSystem(const SmallFileSystem &) = delete;
+    SmallFileSystem &operator=(const SmallFileSystem &) = delete;
+
+    bool Mounted() const { return mounted_; }
+    const std::string &Why() const { return why_; }
+    // Remounts it read-only; false when that fails.
+    bool MakeReadOnly();
+
+private:
+    std::filesystem::path folder_;
+    std::string size_;
+    bool mounted_ = false;
+    std::string why_;
+};
+
+std::set<std::string> NamesIn(const std::filesystem::path &folder);
+
+// A whole file in one read, quick also for tens of megabytes in a
+// sanitizer build.
+std::string WholeFile(const std::filesystem::path &path);
+
+} // namespace chartis::test

@@ -1,0 +1,223 @@
+// SPDX-License-Identifier: MIT
+// Copyright 2026 The chartis authors
+
+// The drawing run over an arbitrary database and an arbitrary map file, on
+// a recording window system. The input:
+//   byte 0    bit 0     the database is described (see DescribedDatabase)
+//                       rather than given byte for byte
+//             bit 1     separate scales for X and Y
+//             bits 2-4  the screen (Screens)
+//             bit 5     the run is repeated in the same session
+//   2 bytes   the length of the database part (little-endian)
+//   then the database part, then the map file.
+// A run ends either with the legend as its last twelve lines, or in a
+// failure before any legend line; a repeated run draws the same lines and
+// fails the same way, since each run starts afresh from its own files.
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "core/drawmap.h"
+#include "core/failure.h"
+#include "core/pointdatabase.h"
+#include "core/session.h"
+#include "tests/fuzz/fuzzsupport.h"
+#include "tests/support/recordingwindowsystem.h"
+
+using namespace chartis;
+using chartis::fuzz::Finding;
+
+namespace {
+
+constexpr double Infinity = std::numeric_limits<double>::infinity();
+constexpr double Largest = std::numeric_limits<double>::max();
+
+constexpr std::array<double, 24> Interesting{
+    0.0, -0.0, 1.0, -1.0, 0.5, 1e-300, 5e-324, 1e300, -1e300, Largest, -Largest, Infinity, -Infinity,
+    std::numeric_limits<double>::quiet_NaN(), 2147483648.0, -2147483649.0, 2147483647.5, 1e10, 4294967296.0,
+    1000.0, 1000.000001, 412250.0, 4423420.0, -412250.0,
+};
+
+constexpr std::array<ScreenSize, 8> Screens{{
+    {28800, 16200},
+    {20490, 11520},
+    {15, 15},
+    {0, 0},
+    {std::numeric_limits<double>::quiet_NaN(), 16200},
+    {1e300, 1e300},
+    {-1e9, 16200},
+    {38400, 21600},
+}};
+
+double Coordinate(fuzz::InputReader &input)
+{
+    auto choice = input.Byte();
+    if (choice < 192)
+        return 1000.0 + choice * 7.5;
+    if (choice < 240)
+        return Interesting[choice % Interesting.size()];
+    return std::bit_cast<double>(input.Quad());
+}
+
+int32_t PointNumber(fuzz::InputReader &input)
+{
+    auto choice = input.Byte();
+    if (choice < 200)
+        return choice % 30 + 1;
+    if (choice < 215)
+        return 0;
+    if (choice < 230)
+        return HighestPointNumber;
+    if (choice < 240)
+        return HighestPointNumber + 1;
+    if (choice < 248)
+        return -1;
+    return static_cast<int32_t>(input.Long());
+}
+
+// A database that looks like one the build writes, with its header and
+// its points drawn from a short list of choices, so that most inputs get
+// past the header and the index:
+//   byte     number of point records present (0 to 23)
+//   byte     the header's PointCount: mostly that number, else 0, -1,
+//            the largest 32-bit number, or more than there are
+//   per point: number, X, Y, elevation
+//   4 bytes  each corner: mostly the points' own extent
+//   byte     mostly nothing; else the file is cut short
+std::string DescribedDatabase(fuzz::InputReader &input)
+{
+    int32_t present = input.Byte() % 24;
+    int32_t count = present;
+    switch (input.Byte() % 10) {
+    case 6: count = 0; break;
+    case 7: count = -1; break;
+    case 8: count = std::numeric_limits<int32_t>::max(); break;
+    case 9: count = present + 1 + input.Byte() % 4; break;
+    default: break;
+    }
+    std::string points;
+    double minX = Infinity, maxX = -Infinity, minY = Infinity, maxY = -Infinity;
+    for (int32_t i = 0; i < present; ++i) {
+        PointRecord point{PointNumber(input), Coordinate(input), Coordinate(input), Coordinate(input)};
+        minX = std::fmin(minX, point.X);
+        maxX = std::fmax(maxX, point.X);
+        minY = std::fmin(minY, point.Y);
+        maxY = std::fmax(maxY, point.Y);
+        auto bytes = EncodeRecord(point);
+        points.append(bytes.begin(), bytes.end());
+    }
+    auto corner = [&input](double own) {
+        auto choice = input.Byte();
+        return choice < 160 ? own : choice < 240 ? Interesting[choice % Interesting.size()] : Coordinate(input);
+    };
+    double upperLeftX = corner(minX), upperLeftY = corner(maxY);
+    double lowerRightX = corner(maxX), lowerRightY = corner(minY);
+    std::string database;
+    for (const auto &record : {PointRecord{count, 0, 0, 0}, PointRecord{count, upperLeftX, upperLeftY, 0},
+                               PointRecord{count, lowerRightX, lowerRightY, 0}}) {
+        auto bytes = EncodeRecord(record);
+        database.append(bytes.begin(), bytes.end());
+    }
+    database += points;
+    if (auto cut = input.Byte(); cut >= 200)
+        database.resize(database.size() - std::min<size_t>(database.size(), input.Byte() % 64));
+    return database;
+}
+
+// What a run asked of the window system, as far as the checks need it.
+struct RunRecord
+{
+    uint64_t Hash = 14695981039346656037ull; // FNV-1a over every line
+    size_t Lines = 0;
+    size_t LegendLines = 0;
+    size_t LegendLinesAtEnd = 0; // legend lines since the last line of another kind
+    int Pen = 1;
+    bool Failed = false;
+    std::string FailureText;
+};
+
+void Note(RunRecord &run, const std::string &line)
+{
+    for (unsigned char c : line)
+        run.Hash = (run.Hash ^ c) * 1099511628211ull;
+    run.Hash = (run.Hash ^ '\n') * 1099511628211ull;
+    ++run.Lines;
+    if (line.starts_with("print legend ")) {
+        ++run.LegendLines;
+        ++run.LegendLinesAtEnd;
+        return;
+    }
+    run.LegendLinesAtEnd = 0;
+    if (line == "pen map 1")
+        run.Pen = 1;
+    else if (line == "pen map 2")
+        run.Pen = 2;
+    else if (line.starts_with("pen "))
+        Finding("an unexpected pen: " + line);
+    else if ((line.starts_with("point map ") || line.starts_with("print map ")) && run.Pen != 1)
+        Finding("a point or text drawn with the styled pen: " + line);
+}
+
+RunRecord Draw(Session &session, ScreenSize screen, const std::filesystem::path &database,
+               const std::filesystem::path &mapFile)
+{
+    RunRecord run;
+    test::RecordingWindowSystem windows(screen);
+    windows.OnLine([&run](const std::string &line) { Note(run, line); });
+    try {
+        DrawMap(session, windows, database, mapFile);
+    } catch (const Failure &failure) {
+        fuzz::CheckFailure(failure, {FailureKind::EndOfFile, FailureKind::BadValue, FailureKind::NoRecord,
+                                     FailureKind::PointRange, FailureKind::Overflow, FailureKind::DivisionByZero});
+        run.Failed = true;
+        run.FailureText = failure.Text();
+    } catch (const std::exception &other) {
+        Finding(std::string("an exception that is no failure: ") + other.what());
+    }
+    if (run.Pen != 1)
+        Finding("the run left the styled pen");
+    if (run.Failed && run.LegendLines != 0)
+        Finding("a failed run drew the legend: " + run.FailureText);
+    if (!run.Failed && (run.LegendLines != 12 || run.LegendLinesAtEnd != 12))
+        Finding("a run ended without the legend as its last lines");
+    return run;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    fuzz::ClearScratchFolder();
+    fuzz::InputReader input(data, size);
+    auto flags = input.Byte();
+    auto part = input.Take(input.Word());
+    std::string database;
+    if (flags & 1) {
+        fuzz::InputReader description(reinterpret_cast<const uint8_t *>(part.data()), part.size());
+        database = DescribedDatabase(description);
+    } else {
+        database = std::string(part);
+    }
+    auto databasePath = fuzz::ScratchFolder() / "points.raf";
+    auto mapPath = fuzz::ScratchFolder() / "map.img";
+    fuzz::WriteWholeFile(databasePath, database);
+    fuzz::WriteWholeFile(mapPath, input.Rest());
+
+    Session session;
+    session.UniformScale = (flags & 2) == 0;
+    auto screen = Screens[(flags >> 2) & 7];
+    auto first = Draw(session, screen, databasePath, mapPath);
+    if (database.empty() && first.FailureText.find("είναι κενή") == std::string::npos)
+        Finding("an empty database without its message: " + first.FailureText);
+    if (flags & 32) {
+        auto second = Draw(session, screen, databasePath, mapPath);
+        if (second.Hash != first.Hash || second.Lines != first.Lines || second.FailureText != first.FailureText)
+            Finding("a second run in the same session differs from the first: " + first.FailureText + " / "
+                    + second.FailureText);
+    }
+    return 0;
+}
