@@ -155,8 +155,10 @@ constexpr std::array<Size, 3> Sizes{{{1000, "1e3"}, {100000, "1e5"}, {1000000, "
 
 int main(int argc, char **argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    auto arguments = bench::WithInterleaving(argc, argv);
+    int count = static_cast<int>(arguments.size()) - 1;
+    benchmark::Initialize(&count, arguments.data());
+    if (benchmark::ReportUnrecognizedArguments(count, arguments.data()))
         return 1;
 
     bench::ScratchFolder folder;
@@ -184,13 +186,13 @@ int main(int argc, char **argv)
             for (auto _ : state)
                 BuildDatabase(session, list, database);
             state.SetItemsProcessed(state.iterations() * points);
-        })->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.5)->Repetitions(3)->ReportAggregatesOnly(true);
+        })->Apply(bench::Repeated);
         benchmark::RegisterBenchmark(floor.c_str(), [list, floorDatabase, points](benchmark::State &state) {
             for (auto _ : state)
                 FloorBuild(list, floorDatabase);
             state.SetItemsProcessed(state.iterations() * points);
-        })->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.5)->Repetitions(3)->ReportAggregatesOnly(true);
-        reporter.Compare(std::string("build-") + size.Name, name, floor, size.Points == 1000000 ? 1.5 : 0);
+        })->Apply(bench::Repeated);
+        reporter.Compare(std::string("build-") + size.Name, name, floor, size.Points == 1000000 ? 1.5 : 0, size.Points);
     }
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

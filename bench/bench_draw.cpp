@@ -24,7 +24,9 @@
 #include <array>
 #include <cstdint>
 #include <cstdlib>
+#include <exception>
 #include <iostream>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -194,9 +196,11 @@ private:
     int32_t penWidth_ = 1;
 };
 
+// The pen of ImageCanvas::UsePen: when the canvas changes its pen, the
+// pixel check below fails until this one follows.
 QPen LinePen(QRgb colour, int width)
 {
-    return QPen(QColor(colour), width, Qt::SolidLine, width > 1 ? Qt::RoundCap : Qt::SquareCap, Qt::RoundJoin);
+    return QPen(QColor(colour), width, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
 }
 
 void DrawFloor(const FloorDrawing &drawing, QImage &image)
@@ -268,14 +272,7 @@ struct MapSet
     fs::path File;
 };
 
-// The floor of the map set drawn last; made when its floor first runs.
-struct ResolvedSet
-{
-    std::string Name;
-    FloorDrawing Drawing;
-};
-
-bool Resolve(Bench &b, const MapSet &set, ResolvedSet &resolved, std::string &error)
+bool Resolve(Bench &b, const MapSet &set, FloorDrawing &resolved, std::string &error)
 {
     ImageCanvas &canvas = *b.form->MapCanvas();
     FloorDrawing drawing;
@@ -283,7 +280,12 @@ bool Resolve(Bench &b, const MapSet &set, ResolvedSet &resolved, std::string &er
     drawing.Foreground = canvas.ForegroundColour();
     drawing.Background = canvas.BackgroundColour();
     Resolver resolver(b.form->Windows(), FullHd, canvas, drawing);
-    DrawMap(b.session, resolver, b.database, set.File);
+    try {
+        DrawMap(b.session, resolver, b.database, set.File);
+    } catch (const std::exception &failure) {
+        error = failure.what();
+        return false;
+    }
     const QImage &reference = canvas.Image();
     drawing.Size = reference.size();
     drawing.DotsPerMetreX = reference.dotsPerMeterX();
@@ -292,10 +294,11 @@ bool Resolve(Bench &b, const MapSet &set, ResolvedSet &resolved, std::string &er
     DrawFloor(drawing, floor);
     int64_t different = DifferentPixels(reference, floor);
     if (different != 0) {
-        error = "the floor's image differs from the canvas's in " + std::to_string(different) + " pixels";
+        error = "the floor's image differs from the canvas's in " + std::to_string(different)
+                + " pixels: the floor must draw with the canvas's pen and font";
         return false;
     }
-    resolved.Drawing = std::move(drawing);
+    resolved = std::move(drawing);
     return true;
 }
 
@@ -304,10 +307,12 @@ bool Resolve(Bench &b, const MapSet &set, ResolvedSet &resolved, std::string &er
 int main(int argc, char **argv)
 {
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    auto arguments = bench::WithInterleaving(argc, argv);
+    int count = static_cast<int>(arguments.size()) - 1;
+    benchmark::Initialize(&count, arguments.data());
+    if (benchmark::ReportUnrecognizedArguments(count, arguments.data()))
         return 1;
-    QApplication application(argc, argv);
+    QApplication application(count, arguments.data());
 
     bench::ScratchFolder folder;
     Bench b;
@@ -319,13 +324,15 @@ int main(int argc, char **argv)
     b.form->show();
     b.screen = std::make_unique<FixedScreen>(b.form->Windows(), FullHd);
 
-    static std::vector<MapSet> sets;
+    std::vector<MapSet> sets;
     for (auto kind : {bench::MapKind::Survey, bench::MapKind::WorstCase})
         for (auto [instructions, size] : {std::pair<int64_t, const char *>{10000, "1e4"}, {100000, "1e5"}, {1000000, "1e6"}})
             sets.push_back({kind, instructions, size, {}});
 
     bench::RatioReporter reporter;
-    static ResolvedSet resolved;
+    // Each set's floor, made when it first runs and kept, so that the runs
+    // may come in any order.
+    std::map<std::string, FloorDrawing> resolved;
     for (auto &set : sets) {
         auto label = "draw-" + bench::MapKindName(set.Kind) + "-" + set.Size;
         set.File = folder.Path() / (label + ".img");
@@ -336,30 +343,37 @@ int main(int argc, char **argv)
         benchmark::RegisterBenchmark(name.c_str(), [&b, current](benchmark::State &state) {
             ImageCanvas &canvas = *b.form->MapCanvas();
             for (auto _ : state) {
-                DrawMap(b.session, *b.screen, b.database, current->File);
+                try {
+                    DrawMap(b.session, *b.screen, b.database, current->File);
+                } catch (const std::exception &failure) {
+                    state.SkipWithError(failure.what());
+                    break;
+                }
                 benchmark::DoNotOptimize(canvas.Image().constBits()); // painting is done
             }
             state.SetItemsProcessed(state.iterations() * current->Instructions);
-        })->Unit(benchmark::kMillisecond)->UseRealTime();
-        benchmark::RegisterBenchmark(floor.c_str(), [&b, current, floor](benchmark::State &state) {
-            if (resolved.Name != floor) {
-                resolved = {};
+        })->Apply(bench::Repeated);
+        benchmark::RegisterBenchmark(floor.c_str(), [&b, &resolved, current, floor](benchmark::State &state) {
+            auto found = resolved.find(floor);
+            if (found == resolved.end()) {
+                FloorDrawing drawing;
                 std::string error;
-                if (!Resolve(b, *current, resolved, error)) {
+                if (!Resolve(b, *current, drawing, error)) {
                     state.SkipWithError(error.c_str());
                     return;
                 }
-                resolved.Name = floor;
+                found = resolved.emplace(floor, std::move(drawing)).first;
             }
-            QImage image = FloorImage(resolved.Drawing);
+            const FloorDrawing &drawing = found->second;
+            QImage image = FloorImage(drawing);
             for (auto _ : state) {
-                DrawFloor(resolved.Drawing, image);
+                DrawFloor(drawing, image);
                 benchmark::DoNotOptimize(image.constBits());
             }
             state.SetItemsProcessed(state.iterations() * current->Instructions);
-            state.counters["operations"] = static_cast<double>(resolved.Drawing.Operations.size());
-        })->Unit(benchmark::kMillisecond)->UseRealTime();
-        reporter.Compare(label, name, floor, set.Instructions == 1000000 ? 1.5 : 0);
+            state.counters["operations"] = static_cast<double>(drawing.Operations.size());
+        })->Apply(bench::Repeated);
+        reporter.Compare(label, name, floor, set.Instructions == 1000000 ? 1.5 : 0, set.Instructions);
     }
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

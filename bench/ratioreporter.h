@@ -4,10 +4,11 @@
 
 // The console reporter of Google Benchmark, and after the runs one line per
 // comparison of a benchmark with its floor:
-//   RATIO <label> <seconds> <floor seconds> <ratio> <target> ok|MISSED
+//   RATIO <label> <seconds> <floor seconds> <ratio> <target> ok|MISSED <items/s> <floor items/s>
 // A comparison without a target (0) is shown for information only.
 // bench/run.sh collects these lines into its summary.
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -16,6 +17,17 @@
 
 namespace chartis::bench {
 
+// Every benchmark and its floor run the same way: real time in
+// milliseconds, three repetitions of which the fastest counts (other
+// programs on the machine only ever slow a run down).
+void Repeated(benchmark::internal::Benchmark *benchmark);
+
+// The program's arguments with random interleaving switched on in front,
+// so that a benchmark and its floor take turns and meet the same load;
+// a later --benchmark_enable_random_interleaving=false still wins. Ends
+// in a null pointer, as argv does: the count is size() - 1.
+std::vector<char *> WithInterleaving(int argc, char **argv);
+
 class RatioReporter : public benchmark::ConsoleReporter
 {
 public:
@@ -23,7 +35,8 @@ public:
     RatioReporter();
 
     // `name` and `floor` are the names the benchmarks were registered with.
-    void Compare(std::string label, std::string name, std::string floor, double target);
+    // `items` is what one iteration handles (points, instructions).
+    void Compare(std::string label, std::string name, std::string floor, double target, int64_t items);
 
     void ReportRuns(const std::vector<Run> &runs) override;
     void Finalize() override;
@@ -36,10 +49,11 @@ private:
     {
         std::string Label, Name, Floor;
         double Target;
+        int64_t Items;
     };
     std::vector<Comparison> comparisons_;
     std::map<std::string, double> seconds_;  // real time per iteration
-    std::map<std::string, bool> fromMedian_; // a median wins over single runs
+    std::map<std::string, int> rank_; // the fastest of repetitions wins over a median, that over single runs
     bool allMet_ = true;
 };
 

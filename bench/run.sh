@@ -27,9 +27,11 @@ trap 'rm -rf "$work"' EXIT
 
 summary=()
 problems=0
-row() { summary+=("$(printf '%-28s %14s %14s %9s %8s  %s' "$@")"); }
+row() { summary+=("$(printf '%-28s %13s %13s %9s %7s  %-7s %s' "$@")"); }
 
 # ---------------------------------------------------------------- speed
+
+rate() { awk -v r="$1" 'BEGIN { if (r >= 1e6) printf "%.2f M/s", r / 1e6; else printf "%.0f k/s", r / 1e3 }'; }
 
 run_benchmark() { # NAME PROGRAM
   local name=$1 program=$2
@@ -44,13 +46,14 @@ run_benchmark() { # NAME PROGRAM
     echo "== $name: the benchmark failed" >&2
     problems=1
   fi
-  local label seconds floor ratio target result
-  while read -r _ label seconds floor ratio target result; do
+  local label seconds floor ratio target result rate floor_rate
+  while read -r _ label seconds floor ratio target result rate floor_rate; do
     if [[ $seconds == - ]]; then
       row "$label" - - - "$target" "$result"
     else
       row "$label" "$(awk -v s="$seconds" 'BEGIN { printf "%.1f ms", s * 1000 }')" \
-        "$(awk -v s="$floor" 'BEGIN { printf "%.1f ms", s * 1000 }')" "$ratio" "$target" "$result"
+        "$(awk -v s="$floor" 'BEGIN { printf "%.1f ms", s * 1000 }')" "$ratio" "$target" "$result" \
+        "$(rate "$rate"), floor $(rate "$floor_rate")"
     fi
   done < <(grep '^RATIO ' "$work/$name.out" || true)
 }
@@ -128,8 +131,9 @@ fi
 # ---------------------------------------------------------------- summary
 
 echo
-echo "== summary (speed: time, floor, time/floor; memory: peak RSS large, small, growth)"
-printf '%-28s %14s %14s %9s %8s  %s\n' measure value base ratio target result
+echo "== summary (speed: fastest of 3 runs, its floor, time/floor, items a second;"
+echo "   memory: peak RSS of the large run, of the small one, growth)"
+printf '%-28s %13s %13s %9s %7s  %-7s %s\n' measure value base ratio target result "items"
 for line in "${summary[@]}"; do
   echo "$line"
 done
