@@ -34,6 +34,10 @@ const std::string ExampleList = "1, 1000.00, 2000.00, 120.5\n"
                                 "3, 990.00, 2080.50, 131.2\n"
                                 "0, 0, 0, 0\n";
 
+// A list that cannot be read to its end: where a case fails open with it,
+// the database was refused before anything was read.
+const std::string BrokenList = "eins, zwei\n";
+
 // A list whose database takes far more than 64 KiB: 10000 points, 280 KB.
 std::string LongList()
 {
@@ -151,7 +155,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         BuildFaultCase{"FolderDoesNotExist",
                        [](const TempFolder &f, Scene &s) {
-                           s.List = f.Write("list.txt", ExampleList);
+                           s.List = f.Write("list.txt", BrokenList);
                            s.Database = f / "missing" / "points.raf";
                        },
                        FailureKind::Open, "» δεν υπάρχει"},
@@ -190,14 +194,14 @@ INSTANTIATE_TEST_SUITE_P(
                        FailureKind::Open, "δεν επιτρέπεται η πρόσβαση", true},
         BuildFaultCase{"FolderMayNotBeWritten",
                        [](const TempFolder &f, Scene &s) {
-                           s.List = f.Write("list.txt", ExampleList);
+                           s.List = f.Write("list.txt", BrokenList);
                            s.Watched = OwnFolder(f, "locked", ReadAndEnter);
                            s.Database = s.Watched / "points.raf";
                        },
                        FailureKind::Open, "δεν επιτρέπεται η πρόσβαση", true},
         BuildFaultCase{"FolderMayNotBeWrittenOverADatabase",
                        [](const TempFolder &f, Scene &s) {
-                           s.List = f.Write("list.txt", ExampleList);
+                           s.List = f.Write("list.txt", BrokenList);
                            s.Watched = OwnFolder(f, "locked", fs::perms::owner_all | ReadAndEnter);
                            s.Database = s.Watched / "points.raf";
                            EarlierDatabase(s.Database);
@@ -207,7 +211,7 @@ INSTANTIATE_TEST_SUITE_P(
                        FailureKind::Open, "δεν επιτρέπεται η πρόσβαση", true},
         BuildFaultCase{"DatabaseIsReadOnly",
                        [](const TempFolder &f, Scene &s) {
-                           s.List = f.Write("list.txt", ExampleList);
+                           s.List = f.Write("list.txt", BrokenList);
                            s.Watched = OwnFolder(f, "work", fs::perms::owner_all | ReadAndEnter);
                            s.Database = s.Watched / "points.raf";
                            EarlierDatabase(s.Database);
@@ -217,7 +221,7 @@ INSTANTIATE_TEST_SUITE_P(
                        FailureKind::Open, "δεν επιτρέπεται η πρόσβαση", true},
         BuildFaultCase{"DatabaseIsAFolder",
                        [](const TempFolder &f, Scene &s) {
-                           s.List = f.Write("list.txt", ExampleList);
+                           s.List = f.Write("list.txt", BrokenList);
                            s.Database = f / "points.raf";
                            fs::create_directory(s.Database);
                        },
@@ -235,10 +239,10 @@ INSTANTIATE_TEST_SUITE_P(
                        [](const TempFolder &f, Scene &s) { SmallDisk(f, s, LongList(), false, false); },
                        FailureKind::Io, "δεν υπάρχει άλλος χώρος στον δίσκο"},
         BuildFaultCase{"ReadOnlyFileSystem",
-                       [](const TempFolder &f, Scene &s) { SmallDisk(f, s, ExampleList, true, true); },
+                       [](const TempFolder &f, Scene &s) { SmallDisk(f, s, BrokenList, true, true); },
                        FailureKind::Open, "δεν επιτρέπεται η πρόσβαση"},
         BuildFaultCase{"ReadOnlyFileSystemWithoutAnEarlierDatabase",
-                       [](const TempFolder &f, Scene &s) { SmallDisk(f, s, ExampleList, false, true); },
+                       [](const TempFolder &f, Scene &s) { SmallDisk(f, s, BrokenList, false, true); },
                        FailureKind::Open, "δεν επιτρέπεται η πρόσβαση"},
         // A value's bytes are shown in the text, which is UTF-8 whatever
         // the file: here an omicron in the Greek code page 1253, and a

@@ -12,6 +12,7 @@
 #include <functional>
 #include <limits>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "core/drawmap.h"
 #include "core/failure.h"
 #include "core/session.h"
+#include "tests/faults/faultsupport.h"
 #include "tests/support/recordingwindowsystem.h"
 #include "tests/support/testsupport.h"
 
@@ -178,6 +180,33 @@ INSTANTIATE_TEST_SUITE_P(
         DrawFaultCase{"PointNumberOutsideTheIndex", [] { return WithNumber(ExampleDatabase(), 5, 10001); },
                       "0,0,0,0\n", FailureKind::PointRange, "έχει τον αριθμό σημείου 10001", {}, false}),
     [](const auto &info) { return std::string(info.param.Name); });
+
+// A drawing run only reads: a database that may be read but not written,
+// in a folder that may not be written, still draws.
+TEST(DrawFaults, ReadOnlyDatabaseInAReadOnlyFolderDraws)
+{
+    TempFolder folder;
+    auto locked = folder / "locked";
+    fs::create_directory(locked);
+    auto database = locked / "points.raf";
+    test::WriteFileBytes(database, ExampleDatabase());
+    auto map = folder.Write("map.img", "L,1,1,2\n0,0,0,0\n");
+    constexpr auto readOnly = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+    fs::permissions(database, readOnly);
+    test::GiveToUnprivileged(database);
+    test::GiveToUnprivileged(locked);
+    fs::permissions(locked, readOnly | fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec);
+
+    auto outcome = test::RunUnprivileged([&] {
+        Session session;
+        test::RecordingWindowSystem windows;
+        DrawMap(session, windows, database, map);
+    });
+
+    ASSERT_TRUE(outcome.has_value()) << "the unprivileged run could not be made";
+    EXPECT_FALSE(outcome->Failed) << outcome->Text;
+    EXPECT_EQ(test::NamesIn(locked), std::set<std::string>{"points.raf"});
+}
 
 } // namespace
 } // namespace chartis

@@ -35,7 +35,7 @@ for binary in "${targets[@]}"; do
     # The fuzz targets write their files into a folder of their own under TMPDIR.
     TMPDIR="$out/tmp" "$binary" \
         -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=8192 \
-        -print_final_stats=1 -artifact_prefix="$out/artifacts/" \
+        -print_final_stats=1 -artifact_prefix="$out/artifacts/" -dict="$here/values.dict" \
         "$out/corpus" "$here/corpus/$name" 2>"$out/log" || status=$?
     execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$out/log" | tail -1)
     rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$out/log" | tail -1)
