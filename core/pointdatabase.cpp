@@ -40,20 +40,34 @@ std::error_code LastError()
 RecordBytes EncodeRecord(const PointRecord &record)
 {
     RecordBytes bytes{};
-    PutLittleEndian(&bytes[0], static_cast<uint32_t>(record.Number), 4);
-    PutLittleEndian(&bytes[4], std::bit_cast<uint64_t>(record.X), 8);
-    PutLittleEndian(&bytes[12], std::bit_cast<uint64_t>(record.Y), 8);
-    PutLittleEndian(&bytes[20], std::bit_cast<uint64_t>(record.Elevation), 8);
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(&bytes[0], &record.Number, 4);
+        std::memcpy(&bytes[4], &record.X, 8);
+        std::memcpy(&bytes[12], &record.Y, 8);
+        std::memcpy(&bytes[20], &record.Elevation, 8);
+    } else {
+        PutLittleEndian(&bytes[0], static_cast<uint32_t>(record.Number), 4);
+        PutLittleEndian(&bytes[4], std::bit_cast<uint64_t>(record.X), 8);
+        PutLittleEndian(&bytes[12], std::bit_cast<uint64_t>(record.Y), 8);
+        PutLittleEndian(&bytes[20], std::bit_cast<uint64_t>(record.Elevation), 8);
+    }
     return bytes;
 }
 
 PointRecord DecodeRecord(const unsigned char *bytes)
 {
     PointRecord record;
-    record.Number = static_cast<int32_t>(static_cast<uint32_t>(GetLittleEndian(bytes, 4)));
-    record.X = std::bit_cast<double>(GetLittleEndian(bytes + 4, 8));
-    record.Y = std::bit_cast<double>(GetLittleEndian(bytes + 12, 8));
-    record.Elevation = std::bit_cast<double>(GetLittleEndian(bytes + 20, 8));
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(&record.Number, bytes, 4);
+        std::memcpy(&record.X, bytes + 4, 8);
+        std::memcpy(&record.Y, bytes + 12, 8);
+        std::memcpy(&record.Elevation, bytes + 20, 8);
+    } else {
+        record.Number = static_cast<int32_t>(static_cast<uint32_t>(GetLittleEndian(bytes, 4)));
+        record.X = std::bit_cast<double>(GetLittleEndian(bytes + 4, 8));
+        record.Y = std::bit_cast<double>(GetLittleEndian(bytes + 12, 8));
+        record.Elevation = std::bit_cast<double>(GetLittleEndian(bytes + 20, 8));
+    }
     return record;
 }
 
@@ -111,8 +125,12 @@ void PointDatabase::Read(int32_t record, PointRecord &into)
     int64_t offset = RecordOffset(record);
     if (offset + RecordLength > length_)
         throw Failure::DatabaseEnded(path_, record, RecordsInFile());
+    if (int64_t inBlock = offset % BlockSize; inBlock + RecordLength <= BlockSize) {
+        into = DecodeRecord(Block(offset / BlockSize) + inBlock);
+        return;
+    }
+    // This record lies across two blocks.
     RecordBytes bytes;
-    // A record may lie across two blocks.
     for (int64_t done = 0; done < RecordLength;) {
         int64_t at = offset + done;
         const unsigned char *block = Block(at / BlockSize);

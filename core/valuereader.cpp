@@ -93,14 +93,33 @@ void ValueReader::Advance()
 
 void ValueReader::SkipBlanks()
 {
-    for (int c = Peek(); IsBlank(c); c = Peek())
-        Advance();
+    for (;;) {
+        if (position_ == end_ && !Refill())
+            return;
+        char c = buffer_[position_];
+        if (c != ' ' && c != '\t')
+            return;
+        ++position_;
+        ++place_.Column;
+    }
 }
 
 void ValueReader::SkipSpace()
 {
-    for (int c = Peek(); IsBlank(c) || IsLineEnd(c); c = Peek())
-        Advance();
+    for (;;) {
+        if (position_ == end_ && !Refill())
+            return;
+        char c = buffer_[position_];
+        if (c == ' ' || c == '\t' || c == '\r') {
+            ++place_.Column;
+        } else if (c == '\n') {
+            ++place_.Line;
+            place_.Column = 1;
+        } else {
+            return;
+        }
+        ++position_;
+    }
 }
 
 // After a value: blanks, then at most one comma that separates it from the next.
@@ -124,17 +143,36 @@ void ValueReader::ThrowBadValue(BadValueCause cause)
     throw Failure::BadValue(role_, path_, valuePlace_, token_, cause);
 }
 
-void ValueReader::ReadToken()
+std::string_view ValueReader::ReadToken()
 {
     SkipSpace();
     if (Peek() < 0)
         ThrowEnded();
     valuePlace_ = place_;
-    token_.clear();
-    if (Peek() == ',') {
+    if (buffer_[position_] == ',') {
         Advance();
+        token_.clear();
         ThrowBadValue(BadValueCause::Empty);
     }
+    // Most numbers lie whole in the buffer, with what ends them: they are
+    // read where they lie.
+    const char *begin = buffer_.data() + position_;
+    const char *stop = buffer_.data() + end_;
+    const char *end = begin;
+    int64_t characters = 0;
+    for (; end != stop && !EndsNumber(static_cast<unsigned char>(*end)); ++end)
+        characters += (static_cast<unsigned char>(*end) & 0xC0) != 0x80;
+    if (end != stop) {
+        auto length = static_cast<size_t>(end - begin);
+        position_ += length;
+        place_.Column += characters;
+        if (length <= LongestValue)
+            return {begin, length};
+        // A number cut short would read as another number.
+        token_.assign(begin, LongestValue);
+        ThrowBadValue(BadValueCause::NotANumber);
+    }
+    token_.clear();
     bool cut = false;
     for (int c = Peek(); !EndsNumber(c); c = Peek()) {
         if (token_.size() < LongestValue)
@@ -143,40 +181,67 @@ void ValueReader::ReadToken()
             cut = true;
         Advance();
     }
-    EndValue();
-    // A number cut short would read as another number.
     if (cut)
         ThrowBadValue(BadValueCause::NotANumber);
+    return token_;
+}
+
+namespace {
+
+// from_chars takes no "+" in front; "+-1" stays refused.
+std::string_view WithoutPlus(std::string_view text)
+{
+    if (text.size() > 1 && text[0] == '+' && text[1] != '-' && text[1] != '+')
+        text.remove_prefix(1);
+    return text;
+}
+
+} // namespace
+
+double ValueReader::ParseNumber(std::string_view token)
+{
+    std::string_view text = WithoutPlus(token);
+    double value = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error == std::errc() && end == text.data() + text.size() && std::isfinite(value))
+        return value;
+    // Only now is it worth saying why.
+    token_.assign(token);
+    if (token.find(';') != std::string_view::npos)
+        ThrowBadValue(BadValueCause::Semicolon);
+    // Exponents are letters too, but a number's only ones; "inf" and
+    // "nan" are no coordinates.
+    for (unsigned char c : token)
+        if (IsLetter(c) && c != 'e' && c != 'E')
+            ThrowBadValue(BadValueCause::Letter);
+    ThrowBadValue(BadValueCause::NotANumber);
 }
 
 double ValueReader::ReadNumber()
 {
-    ReadToken();
-    std::string_view text = token_;
-    if (text.find(';') != std::string_view::npos)
-        ThrowBadValue(BadValueCause::Semicolon);
-    // Exponents are letters too, but a number's only ones; "inf" and
-    // "nan" are no coordinates.
-    for (unsigned char c : text)
-        if (IsLetter(c) && c != 'e' && c != 'E')
-            ThrowBadValue(BadValueCause::Letter);
-    if (!text.empty() && text.front() == '+')
-        text.remove_prefix(1);
-    double value = 0;
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
-        ThrowBadValue(BadValueCause::NotANumber);
+    double value = ParseNumber(ReadToken());
+    EndValue();
     return value;
 }
 
 int32_t ValueReader::ReadWholeNumber()
 {
-    double value = ReadNumber();
-    if (value != std::floor(value))
-        ThrowBadValue(BadValueCause::NotWhole);
-    if (value < std::numeric_limits<int32_t>::min() || value > std::numeric_limits<int32_t>::max())
-        ThrowBadValue(BadValueCause::OutOfRange);
-    return static_cast<int32_t>(value);
+    std::string_view token = ReadToken();
+    std::string_view text = WithoutPlus(token);
+    int32_t whole = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), whole);
+    if (error != std::errc() || end != text.data() + text.size()) {
+        // "12.0", "1.2e1" and numbers beyond 32 bits come this way.
+        double value = ParseNumber(token);
+        token_.assign(token);
+        if (value != std::floor(value))
+            ThrowBadValue(BadValueCause::NotWhole);
+        if (value < std::numeric_limits<int32_t>::min() || value > std::numeric_limits<int32_t>::max())
+            ThrowBadValue(BadValueCause::OutOfRange);
+        whole = static_cast<int32_t>(value);
+    }
+    EndValue();
+    return whole;
 }
 
 std::string ValueReader::ReadText()

@@ -19,6 +19,7 @@
 #include <istream>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/failure.h"
@@ -52,8 +53,10 @@ private:
     void SkipBlanks();
     void EndValue();
     [[noreturn]] void ThrowEnded();
-    // Reads the characters of a number into token_.
-    void ReadToken();
+    // The characters of a number: a view into the buffer, or into token_
+    // where the number crosses the buffer's end. Valid until the next read.
+    std::string_view ReadToken();
+    double ParseNumber(std::string_view token);
     [[noreturn]] void ThrowBadValue(BadValueCause cause);
     bool Refill();
 
