@@ -145,7 +145,7 @@ void PointDatabase::Read(int32_t record, PointRecord &into)
 // ---------------------------------------------------------------- writing
 
 namespace {
-constexpr size_t WriteBufferSize = 1 << 16;
+constexpr size_t WriteBufferSize = 1 << 18;
 }
 
 std::filesystem::path DatabaseWriter::WorkFileFor(const std::filesystem::path &target)
@@ -195,7 +195,7 @@ DatabaseWriter::DatabaseWriter(const std::filesystem::path &database) : database
         if (!error)
             fs::permissions(work_, perms, error); // the work file is open already
     }
-    buffer_.reserve(WriteBufferSize);
+    buffer_.resize(WriteBufferSize);
 }
 
 DatabaseWriter::~DatabaseWriter()
@@ -214,15 +214,15 @@ void DatabaseWriter::Fail(const std::error_code &error)
 
 void DatabaseWriter::Flush()
 {
-    if (buffer_.empty())
+    if (buffered_ == 0)
         return;
     errno = 0;
     out_.seekp(bufferStart_);
-    out_.write(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
+    out_.write(buffer_.data(), static_cast<std::streamsize>(buffered_));
     if (!out_)
         Fail(LastError());
-    bufferStart_ += static_cast<int64_t>(buffer_.size());
-    buffer_.clear();
+    bufferStart_ += static_cast<int64_t>(buffered_);
+    buffered_ = 0;
 }
 
 void DatabaseWriter::Write(int32_t record, const PointRecord &from)
@@ -230,12 +230,13 @@ void DatabaseWriter::Write(int32_t record, const PointRecord &from)
     if (record <= 0)
         throw Failure::NoSuchRecord(record);
     int64_t offset = RecordOffset(record);
-    if (offset != bufferStart_ + static_cast<int64_t>(buffer_.size()) || buffer_.size() + RecordLength > WriteBufferSize) {
+    if (offset != bufferStart_ + static_cast<int64_t>(buffered_) || buffered_ + RecordLength > WriteBufferSize) {
         Flush();
         bufferStart_ = offset;
     }
     auto bytes = EncodeRecord(from);
-    buffer_.insert(buffer_.end(), bytes.begin(), bytes.end());
+    std::memcpy(buffer_.data() + buffered_, bytes.data(), bytes.size());
+    buffered_ += bytes.size();
 }
 
 void DatabaseWriter::Commit(int32_t records)

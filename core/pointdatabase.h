@@ -100,7 +100,8 @@ private:
     std::filesystem::path work_;
     bool oldExists_ = false;
     std::ofstream out_;
-    std::vector<char> buffer_;
+    std::vector<char> buffer_; // records to be written from bufferStart_ on
+    size_t buffered_ = 0;
     int64_t bufferStart_ = 0;
     bool committed_ = false;
 };

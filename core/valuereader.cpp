@@ -2,6 +2,8 @@
 // Copyright 2026 The chartis authors
 #include "core/valuereader.h"
 
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -19,6 +21,17 @@ constexpr size_t LongestValue = 256;
 bool IsBlank(int c) { return c == ' ' || c == '\t'; }
 bool IsLineEnd(int c) { return c == '\n' || c == '\r'; }
 bool EndsNumber(int c) { return c < 0 || IsBlank(c) || IsLineEnd(c) || c == ','; }
+// What each byte is to the reader.
+enum ByteClass : unsigned char { Plain, Blank, LineFeed, Comma };
+constexpr std::array<ByteClass, 256> ByteClasses = [] {
+    std::array<ByteClass, 256> classes{};
+    classes[' '] = classes['\t'] = classes['\r'] = Blank;
+    classes['\n'] = LineFeed;
+    classes[','] = Comma;
+    return classes;
+}();
+ByteClass ClassOf(char c) { return ByteClasses[static_cast<unsigned char>(c)]; }
+
 bool IsLetter(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c >= 0x80; }
 
 } // namespace
@@ -96,8 +109,7 @@ void ValueReader::SkipBlanks()
     for (;;) {
         if (position_ == end_ && !Refill())
             return;
-        char c = buffer_[position_];
-        if (c != ' ' && c != '\t')
+        if (ClassOf(buffer_[position_]) != Blank || buffer_[position_] == '\r')
             return;
         ++position_;
         ++place_.Column;
@@ -109,10 +121,10 @@ void ValueReader::SkipSpace()
     for (;;) {
         if (position_ == end_ && !Refill())
             return;
-        char c = buffer_[position_];
-        if (c == ' ' || c == '\t' || c == '\r') {
+        auto kind = ClassOf(buffer_[position_]);
+        if (kind == Blank) {
             ++place_.Column;
-        } else if (c == '\n') {
+        } else if (kind == LineFeed) {
             ++place_.Line;
             place_.Column = 1;
         } else {
@@ -125,6 +137,10 @@ void ValueReader::SkipSpace()
 // After a value: blanks, then at most one comma that separates it from the next.
 void ValueReader::EndValue()
 {
+    if (separated_) {
+        separated_ = false;
+        return;
+    }
     SkipBlanks();
     if (Peek() == ',')
         Advance();
@@ -159,15 +175,24 @@ std::string_view ValueReader::ReadToken()
     const char *begin = buffer_.data() + position_;
     const char *stop = buffer_.data() + end_;
     const char *end = begin;
-    int64_t characters = 0;
-    for (; end != stop && !EndsNumber(static_cast<unsigned char>(*end)); ++end)
-        characters += (static_cast<unsigned char>(*end) & 0xC0) != 0x80;
+    unsigned char seen = 0;
+    for (; end != stop && ClassOf(*end) == Plain; ++end)
+        seen |= static_cast<unsigned char>(*end);
     if (end != stop) {
         auto length = static_cast<size_t>(end - begin);
         position_ += length;
-        place_.Column += characters;
-        if (length <= LongestValue)
+        place_.Column += static_cast<int64_t>(length);
+        if (seen & 0x80) // columns count characters, not the bytes of UTF-8
+            place_.Column -= std::count_if(begin, end, [](char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; });
+        if (length <= LongestValue) {
+            // The usual separator, taken at once; EndValue finds nothing more.
+            if (*end == ',') {
+                ++position_;
+                ++place_.Column;
+                separated_ = true;
+            }
             return {begin, length};
+        }
         // A number cut short would read as another number.
         token_.assign(begin, LongestValue);
         ThrowBadValue(BadValueCause::NotANumber);
@@ -226,9 +251,9 @@ double ValueReader::ReadNumber()
 
 int32_t ValueReader::ReadWholeNumber()
 {
+    int32_t whole = 0;
     std::string_view token = ReadToken();
     std::string_view text = WithoutPlus(token);
-    int32_t whole = 0;
     auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), whole);
     if (error != std::errc() || end != text.data() + text.size()) {
         // "12.0", "1.2e1" and numbers beyond 32 bits come this way.

@@ -68,6 +68,7 @@ private:
     size_t position_ = 0;
     size_t end_ = 0;
     bool atEnd_ = false;
+    bool separated_ = false; // the comma after the last token is taken already
     TextPlace place_{1, 1};
     TextPlace valuePlace_{1, 1};
     std::string token_;
