@@ -29,5 +29,6 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # The Qt 6 runtime libraries, as dpkg-shlibdeps finds them in the binary;
 # the fonts are what the windows and canvases write their Greek with.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core, fonts-dejavu-extra")
+# The window-system plugins are only recommended by Qt, but the program needs them.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core, fonts-dejavu-extra, qt6-qpa-plugins")
 include(CPack)
