@@ -87,6 +87,8 @@ TEST_P(BuildFault, FailsWithItsKindAndLosesNothing)
     row.Prepare(folder, scene);
     if (!scene.Skip.empty())
         GTEST_SKIP() << scene.Skip;
+    if (row.Unprivileged && !test::CanRunUnprivileged())
+        GTEST_SKIP() << "running as root, and the user cannot be changed to one whom permission bits bind";
     bool existed = fs::is_regular_file(scene.Database);
     auto before = existed ? test::ReadFileBytes(scene.Database) : std::string();
     auto names = NamesIn(scene.Watched);

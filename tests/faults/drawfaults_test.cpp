@@ -185,6 +185,8 @@ INSTANTIATE_TEST_SUITE_P(
 // in a folder that may not be written, still draws.
 TEST(DrawFaults, ReadOnlyDatabaseInAReadOnlyFolderDraws)
 {
+    if (!test::CanRunUnprivileged())
+        GTEST_SKIP() << "running as root, and the user cannot be changed to one whom permission bits bind";
     TempFolder folder;
     auto locked = folder / "locked";
     fs::create_directory(locked);

@@ -80,6 +80,12 @@ std::optional<ChildOutcome> RunUnprivileged(const std::function<void()> &command
     return outcome;
 }
 
+bool CanRunUnprivileged()
+{
+    static const bool can = RunUnprivileged([] {}).has_value();
+    return can;
+}
+
 void GiveToUnprivileged(const std::filesystem::path &path)
 {
     if (RunningAsRoot() && chown(path.c_str(), Nobody, NoGroup) != 0)

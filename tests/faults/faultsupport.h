@@ -31,6 +31,9 @@ struct ChildOutcome
 // first becomes the user "nobody", so that permission bits hold for it.
 // Returns nothing when the child could not be run or ended abnormally.
 std::optional<ChildOutcome> RunUnprivileged(const std::function<void()> &command);
+// Whether RunUnprivileged can run anything here: root that may not change
+// its user (a container without that capability) cannot.
+bool CanRunUnprivileged();
 // Makes a file or folder belong to the user RunUnprivileged runs as.
 void GiveToUnprivileged(const std::filesystem::path &path);
 
