@@ -16,13 +16,14 @@ namespace chartis {
 
 namespace {
 
-void PutLittleEndian(unsigned char *to, uint64_t value, int bytes)
+// Only big-endian machines need these two.
+[[maybe_unused]] void PutLittleEndian(unsigned char *to, uint64_t value, int bytes)
 {
     for (int i = 0; i < bytes; ++i)
         to[i] = static_cast<unsigned char>(value >> (8 * i));
 }
 
-uint64_t GetLittleEndian(const unsigned char *from, int bytes)
+[[maybe_unused]] uint64_t GetLittleEndian(const unsigned char *from, int bytes)
 {
     uint64_t value = 0;
     for (int i = 0; i < bytes; ++i)
