@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstddef>
 #include <cmath>
 #include <limits>
 #include <system_error>
@@ -290,6 +291,22 @@ std::string ValueReader::ReadText()
         for (int c = Peek(); c >= 0 && c != ',' && !IsLineEnd(c); c = Peek())
             Advance();
     } else {
+        // Usually the whole code and what ends it lie in the buffer.
+        const char *begin = buffer_.data() + position_;
+        const char *stop = buffer_.data() + end_;
+        const char *end = begin;
+        while (end != stop && *end != ',' && *end != '\n' && *end != '\r')
+            ++end;
+        if (end != stop && end - begin <= static_cast<std::ptrdiff_t>(LongestValue)) {
+            text.assign(begin, end);
+            place_.Column += static_cast<int64_t>(text.size())
+                             - std::count_if(text.begin(), text.end(),
+                                             [](char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; });
+            position_ += text.size();
+            if (*end == ',')
+                Advance();
+            return text;
+        }
         for (int c = Peek(); c >= 0 && c != ',' && !IsLineEnd(c); c = Peek()) {
             if (text.size() < LongestValue)
                 text += static_cast<char>(c);
