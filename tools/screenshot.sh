@@ -2,14 +2,15 @@
 # SPDX-License-Identifier: MIT
 # Copyright 2026 The chartis authors
 #
-# Makes docs/lofos-map.png: the example map of examples/ and its legend side
-# by side, drawn by the program's own canvas code through chartis-trace (a
-# 1920 x 1080 screen, the trace tool's default).
+# Makes docs/lofos-map.png: a screenshot of the program itself, under Xvfb,
+# after a student's first steps with the example of examples/ - choose the
+# coordinate list, a new database and the map file, build, draw, click on
+# the map (the readout at the top shows the map coordinates).
 #
 #   tools/screenshot.sh BUILD_DIR      e.g. tools/screenshot.sh build/release
 #
-# Needs ImageMagick's convert. The canvases are drawn into images, so no
-# display is needed: the tool runs on Qt's offscreen platform.
+# Needs Xvfb, xdotool and ImageMagick (all in packages.txt). The clicks
+# assume the program's own fonts (DejaVu), as the package installs them.
 set -euo pipefail
 
 if [[ $# -ne 1 ]]; then
@@ -18,29 +19,46 @@ if [[ $# -ne 1 ]]; then
 fi
 build=$(cd "$1" && pwd)
 root=$(cd "$(dirname "$0")/.." && pwd)
-trace="$build/tools/chartis-trace"
-if [[ ! -x "$trace" ]]; then
-  echo "$0: $trace not found; build the project first (make build)" >&2
+program="$build/ui/chartis"
+if [[ ! -x "$program" ]]; then
+  echo "$0: $program not found; build the project first (make build)" >&2
   exit 1
 fi
 
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+display=:$((90 + RANDOM % 500))
+Xvfb "$display" -screen 0 1600x900x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+trap 'kill "$program_pid" "$xvfb" 2>/dev/null || true; rm -rf "$work"' EXIT
+export DISPLAY=$display
+sleep 1
+"$program" >"$work/program.log" 2>&1 &
+program_pid=$!
+sleep 2
 
-run=("$trace" --quiet
-  build "$root/examples/lofos.txt" "$work/lofos.raf"
-  draw "$work/lofos.raf" "$root/examples/lofos.img"
-  png "$work")
-QT_QPA_PLATFORM=offscreen "${run[@]}" >"$work/trace.txt"
+menu() { xdotool mousemove "$1" 9 click 1; sleep 0.5; xdotool mousemove "$(($1 + 20))" "$2" click 1; sleep 1; }
+choose() { # item's y in the Αρχείο menu, then the path typed into the dialog
+  menu 30 "$1"
+  xdotool type --delay 5 "$2"
+  sleep 0.3
+  xdotool key Return
+  sleep 1
+}
+choose 32 "$root/examples/lofos.txt"
+choose 54 "$work/lofos.raf"
+choose 76 "$root/examples/lofos.img"
+menu 150 32 # Δημιουργία βάσης δεδομένων → Δημιούργησε Β. Δ.
+menu 305 32 # Σχεδίασε χάρτη → Σχεδίασε
+sleep 1
+xdotool mousemove 760 330 click 1 # near the summit
+sleep 1
 
-if grep -q '^fail' "$work/trace.txt" || [[ ! -s "$work/map.png" || ! -s "$work/legend.png" ]]; then
-  echo "$0: drawing the example failed:" >&2
-  cat "$work/trace.txt" >&2
+if [[ ! -s "$work/lofos.raf" ]]; then
+  echo "$0: the database was not built; the clicks missed their menus" >&2
   exit 1
 fi
-
 mkdir -p "$root/docs"
-# A one-pixel grey edge around each canvas keeps them apart.
-convert "$work/map.png" "$work/legend.png" -bordercolor '#a0a0a0' -border 1 +append -strip \
-  "$root/docs/lofos-map.png"
+import -window root "$work/screen.png"
+# The map window fills the screen; its empty lower part is left out.
+convert "$work/screen.png" -crop 1600x760+0+0 +repage -strip "$root/docs/lofos-map.png"
 echo "wrote $root/docs/lofos-map.png"
