@@ -41,7 +41,10 @@ void DrawChainInstruction(Session &session, WindowSystem &windows, PointDatabase
 {
     auto [x, y] = MapToCanvas(session, database, RecordOfPoint(session, instruction.FirstPoint));
     windows.SetPoint(Target::MapCanvas, x, y, std::nullopt);
-    int32_t last = RecordOfPoint(session, instruction.SecondPoint);
+    // The end is only a bound: where SecondPoint has no entry it is 0 and
+    // the chain draws nothing. Where FirstPoint + 1 has none, the first
+    // read (of record 0) always fails.
+    int32_t last = LookupPoint(session, instruction.SecondPoint);
     int32_t first = RecordOfPoint(session, CheckedAdd<int32_t>(instruction.FirstPoint, 1));
     for (int32_t record = first; record <= last; ++record) {
         auto [nextX, nextY] = MapToCanvas(session, database, record);
@@ -86,8 +89,10 @@ std::string_view CodeCharacter(const MapInstruction &instruction)
 void DrawMap(Session &session, WindowSystem &windows, const std::filesystem::path &databasePath,
              const std::filesystem::path &mapPath)
 {
-    std::optional<PointDatabase> database;
+    // Declared in this order so that the database is closed first, then
+    // the map file; they are opened the other way round.
     std::optional<ValueReader> map;
+    std::optional<PointDatabase> database;
     try {
         database.emplace(OpenPointDatabase(databasePath));
         map.emplace(mapPath, FileRole::MapFile);
@@ -117,7 +122,9 @@ void DrawMap(Session &session, WindowSystem &windows, const std::filesystem::pat
             else
                 DrawSymbolInstruction(session, windows, *database, instruction);
         } catch (Failure &failure) {
-            if (place.Line == 0) // the file ended where the next instruction should begin
+            if (place.Line == 0 && number == 1) // the file holds no instruction at all
+                failure.Within("Η σχεδίαση σταμάτησε πριν από την πρώτη εντολή");
+            else if (place.Line == 0) // the file ended where the next instruction should begin
                 failure.Within("Η σχεδίαση σταμάτησε μετά την εντολή " + std::to_string(number - 1));
             else
                 failure.Within("Η σχεδίαση σταμάτησε στην εντολή " + std::to_string(number) + " (γραμμή "

@@ -20,15 +20,6 @@ std::string Named(FileRole role, const std::filesystem::path &path)
     return what + " «" + PathText(path) + "»";
 }
 
-// The same in the accusative: "δεν ανοίγει το αρχείο ..." needs no change
-// for the two neuter nouns, but the database is "τη βάση δεδομένων".
-std::string NamedObject(FileRole role, const std::filesystem::path &path)
-{
-    if (role == FileRole::Database)
-        return "τη βάση δεδομένων «" + PathText(path) + "»";
-    return Named(role, path);
-}
-
 // "στο αρχείο συντεταγμένων «...»", "στη βάση δεδομένων «...»"
 std::string InNamed(FileRole role, const std::filesystem::path &path)
 {
@@ -112,8 +103,9 @@ std::string SystemReason(const std::error_code &error)
 
 std::string PathText(const std::filesystem::path &path)
 {
+    // A name in bytes that are not UTF-8 shows U+FFFD for them.
     auto text = path.u8string();
-    return {reinterpret_cast<const char *>(text.data()), text.size()};
+    return ShownValue({reinterpret_cast<const char *>(text.data()), text.size()});
 }
 
 std::string_view FailureKindName(FailureKind kind)
@@ -167,7 +159,7 @@ Failure Failure::CannotOpen(FileRole role, const std::filesystem::path &path, st
         case FileRole::MapFile: return {FailureKind::Open, "δεν έχει επιλεγεί αρχείο χάρτη"};
         }
     }
-    return {FailureKind::Open, "δεν ανοίγει " + NamedObject(role, path) + ": " + std::string(why)};
+    return {FailureKind::Open, "δεν ανοίγει " + Named(role, path) + ": " + std::string(why)};
 }
 
 Failure Failure::CannotOpen(FileRole role, const std::filesystem::path &path, const std::error_code &error)
@@ -226,7 +218,7 @@ Failure Failure::DatabaseEnded(const std::filesystem::path &path, int64_t record
         text = "η βάση δεδομένων «" + PathText(path) + "» είναι κενή· δημιούργησέ την πρώτα από ένα αρχείο συντεταγμένων";
     else
         text = "η βάση δεδομένων «" + PathText(path) + "» τελείωσε πριν από την εγγραφή " + std::to_string(record)
-               + " (έχει " + std::to_string(recordsInFile) + " εγγραφές)";
+               + " (έχει " + std::to_string(recordsInFile) + (recordsInFile == 1 ? " εγγραφή)" : " εγγραφές)");
     Failure failure{FailureKind::EndOfFile, std::move(text)};
     failure.AtRecord(record);
     return failure;
@@ -256,7 +248,7 @@ Failure Failure::PointOutOfRangeInDatabase(const std::filesystem::path &path, in
     Failure failure{FailureKind::PointRange, "η εγγραφή " + std::to_string(record) + " της βάσης δεδομένων «"
                                                  + PathText(path) + "» έχει τον αριθμό σημείου "
                                                  + std::to_string(point)
-                                                 + ", έξω από τα όρια 0 έως 10000· ένας τέτοιος χάρτης δεν σχεδιάζεται"};
+                                                 + ", έξω από τα όρια 0 έως 10000· μια τέτοια βάση δεν σχεδιάζεται"};
     failure.AtRecord(record);
     return failure;
 }
@@ -269,7 +261,7 @@ Failure Failure::RecordNumberOverflow()
 Failure Failure::CanvasOverflow()
 {
     return {FailureKind::Overflow,
-            "υπερχείλιση: η θέση ενός σημείου στον χάρτη δεν χωρά σε ακέραιο 32 bit (ελέγξτε τις συντεταγμένες της βάσης)"};
+            "υπερχείλιση: η θέση ενός σημείου στον χάρτη δεν χωρά σε ακέραιο 32 bit (έλεγξε τις συντεταγμένες της βάσης)"};
 }
 
 Failure Failure::ZeroExtent(char axis)
@@ -281,7 +273,9 @@ Failure Failure::ZeroExtent(char axis)
 
 Failure Failure::ZeroScale()
 {
-    return {FailureKind::DivisionByZero, "διαίρεση με το μηδέν: δεν έχει σχεδιαστεί ακόμη χάρτης, σχεδίασε πρώτα τον χάρτη"};
+    return {FailureKind::DivisionByZero, "διαίρεση με το μηδέν: η κλίμακα του χάρτη είναι μηδέν· είτε δεν έχει σχεδιαστεί "
+                                         "ακόμη χάρτης (σχεδίασε πρώτα τον χάρτη) είτε οι συντεταγμένες της βάσης "
+                                         "είναι υπερβολικά μεγάλες"};
 }
 
 Failure Failure::FileAccess(FileRole role, const std::filesystem::path &path, const std::error_code &error)

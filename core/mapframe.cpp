@@ -61,14 +61,13 @@ void ComputeScales(Session &session)
     constexpr int16_t margins = 2 * CanvasMargin;
     double roomX = CheckedSub<int16_t>(f.MapWidth, margins);
     double roomY = CheckedSub<int16_t>(f.MapHeight, margins);
-    double extentX = f.MaxX - f.MinX;
-    double extentY = f.MaxY - f.MinY;
-    if (extentX == 0)
+    // Equal extents, also two equal infinities, leave nothing to divide by.
+    if (f.MaxX == f.MinX)
         throw Failure::ZeroExtent('X');
-    if (extentY == 0)
+    if (f.MaxY == f.MinY)
         throw Failure::ZeroExtent('Y');
-    double scaleX = roomX / extentX;
-    double scaleY = roomY / extentY;
+    double scaleX = roomX / (f.MaxX - f.MinX);
+    double scaleY = roomY / (f.MaxY - f.MinY);
     if (session.UniformScale) {
         if (scaleY < scaleX)
             scaleX = scaleY;

@@ -22,6 +22,10 @@ QString QtFileFilter(const QString &filter)
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
         QString patterns = parts[i + 1];
         patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+        // "*.*" means every file, also one without an extension, as users
+        // of the program expect; Qt would list only names with a point.
+        if (patterns.trimmed() == QStringLiteral("*.*"))
+            patterns = QStringLiteral("*");
         entries << parts[i].trimmed() + QStringLiteral(" (") + patterns.trimmed() + QLatin1Char(')');
     }
     return entries.join(QStringLiteral(";;"));

@@ -93,7 +93,7 @@ void ImageCanvas::UsePen(const std::optional<QColor> &colour)
     const QColor &wanted = colour ? *colour : foreground_;
     if (painterPenWidth_ == penWidth_ && penColour_ == wanted)
         return;
-    QPen pen(wanted, penWidth_, Qt::SolidLine, penWidth_ > 1 ? Qt::SquareCap : Qt::SquareCap, Qt::BevelJoin);
+    QPen pen(wanted, penWidth_, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
     painter_.setPen(pen);
     penColour_ = wanted;
     painterPenWidth_ = penWidth_;

@@ -187,7 +187,11 @@ INSTANTIATE_TEST_SUITE_P(Extents, ZeroExtent,
                                          ZeroExtentCase{"SameXSeparate", {1000, 1000, 2000, 2300}, false},
                                          ZeroExtentCase{"SameYUniform", {1000, 1500, 2300, 2300}, true},
                                          ZeroExtentCase{"SameYSeparate", {1000, 1500, 2300, 2300}, false},
-                                         ZeroExtentCase{"OnePoint", {7, 7, 8, 8}, false}),
+                                         ZeroExtentCase{"OnePoint", {7, 7, 8, 8}, false},
+                                         ZeroExtentCase{"SameInfiniteX",
+                                                        {std::numeric_limits<double>::infinity(),
+                                                         std::numeric_limits<double>::infinity(), 2000, 2300},
+                                                        true}),
                          [](const auto &info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------- forward transform

@@ -153,6 +153,18 @@ TEST(OpenPointDatabase, MissingFileIsCreatedEmpty)
     ExpectFailure(FailureKind::EndOfFile, [&] { ReadDatabaseHeader(session, database); });
 }
 
+TEST(OpenPointDatabase, ShortFileSaysHowManyRecordsItHas)
+{
+    TempFolder folder;
+    Session session;
+    for (auto [bytes, count] : {std::pair{30, "(έχει 1 εγγραφή)"}, std::pair{60, "(έχει 2 εγγραφές)"}}) {
+        auto path = folder.Write("short.raf", std::string(static_cast<size_t>(bytes), '\0'));
+        auto database = OpenPointDatabase(path);
+        auto failure = ExpectFailure(FailureKind::EndOfFile, [&] { ReadDatabaseHeader(session, database); });
+        EXPECT_NE(failure.Text().find(count), std::string::npos) << failure.Text();
+    }
+}
+
 TEST(OpenPointDatabase, FailsWhereNoFileCanBe)
 {
     TempFolder folder;

@@ -30,15 +30,23 @@ std::string Numbers(std::initializer_list<int64_t> values)
 std::string TraceText(std::string_view text)
 {
     std::string out = "\"";
-    for (char c : text) {
+    auto escape = [&out](unsigned code) {
+        char escaped[8];
+        std::snprintf(escaped, sizeof escaped, "\\u%04x", code);
+        out += escaped;
+    };
+    for (size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
         auto byte = static_cast<unsigned char>(c);
+        auto next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0;
         if (c == '"' || c == '\\') {
             out += '\\';
             out += c;
         } else if (byte < 0x20 || byte == 0x7f) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\u%04x", byte);
-            out += escaped;
+            escape(byte);
+        } else if (byte == 0xC2 && next >= 0x80 && next <= 0x9F) { // C1 controls, U+0080 to U+009F
+            escape(next);
+            ++i;
         } else {
             out += c;
         }

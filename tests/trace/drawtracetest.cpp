@@ -170,6 +170,9 @@ INSTANTIATE_TEST_SUITE_P(
         InstructionCase{"EndMarkerWithThreeValues", "L,0,0\n", {}, FailureKind::EndOfFile,
                         "Η σχεδίαση σταμάτησε στην εντολή 1 (γραμμή 1): το αρχείο χάρτη «{map}» τελείωσε πριν "
                         "από την εντολή τέλους (πρώτο σημείο 0): γραμμή 1"},
+        InstructionCase{"EmptyMapFile", "\n\n", {}, FailureKind::EndOfFile,
+                        "Η σχεδίαση σταμάτησε πριν από την πρώτη εντολή: το αρχείο χάρτη «{map}» τελείωσε πριν "
+                        "από την εντολή τέλους (πρώτο σημείο 0): γραμμή 2"},
         InstructionCase{"NoEndMarker", "L,3,1,2\n", RedSegment1To2, FailureKind::EndOfFile,
                         "Η σχεδίαση σταμάτησε μετά την εντολή 1: το αρχείο χάρτη «{map}» τελείωσε πριν από την "
                         "εντολή τέλους (πρώτο σημείο 0): γραμμή 1"},
@@ -220,6 +223,13 @@ INSTANTIATE_TEST_SUITE_P(
                         "δεδομένων"},
         InstructionCase{"ChainAtTheHighestPointNumber", "D,1,10000,10000\nL,0,0,0\n", {"point map 9400 2300"},
                         FailureKind::PointRange,
+                        "Η σχεδίαση σταμάτησε στην εντολή 1 (γραμμή 1): ο αριθμός σημείου 10001 είναι έξω από τα "
+                        "όρια 0 έως 10000"},
+        // The end of a chain is only a bound: where it has no entry nothing follows the dot.
+        InstructionCase{"ChainToAPointWithNoEntryOnlyMarksItsStart", "D,3,10,99\nL,0,0,0\n",
+                        {"point map 1400 11300"}},
+        InstructionCase{"ChainAtTheHighestPointToAPointWithNoEntry", "D,1,10000,99\nL,0,0,0\n",
+                        {"point map 9400 2300"}, FailureKind::PointRange,
                         "Η σχεδίαση σταμάτησε στην εντολή 1 (γραμμή 1): ο αριθμός σημείου 10001 είναι έξω από τα "
                         "όρια 0 έως 10000"},
         InstructionCase{"ChainFromANegativePoint", "D,1,-1,13\nL,0,0,0\n", {}, FailureKind::PointRange,
@@ -400,7 +410,7 @@ TEST_P(OutOfRangeDatabase, FailsAtTheIndexBeforeAnyLayout)
     EXPECT_EQ(outcome.Failed->Text(), "Η σχεδίαση δεν ξεκίνησε: η εγγραφή 26 της βάσης δεδομένων «"
                                           + PathText(database) + "» έχει τον αριθμό σημείου "
                                           + std::to_string(GetParam().number)
-                                          + ", έξω από τα όρια 0 έως 10000· ένας τέτοιος χάρτης δεν σχεδιάζεται");
+                                          + ", έξω από τα όρια 0 έως 10000· μια τέτοια βάση δεν σχεδιάζεται");
 }
 
 INSTANTIATE_TEST_SUITE_P(DrawMap, OutOfRangeDatabase,
@@ -475,6 +485,14 @@ TEST(DrawMapFrame, MapFileThatCannotBeOpenedDrawsNothing)
     ExpectTrace(outcome.Lines, {});
     ASSERT_TRUE(outcome.Failed);
     EXPECT_EQ(outcome.Failed->Kind(), FailureKind::Open);
+}
+
+TEST(TraceTextOfFailures, IsValidJsonWhateverTheBytes)
+{
+    // Control characters, C0 and C1, are escaped; a file name in bytes
+    // that are not UTF-8 shows U+FFFD for them.
+    EXPECT_EQ(TraceText("a\tb\u0085c\"\\"), "\"a\\u0009b\\u0085c\\\"\\\\\"");
+    EXPECT_EQ(PathText(std::filesystem::path("no\xffsuch.txt")), "no\uFFFDsuch.txt");
 }
 
 } // namespace

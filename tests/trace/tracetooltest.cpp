@@ -97,8 +97,9 @@ TEST_F(TraceTool, FailingStepIsReportedAndTheNextOneRuns)
                     "draw", Database(), Map(), "press", "400", "400"});
     EXPECT_EQ(run.Status, 0) << run.Errors;
     ExpectTrace(run.Lines,
-                {"fail division-by-zero \"διαίρεση με το μηδέν: δεν έχει σχεδιαστεί ακόμη χάρτης, σχεδίασε πρώτα τον "
-                 "χάρτη\"",
+                {"fail division-by-zero \"διαίρεση με το μηδέν: η κλίμακα του χάρτη είναι μηδέν· είτε δεν έχει "
+                 "σχεδιαστεί ακόμη χάρτης (σχεδίασε πρώτα τον χάρτη) είτε οι συντεταγμένες της βάσης είναι "
+                 "υπερβολικά μεγάλες\"",
                  "ok build",
                  "fail open \"Η σχεδίαση δεν ξεκίνησε: δεν ανοίγει το αρχείο χάρτη «" + missing
                      + "»: το αρχείο ή ο φάκελός του δεν υπάρχει\"",

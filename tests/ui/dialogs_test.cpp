@@ -43,15 +43,15 @@ private slots:
         QTest::addColumn<QString>("filter");
         QTest::addColumn<QString>("qt");
         QTest::newRow("coordinate list") << QStringLiteral("All Files|*.*|Text Files|*.txt")
-                                         << QStringLiteral("All Files (*.*);;Text Files (*.txt)");
+                                         << QStringLiteral("All Files (*);;Text Files (*.txt)");
         QTest::newRow("database") << QStringLiteral("All Files|*.*|Random Files|*.raf")
-                                  << QStringLiteral("All Files (*.*);;Random Files (*.raf)");
+                                  << QStringLiteral("All Files (*);;Random Files (*.raf)");
         QTest::newRow("map file") << QStringLiteral("All Files|*.*|Text Files|*.txt|Map Files|*.img")
-                                  << QStringLiteral("All Files (*.*);;Text Files (*.txt);;Map Files (*.img)");
+                                  << QStringLiteral("All Files (*);;Text Files (*.txt);;Map Files (*.img)");
         QTest::newRow("several patterns") << QStringLiteral("Maps|*.img;*.txt")
                                           << QStringLiteral("Maps (*.img *.txt)");
         QTest::newRow("description without pattern") << QStringLiteral("All Files|*.*|Text Files")
-                                                     << QStringLiteral("All Files (*.*)");
+                                                     << QStringLiteral("All Files (*)");
     }
     void filterAsQtWritesIt()
     {
@@ -101,7 +101,7 @@ private slots:
             chartis::QtDialogs().ChooseOpenFile(QStringLiteral("All Files|*.*|Random Files|*.raf"));
         QCOMPARE(chosen, wanted);
         QVERIFY(!QFile::exists(wanted));
-        QCOMPARE(offered, (QStringList{QStringLiteral("All Files (*.*)"), QStringLiteral("Random Files (*.raf)")}));
+        QCOMPARE(offered, (QStringList{QStringLiteral("All Files (*)"), QStringLiteral("Random Files (*.raf)")}));
     }
 
     void cancelledOpenDialogGivesAnEmptyPath()
