@@ -3,6 +3,7 @@
 #include "ui/form2.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -12,6 +13,8 @@
 #include "ui/dialogs.h"
 #include "ui/imagecanvas.h"
 #include "ui/twips.h"
+
+#include <algorithm>
 
 namespace chartis {
 
@@ -57,6 +60,38 @@ Form2::Form2(Session &session, Dialogs &dialogs, QLabel *scaleLabel, QWidget *pa
 }
 
 Form2::~Form2() = default;
+
+void Form2::FitOuterSize()
+{
+    const QSize frame = frameGeometry().size() - size();
+    framePending_ = frame.isNull();
+    resize(outerWidth_ < 0 ? width() : std::max(0, outerWidth_ - frame.width()),
+           outerHeight_ < 0 ? height() : std::max(0, outerHeight_ - frame.height()));
+}
+
+void Form2::SetOuterWidth(int pixels)
+{
+    outerWidth_ = pixels;
+    FitOuterSize();
+}
+
+void Form2::SetOuterHeight(int pixels)
+{
+    outerHeight_ = pixels;
+    FitOuterSize();
+}
+
+bool Form2::event(QEvent *event)
+{
+    const bool handled = QMainWindow::event(event);
+    // The window manager's frame arrives after the window is shown; once,
+    // the size is set again with it. Later moves and resizes by the user
+    // are left as they are.
+    if (framePending_ && (event->type() == QEvent::Move || event->type() == QEvent::Resize)
+        && frameGeometry().size() != size())
+        FitOuterSize();
+    return handled;
+}
 
 // Which button and keys make no difference.
 void Form2::Picture1MouseDown(Qt::MouseButton, Qt::KeyboardModifiers, float x, float y)

@@ -37,11 +37,25 @@ public:
     // The window system over this window, as the drawing run uses it.
     QtWindowSystem &Windows() { return windows_; }
 
+    // The outer size, frame included, in pixels. A window that the window
+    // manager has not framed yet (it is just shown) has its size set again
+    // once its frame is known, so that the outer size is as asked.
+    void SetOuterWidth(int pixels);
+    void SetOuterHeight(int pixels);
+
+protected:
+    bool event(QEvent *event) override;
+
 private slots:
     void Picture1MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, float x, float y);
     void Map2Click();
 
 private:
+    void FitOuterSize();
+
+    int outerWidth_ = -1; // -1: not asked for
+    int outerHeight_ = -1;
+    bool framePending_ = false;
     Session &session_;
     Dialogs &dialogs_;
     QtWindowSystem windows_;

@@ -84,20 +84,18 @@ ScreenSize QtWindowSystem::GetScreenSize()
 
 void QtWindowSystem::SetWidth(Target target, int16_t twips)
 {
-    QWidget &widget = Widget(target);
-    int width = SizeInPixels(twips);
     if (target == Target::MapWindow)
-        width = std::max(0, width - (widget.frameGeometry().width() - widget.width()));
-    widget.resize(width, widget.height());
+        return MapWindow().SetOuterWidth(SizeInPixels(twips));
+    QWidget &widget = Widget(target);
+    widget.resize(SizeInPixels(twips), widget.height());
 }
 
 void QtWindowSystem::SetHeight(Target target, int16_t twips)
 {
-    QWidget &widget = Widget(target);
-    int height = SizeInPixels(twips);
     if (target == Target::MapWindow)
-        height = std::max(0, height - (widget.frameGeometry().height() - widget.height()));
-    widget.resize(widget.width(), height);
+        return MapWindow().SetOuterHeight(SizeInPixels(twips));
+    QWidget &widget = Widget(target);
+    widget.resize(widget.width(), SizeInPixels(twips));
 }
 
 // For the map window, move() places its frame, as the outer sizes count.
