@@ -19,10 +19,8 @@ constexpr size_t BufferSize = 1 << 16;
 // so that a file of one endless line cannot fill the memory.
 constexpr size_t LongestValue = 256;
 
-bool IsBlank(int c) { return c == ' ' || c == '\t'; }
-bool IsLineEnd(int c) { return c == '\n' || c == '\r'; }
-bool EndsNumber(int c) { return c < 0 || IsBlank(c) || IsLineEnd(c) || c == ','; }
-// What each byte is to the reader.
+// What each byte is to the reader. A carriage return counts as a blank:
+// the line feed after it ends the line.
 enum ByteClass : unsigned char { Plain, Blank, LineFeed, Comma };
 constexpr std::array<ByteClass, 256> ByteClasses = [] {
     std::array<ByteClass, 256> classes{};
@@ -32,6 +30,16 @@ constexpr std::array<ByteClass, 256> ByteClasses = [] {
     return classes;
 }();
 ByteClass ClassOf(char c) { return ByteClasses[static_cast<unsigned char>(c)]; }
+
+bool IsLineEnd(int c) { return c == '\n' || c == '\r'; }
+// For Peek's results, where -1 is the end of the file.
+bool EndsNumber(int c) { return c < 0 || ClassOf(static_cast<char>(c)) != Plain; }
+
+// Columns count characters, not the bytes of UTF-8.
+int64_t Characters(const char *begin, const char *end)
+{
+    return std::count_if(begin, end, [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; });
+}
 
 bool IsLetter(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c >= 0x80; }
 
@@ -110,7 +118,8 @@ void ValueReader::SkipBlanks()
     for (;;) {
         if (position_ == end_ && !Refill())
             return;
-        if (ClassOf(buffer_[position_]) != Blank || buffer_[position_] == '\r')
+        char c = buffer_[position_];
+        if (c != ' ' && c != '\t')
             return;
         ++position_;
         ++place_.Column;
@@ -182,9 +191,7 @@ std::string_view ValueReader::ReadToken()
     if (end != stop) {
         auto length = static_cast<size_t>(end - begin);
         position_ += length;
-        place_.Column += static_cast<int64_t>(length);
-        if (seen & 0x80) // columns count characters, not the bytes of UTF-8
-            place_.Column -= std::count_if(begin, end, [](char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; });
+        place_.Column += (seen & 0x80) ? Characters(begin, end) : static_cast<int64_t>(length);
         if (length <= LongestValue) {
             // The usual separator, taken at once; EndValue finds nothing more.
             if (*end == ',') {
@@ -299,9 +306,7 @@ std::string ValueReader::ReadText()
             ++end;
         if (end != stop && end - begin <= static_cast<std::ptrdiff_t>(LongestValue)) {
             text.assign(begin, end);
-            place_.Column += static_cast<int64_t>(text.size())
-                             - std::count_if(text.begin(), text.end(),
-                                             [](char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; });
+            place_.Column += Characters(begin, end);
             position_ += text.size();
             if (*end == ',')
                 Advance();
