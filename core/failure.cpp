@@ -205,6 +205,9 @@ Failure Failure::BadValue(FileRole role, const std::filesystem::path &path, Text
     case BadValueCause::OutOfRange:
         text += "ο αριθμός βγαίνει έξω από τα όρια ακεραίου 32 bit (−2147483648 έως 2147483647)";
         break;
+    case BadValueCause::BeyondDouble:
+        text += "ο αριθμός είναι πολύ μεγάλος ή πολύ κοντά στο μηδέν για το πρόγραμμα";
+        break;
     }
     Failure failure{FailureKind::BadValue, std::move(text)};
     failure.AtText(place);
@@ -258,10 +261,14 @@ Failure Failure::RecordNumberOverflow()
     return {FailureKind::Overflow, "υπερχείλιση: ο αριθμός εγγραφής ξεπερνά το όριο ακεραίου 32 bit"};
 }
 
-Failure Failure::CanvasOverflow()
+Failure Failure::CanvasOverflow(int32_t point, int64_t record)
 {
-    return {FailureKind::Overflow,
-            "υπερχείλιση: η θέση ενός σημείου στον χάρτη δεν χωρά σε ακέραιο 32 bit (έλεγξε τις συντεταγμένες της βάσης)"};
+    Failure failure{FailureKind::Overflow, "υπερχείλιση: η θέση του σημείου " + std::to_string(point) + " (εγγραφή "
+                                               + std::to_string(record)
+                                               + ") στον χάρτη δεν χωρά σε ακέραιο 32 bit (έλεγξε τις συντεταγμένες "
+                                                 "της βάσης)"};
+    failure.AtRecord(record);
+    return failure;
 }
 
 Failure Failure::ZeroExtent(char axis)

@@ -35,6 +35,7 @@ enum class BadValueCause {
     Empty,          // nothing between two commas
     NotWhole,       // a point number such as 12.5
     OutOfRange,     // a point number beyond the signed 32-bit range
+    BeyondDouble,   // a number too large or too small for a double
 };
 
 // A place in a text file; lines and columns count from 1.
@@ -79,7 +80,7 @@ public:
     static Failure PointOutOfRange(int64_t point);
     static Failure PointOutOfRangeInDatabase(const std::filesystem::path &path, int64_t point, int64_t record);
     static Failure RecordNumberOverflow();
-    static Failure CanvasOverflow();
+    static Failure CanvasOverflow(int32_t point, int64_t record);
     static Failure ZeroExtent(char axis);
     static Failure ZeroScale();
     static Failure FileAccess(FileRole role, const std::filesystem::path &path, const std::error_code &error);

@@ -87,7 +87,7 @@ std::pair<int32_t, int32_t> MapToCanvas(Session &session, PointDatabase &databas
     try {
         return {RoundToInt32(x), RoundToInt32(y)};
     } catch (const Failure &) {
-        throw Failure::CanvasOverflow().AtRecord(record);
+        throw Failure::CanvasOverflow(point.Number, record);
     }
 }
 

@@ -118,8 +118,7 @@ void ValueReader::SkipBlanks()
     for (;;) {
         if (position_ == end_ && !Refill())
             return;
-        char c = buffer_[position_];
-        if (c != ' ' && c != '\t')
+        if (ClassOf(buffer_[position_]) != Blank)
             return;
         ++position_;
         ++place_.Column;
@@ -242,6 +241,10 @@ double ValueReader::ParseNumber(std::string_view token)
     token_.assign(token);
     if (token.find(';') != std::string_view::npos)
         ThrowBadValue(BadValueCause::Semicolon);
+    // Digits that are a number, but one too large or with too small an
+    // exponent for a double ("1e400", "1e-400").
+    if (error == std::errc::result_out_of_range && end == text.data() + text.size())
+        ThrowBadValue(BadValueCause::BeyondDouble);
     // Exponents are letters too, but a number's only ones; "inf" and
     // "nan" are no coordinates.
     for (unsigned char c : token)

@@ -278,7 +278,8 @@ TEST_P(ForwardRounding, HalvesToEvenOrOverflows)
         EXPECT_EQ(x, *c.canvasX);
         EXPECT_EQ(y, *c.canvasY);
     } else {
-        ExpectFailure(FailureKind::Overflow, [&] { MapToCanvas(session, database, 4); });
+        auto failure = ExpectFailure(FailureKind::Overflow, [&] { MapToCanvas(session, database, 4); });
+        EXPECT_NE(failure.Text().find("του σημείου 1 (εγγραφή 4)"), std::string::npos) << failure.Text();
     }
 }
 

@@ -88,6 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"EntryOverSeveralLines", "7,\n100.5,\n200.25\n\n  9\n",
                  {Whole(7, 1, 1), Number(100.5, 2, 1), Number(200.25, 3, 1), Number(9, 5, 3)}},
         ReadCase{"CrLf", "1,2,3,4\r\n5,6,7,8\r\n", {Whole(1), Number(2), Number(3), Number(4), Whole(5, 2, 1), Number(6, 2, 3)}},
+        ReadCase{"CarriageReturnIsABlank", "1\r,2\r 3", {Whole(1), Number(2, 1, 4), Number(3, 1, 7)}},
         ReadCase{"TabsAreBlanks", "\t1\t,\t2\t3", {Whole(1, 1, 2), Number(2, 1, 6), Number(3, 1, 8)}},
         ReadCase{"EmptyLinesSkipped", "\n\n\r\n  \n1\n\n\n2", {Whole(1, 5, 1), Number(2, 8, 1)}},
         ReadCase{"Exponents", "1e3 -2.5E-2 +7 1.2e1 120E-1",
@@ -156,6 +157,7 @@ TEST_P(ValuesFail, NameTheirPlace)
 
 const std::string SemicolonCause = "το διαχωριστικό είναι κόμμα ή κενό, όχι ;";
 const std::string LetterCause = "γράμμα";
+const std::string BeyondDoubleCause = "πολύ μεγάλος ή πολύ κοντά στο μηδέν";
 
 INSTANTIATE_TEST_SUITE_P(
     FreeFormat, ValuesFail,
@@ -167,6 +169,8 @@ INSTANTIATE_TEST_SUITE_P(
         FailCase{"LetterAfterDigits", "  12a", {}, Read::Number, FailureKind::BadValue, 1, 3, LetterCause},
         FailCase{"GreekLetter", "1,2,\n  3,Ω", {Whole(1), Number(2), Number(3)}, Read::Number, FailureKind::BadValue,
                  2, 5, LetterCause},
+        FailCase{"BeyondDouble", "1,1e400", {Whole(1)}, Read::Number, FailureKind::BadValue, 1, 3, BeyondDoubleCause},
+        FailCase{"TooCloseToZero", "-1e-400", {}, Read::Number, FailureKind::BadValue, 1, 1, BeyondDoubleCause},
         FailCase{"Infinity", "inf", {}, Read::Number, FailureKind::BadValue, 1, 1, ""},
         FailCase{"NotANumber", "nan", {}, Read::Number, FailureKind::BadValue, 1, 1, ""},
         FailCase{"TwoPoints", "1.2.3", {}, Read::Number, FailureKind::BadValue, 1, 1, ""},
