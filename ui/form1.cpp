@@ -70,6 +70,10 @@ Form1::Form1(Dialogs &dialogs, QWidget *parent)
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QString::fromUtf8("Σχεδίαση Ψηφιακού Χάρτη"));
 
+    // The window's width is fixed, and the four menus need most of it: a
+    // fixed narrow face keeps the last one from being pushed behind the
+    // menu bar's overflow button on a desktop with a large font.
+    menuBar()->setFont(QFont(QStringLiteral("DejaVu Sans Condensed"), 9));
     auto menu = [this](const char *name, const char *caption) {
         QMenu *created = menuBar()->addMenu(QString::fromUtf8(caption));
         created->setObjectName(QString::fromLatin1(name));

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Copyright 2026 The chartis authors
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
@@ -205,6 +206,26 @@ private slots:
         }
         QCOMPARE(menus, (QStringList{QStringLiteral("F1: ff1 ff2 ff3 ff4"), QStringLiteral("Db: Db1"),
                                      QStringLiteral("Mp: Mp1"), QStringLiteral("Pl0: Pl11")}));
+    }
+
+    // The window's width is fixed; a large desktop font must not push the
+    // last menu behind the menu bar's overflow button.
+    void menusFitWhateverTheDesktopFont()
+    {
+        const QFont desktop = QApplication::font();
+        QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 12));
+        chartis::SetTwipsPerPixel(0); // the screen's, as in the program: fonts follow its dpi too
+        {
+            Form1 form(dialogs_);
+            form.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&form));
+            QMenuBar *bar = form.menuBar();
+            const QRect last = bar->actionGeometry(bar->actions().constLast());
+            QVERIFY2(!last.isEmpty() && last.right() < bar->width(),
+                     qPrintable(QStringLiteral("last menu ends at %1 of %2").arg(last.right()).arg(bar->width())));
+        }
+        QApplication::setFont(desktop);
+        chartis::SetTwipsPerPixel(TwipsPerPixel);
     }
 
     void placesInTwips_data()
