@@ -9,6 +9,7 @@
 #include "core/mapstyle.h"
 #include "core/numbers.h"
 #include "core/session.h"
+#include "core/utf8.h"
 #include "core/valuereader.h"
 #include "core/windowsystem.h"
 
@@ -81,7 +82,7 @@ std::string_view CodeCharacter(const MapInstruction &instruction)
         return " ";
     // One character, however many UTF-8 bytes it takes.
     size_t length = 1;
-    while (length < code.size() && (static_cast<unsigned char>(code[length]) & 0xC0) == 0x80)
+    while (length < code.size() && IsUtf8Continuation(code[length]))
         ++length;
     return code.substr(0, length);
 }

@@ -4,6 +4,8 @@
 
 #include <utility>
 
+#include "core/utf8.h"
+
 namespace chartis {
 
 namespace {
@@ -55,7 +57,7 @@ size_t Utf8Length(std::string_view text, size_t at)
     if (byte(1) < low || byte(1) > high)
         return 0;
     for (size_t k = 2; k < length; ++k)
-        if ((byte(k) & 0xC0) != 0x80)
+        if (!IsUtf8Continuation(static_cast<char>(byte(k))))
             return 0;
     return length;
 }

@@ -10,6 +10,8 @@
 #include <limits>
 #include <system_error>
 
+#include "core/utf8.h"
+
 namespace chartis {
 
 namespace {
@@ -38,7 +40,7 @@ bool EndsNumber(int c) { return c < 0 || ClassOf(static_cast<char>(c)) != Plain;
 // Columns count characters, not the bytes of UTF-8.
 int64_t Characters(const char *begin, const char *end)
 {
-    return std::count_if(begin, end, [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; });
+    return std::count_if(begin, end, [](char c) { return !IsUtf8Continuation(c); });
 }
 
 bool IsLetter(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c >= 0x80; }
@@ -104,11 +106,11 @@ int ValueReader::Peek()
 
 void ValueReader::Advance()
 {
-    auto c = static_cast<unsigned char>(buffer_[position_++]);
+    char c = buffer_[position_++];
     if (c == '\n') {
         ++place_.Line;
         place_.Column = 1;
-    } else if ((c & 0xC0) != 0x80) { // columns count characters, not UTF-8 bytes
+    } else if (!IsUtf8Continuation(c)) { // columns count characters, not UTF-8 bytes
         ++place_.Column;
     }
 }
