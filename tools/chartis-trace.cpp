@@ -9,18 +9,27 @@
 //   chartis-trace [--screen-twips WxH] [--quiet] STEP...
 //
 // Steps: build LIST DB, draw DB MAPFILE, press X Y, scale, frame, png DIR.
+//
+// Only the draw and png steps need the canvases. A run without them starts
+// no Qt at all: where the tool is built in two (CHARTIS_TRACE_CANVASES
+// names the one with canvases), this one loads no Qt library either, and
+// hands a run that needs the canvases over to the other.
 
+#ifdef CHARTIS_TRACE_WITH_QT
 #include <QApplication>
 #include <QImage>
 #include <QLabel>
 #include <QString>
+#endif
 
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <functional>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -32,11 +41,16 @@
 #include "core/mapframe.h"
 #include "core/session.h"
 #include "tests/support/recordingwindowsystem.h"
+#ifdef CHARTIS_TRACE_WITH_QT
 #include "ui/dialogs.h"
 #include "ui/form2.h"
 #include "ui/imagecanvas.h"
 #include "ui/qtwindowsystem.h"
 #include "ui/twips.h"
+#endif
+#ifdef CHARTIS_TRACE_CANVASES
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -176,6 +190,7 @@ void Print(std::string_view line)
     std::fputc('\n', stdout);
 }
 
+#ifdef CHARTIS_TRACE_WITH_QT
 // The trace tool shows no messages and chooses no files.
 class NoDialogs : public chartis::Dialogs
 {
@@ -183,6 +198,7 @@ public:
     void ShowMessage(const QString &) override {}
     QString ChooseOpenFile(const QString &) override { return {}; }
 };
+#endif
 
 std::string Number(int value) { return std::to_string(value); }
 
@@ -196,9 +212,15 @@ void PrintFrame(const chartis::MapFrame &f)
     Print("scales " + TraceNumber(f.ScaleX) + " " + TraceNumber(f.ScaleY));
 }
 
+#ifdef CHARTIS_TRACE_WITH_QT
+// Pixels are what the png step is for: Qt's quality 80 is zlib's lightest
+// compression (level 1), several times faster than the default, in
+// somewhat larger files.
+constexpr int PngQuality = 80;
+
 void SaveImage(const QImage &image, const std::filesystem::path &path)
 {
-    if (!image.save(QString::fromStdString(chartis::PathText(path)), "PNG"))
+    if (!image.save(QString::fromStdString(chartis::PathText(path)), "PNG", PngQuality))
         throw chartis::Failure(chartis::FailureKind::Open,
                                "δεν γράφεται η εικόνα «" + chartis::PathText(path) + "»");
 }
@@ -214,7 +236,48 @@ void WritePng(chartis::Form2 &form2, const std::filesystem::path &folder)
     SaveImage(form2.LegendCanvas()->Image(), folder / "legend.png");
 }
 
-int Run(const Arguments &arguments, char *programName)
+#endif
+
+bool NeedsCanvases(const Arguments &arguments)
+{
+    for (const auto &step : arguments.Steps)
+        if (step.Kind == StepKind::Draw || step.Kind == StepKind::Png)
+            return true;
+    return false;
+}
+
+// The steps, recorded by `windows`; `showMapWindow` and `writePng` are
+// given only where there are canvases.
+void RunSteps(const Arguments &arguments, chartis::Session &session, chartis::test::RecordingWindowSystem &windows,
+              const std::function<void()> &showMapWindow,
+              const std::function<void(const std::filesystem::path &)> &writePng)
+{
+    windows.SetQuiet(arguments.Quiet);
+    windows.OnLine([](const std::string &line) { Print(line); });
+    for (const auto &step : arguments.Steps) {
+        try {
+            switch (step.Kind) {
+            case StepKind::Build: chartis::BuildDatabase(session, step.First, step.Second); break;
+            case StepKind::Draw:
+                // As the draw command does: the map window is shown, then drawn.
+                showMapWindow();
+                chartis::DrawMap(session, windows, step.First, step.Second);
+                break;
+            case StepKind::Press: chartis::PressMapCanvas(session, windows, step.X, step.Y); break;
+            case StepKind::Scale: chartis::SwitchScaleOption(session, windows); break;
+            case StepKind::Frame: PrintFrame(session.Frame); break;
+            case StepKind::Png: writePng(step.First); break;
+            }
+            Print("ok " + step.Name);
+        } catch (const chartis::Failure &failure) {
+            Print("fail " + std::string(chartis::FailureKindName(failure.Kind())) + " " + TraceText(failure.what()));
+        }
+    }
+    std::fflush(stdout);
+}
+
+#ifdef CHARTIS_TRACE_WITH_QT
+void RunWithCanvases(const Arguments &arguments, char *programName)
 {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -231,29 +294,31 @@ int Run(const Arguments &arguments, char *programName)
     chartis::Form2 form2(session, dialogs, &scaleLabel);
     chartis::QtWindowSystem qtWindows(form2, &scaleLabel);
     chartis::test::RecordingWindowSystem windows(arguments.Screen, &qtWindows);
-    windows.SetQuiet(arguments.Quiet);
-    windows.OnLine([](const std::string &line) { Print(line); });
+    RunSteps(arguments, session, windows, [&form2] { form2.show(); },
+             [&form2](const std::filesystem::path &folder) { WritePng(form2, folder); });
+}
+#endif
 
-    for (const auto &step : arguments.Steps) {
-        try {
-            switch (step.Kind) {
-            case StepKind::Build: chartis::BuildDatabase(session, step.First, step.Second); break;
-            case StepKind::Draw:
-                // As the draw command does: the map window is shown, then drawn.
-                form2.show();
-                chartis::DrawMap(session, windows, step.First, step.Second);
-                break;
-            case StepKind::Press: chartis::PressMapCanvas(session, windows, step.X, step.Y); break;
-            case StepKind::Scale: chartis::SwitchScaleOption(session, windows); break;
-            case StepKind::Frame: PrintFrame(session.Frame); break;
-            case StepKind::Png: WritePng(form2, step.First); break;
-            }
-            Print("ok " + step.Name);
-        } catch (const chartis::Failure &failure) {
-            Print("fail " + std::string(chartis::FailureKindName(failure.Kind())) + " " + TraceText(failure.what()));
-        }
+int Run(const Arguments &arguments, char **argv)
+{
+    if (NeedsCanvases(arguments)) {
+#if defined(CHARTIS_TRACE_WITH_QT)
+        RunWithCanvases(arguments, argv[0]);
+        return 0;
+#elif defined(CHARTIS_TRACE_CANVASES)
+        // The tool with the canvases lies beside this one.
+        std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe");
+        auto other = (self.parent_path() / CHARTIS_TRACE_CANVASES).string();
+        std::fflush(stdout);
+        ::execv(other.c_str(), argv);
+        throw std::runtime_error("cannot start " + other);
+#else
+#error "chartis-trace needs Qt or a tool with canvases beside it"
+#endif
     }
-    std::fflush(stdout);
+    chartis::Session session;
+    chartis::test::RecordingWindowSystem windows(arguments.Screen);
+    RunSteps(arguments, session, windows, [] {}, [](const std::filesystem::path &) {});
     return 0;
 }
 
@@ -276,7 +341,7 @@ int main(int argc, char **argv)
     }
     // A failure that is no Failure is a fault of the program: it ends the run.
     try {
-        return Run(arguments, argv[0]);
+        return Run(arguments, argv);
     } catch (const std::exception &fault) {
         std::fflush(stdout);
         std::fprintf(stderr, "chartis-trace: %s\n", fault.what());
