@@ -42,7 +42,6 @@
 #include "core/session.h"
 #include "tests/support/recordingwindowsystem.h"
 #ifdef CHARTIS_TRACE_WITH_QT
-#include "ui/dialogs.h"
 #include "ui/form2.h"
 #include "ui/imagecanvas.h"
 #include "ui/qtwindowsystem.h"
@@ -190,16 +189,6 @@ void Print(std::string_view line)
     std::fputc('\n', stdout);
 }
 
-#ifdef CHARTIS_TRACE_WITH_QT
-// The trace tool shows no messages and chooses no files.
-class NoDialogs : public chartis::Dialogs
-{
-public:
-    void ShowMessage(const QString &) override {}
-    QString ChooseOpenFile(const QString &) override { return {}; }
-};
-#endif
-
 std::string Number(int value) { return std::to_string(value); }
 
 void PrintFrame(const chartis::MapFrame &f)
@@ -289,10 +278,9 @@ void RunWithCanvases(const Arguments &arguments, char *programName)
     chartis::SetTwipsPerPixel(PngTwipsPerPixel);
 
     chartis::Session session;
-    NoDialogs dialogs;
     QLabel scaleLabel; // the main window's Label7
-    chartis::Form2 form2(session, dialogs, &scaleLabel);
-    chartis::QtWindowSystem qtWindows(form2, &scaleLabel);
+    chartis::Form2 form2;
+    chartis::QtWindowSystem qtWindows(form2, scaleLabel);
     chartis::test::RecordingWindowSystem windows(arguments.Screen, &qtWindows);
     RunSteps(arguments, session, windows, [&form2] { form2.show(); },
              [&form2](const std::filesystem::path &folder) { WritePng(form2, folder); });
