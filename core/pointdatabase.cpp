@@ -15,15 +15,16 @@ namespace chartis {
 
 namespace {
 
-// Little-endian whatever the machine: GCC and clang make one load or store
-// of each of these loops.
-void PutLittleEndian(unsigned char *to, uint64_t value, int bytes)
+// Little-endian whatever the machine, for big-endian ones: GCC does not
+// always make one load or store of these loops, so little-endian machines
+// copy the bytes as they are.
+[[maybe_unused]] void PutLittleEndian(unsigned char *to, uint64_t value, int bytes)
 {
     for (int i = 0; i < bytes; ++i)
         to[i] = static_cast<unsigned char>(value >> (8 * i));
 }
 
-uint64_t GetLittleEndian(const unsigned char *from, int bytes)
+[[maybe_unused]] uint64_t GetLittleEndian(const unsigned char *from, int bytes)
 {
     uint64_t value = 0;
     for (int i = 0; i < bytes; ++i)
@@ -36,20 +37,34 @@ uint64_t GetLittleEndian(const unsigned char *from, int bytes)
 RecordBytes EncodeRecord(const PointRecord &record)
 {
     RecordBytes bytes;
-    PutLittleEndian(&bytes[0], static_cast<uint32_t>(record.Number), 4);
-    PutLittleEndian(&bytes[4], std::bit_cast<uint64_t>(record.X), 8);
-    PutLittleEndian(&bytes[12], std::bit_cast<uint64_t>(record.Y), 8);
-    PutLittleEndian(&bytes[20], std::bit_cast<uint64_t>(record.Elevation), 8);
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(&bytes[0], &record.Number, 4);
+        std::memcpy(&bytes[4], &record.X, 8);
+        std::memcpy(&bytes[12], &record.Y, 8);
+        std::memcpy(&bytes[20], &record.Elevation, 8);
+    } else {
+        PutLittleEndian(&bytes[0], static_cast<uint32_t>(record.Number), 4);
+        PutLittleEndian(&bytes[4], std::bit_cast<uint64_t>(record.X), 8);
+        PutLittleEndian(&bytes[12], std::bit_cast<uint64_t>(record.Y), 8);
+        PutLittleEndian(&bytes[20], std::bit_cast<uint64_t>(record.Elevation), 8);
+    }
     return bytes;
 }
 
 PointRecord DecodeRecord(const unsigned char *bytes)
 {
     PointRecord record;
-    record.Number = static_cast<int32_t>(static_cast<uint32_t>(GetLittleEndian(bytes, 4)));
-    record.X = std::bit_cast<double>(GetLittleEndian(bytes + 4, 8));
-    record.Y = std::bit_cast<double>(GetLittleEndian(bytes + 12, 8));
-    record.Elevation = std::bit_cast<double>(GetLittleEndian(bytes + 20, 8));
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(&record.Number, bytes, 4);
+        std::memcpy(&record.X, bytes + 4, 8);
+        std::memcpy(&record.Y, bytes + 12, 8);
+        std::memcpy(&record.Elevation, bytes + 20, 8);
+    } else {
+        record.Number = static_cast<int32_t>(static_cast<uint32_t>(GetLittleEndian(bytes, 4)));
+        record.X = std::bit_cast<double>(GetLittleEndian(bytes + 4, 8));
+        record.Y = std::bit_cast<double>(GetLittleEndian(bytes + 12, 8));
+        record.Elevation = std::bit_cast<double>(GetLittleEndian(bytes + 20, 8));
+    }
     return record;
 }
 

@@ -11,6 +11,7 @@
 #include <system_error>
 #include <utility>
 
+#include "core/decimal.h"
 #include "core/utf8.h"
 
 namespace chartis {
@@ -428,14 +429,43 @@ int32_t ValueReader::ToWhole(const DecimalDigits &digits)
     return whole;
 }
 
-// The usual number is read by from_chars where it lies; only a number that
-// from_chars refuses, or one that crossed the buffer's end, is taken apart.
+bool ValueReader::TakeInPlace(const char *numberEnd)
+{
+    if (numberEnd == data_ + end_)
+        return false;
+    auto kind = ClassOf(*numberEnd);
+    if (kind == Plain || kind == Nul)
+        return false;
+    valuePlace_ = place_;
+    auto length = static_cast<size_t>(numberEnd - (data_ + position_));
+    position_ += length;
+    place_.Column += static_cast<int64_t>(length); // digits, signs, points: one byte each
+    if (kind == Comma) {
+        ++position_;
+        ++place_.Column;
+        separated_ = true;
+    }
+    EndValue();
+    return true;
+}
+
+// Most numbers are plain decimals that lie whole in the buffer with what
+// ends them: they are read where they lie, in one pass. Any other number
+// is read by from_chars where it lies; only a number that from_chars
+// refuses, or one that crossed the buffer's end, is taken apart.
 double ValueReader::ReadNumber()
 {
     double value = 0;
+    if (position_ == end_ || ClassOf(data_[position_]) != Plain)
+        SkipSpace();
+    if (position_ != end_) {
+        auto [end, error] = ParseDecimal(data_ + position_, data_ + end_, value);
+        if (error == std::errc() && std::isfinite(value) && TakeInPlace(end))
+            return value;
+    }
     if (ReadToken()) {
         std::string_view text = WithoutPlus(number_);
-        auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+        auto [end, error] = ParseDecimal(text.data(), text.data() + text.size(), value);
         if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) {
             KeepShown(number_);
             value = ToDouble(DecimalDigits::Of(number_));
@@ -449,6 +479,24 @@ double ValueReader::ReadNumber()
 
 int32_t ValueReader::ReadWholeNumber()
 {
+    // The short path: a sign and at most ten digits, and what ends them, in the buffer.
+    if (position_ == end_ || ClassOf(data_[position_]) != Plain)
+        SkipSpace();
+    if (position_ != end_) {
+        const char *at = data_ + position_;
+        const char *stop = data_ + end_;
+        bool negative = *at == '-';
+        if (negative || *at == '+')
+            ++at;
+        const char *digits = at;
+        int64_t magnitude = 0;
+        for (; at != stop && at - digits < 10 && IsDigit(*at); ++at)
+            magnitude = magnitude * 10 + (*at - '0');
+        int64_t value = negative ? -magnitude : magnitude;
+        if (at != digits && value >= std::numeric_limits<int32_t>::min()
+            && value <= std::numeric_limits<int32_t>::max() && TakeInPlace(at))
+            return static_cast<int32_t>(value);
+    }
     int32_t whole = 0;
     if (ReadToken()) {
         std::string_view text = WithoutPlus(number_);

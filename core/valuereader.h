@@ -110,6 +110,10 @@ private:
     // as number_ (valid until the next read); false where they crossed its
     // end and were taken apart into digits_ as they came.
     bool ReadToken();
+    // Takes the number from the current position to `numberEnd` as read,
+    // with the comma after it, where a blank, comma or line end in the
+    // buffer ends it there; false, and nothing taken, otherwise.
+    bool TakeInPlace(const char *numberEnd);
     double ToDouble(const DecimalDigits &digits);
     int32_t ToWhole(const DecimalDigits &digits);
     [[noreturn]] void ThrowNotANumber(const DecimalDigits &digits);
