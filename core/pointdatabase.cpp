@@ -6,6 +6,7 @@
 #include <bit>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 #include "core/failure.h"
 #include "core/numbers.h"
@@ -72,7 +73,9 @@ PointRecord DecodeRecord(const unsigned char *bytes)
 
 PointDatabase::PointDatabase(const std::filesystem::path &path)
     : path_(path), file_(File::OpenForReading(path, FileRole::Database, true)), length_(file_.Size()),
-      cache_(std::make_unique_for_overwrite<unsigned char[]>(static_cast<size_t>(BlockSize) * BlockSlots))
+      cache_(std::make_unique_for_overwrite<unsigned char[]>(static_cast<size_t>(BlockSize) * BlockSlots)),
+      singleTags_(std::make_unique<int32_t[]>(static_cast<size_t>(RecordSets) * 2)),
+      singles_(std::make_unique_for_overwrite<unsigned char[]>(static_cast<size_t>(RecordSets * 2 * RecordLength)))
 {
     cachedBlock_.fill(-1);
 }
@@ -92,6 +95,33 @@ const unsigned char *PointDatabase::Block(int64_t blockNumber)
     return data;
 }
 
+const unsigned char *PointDatabase::SingleRecord(int32_t record, int64_t offset)
+{
+    auto set = static_cast<size_t>(record % RecordSets);
+    int32_t *tags = singleTags_.get() + 2 * set;
+    unsigned char *ways = singles_.get() + 2 * set * RecordLength;
+    if (tags[0] == record)
+        return ways;
+    if (tags[1] != record) {
+        // The one used less lately makes room: the way used last moves to the second place.
+        std::memcpy(ways + RecordLength, ways, RecordLength);
+        tags[1] = tags[0];
+        tags[0] = 0;
+        if (file_.ReadAt(offset, reinterpret_cast<char *>(ways), RecordLength, FileRole::Database, path_)
+            != RecordLength)
+            throw Failure::FileAccess(FileRole::Database, path_, std::make_error_code(std::errc::io_error));
+        tags[0] = record;
+        return ways;
+    }
+    // Found in the second way: it becomes the first.
+    std::array<unsigned char, RecordLength> found;
+    std::memcpy(found.data(), ways + RecordLength, RecordLength);
+    std::memcpy(ways + RecordLength, ways, RecordLength);
+    std::memcpy(ways, found.data(), RecordLength);
+    std::swap(tags[0], tags[1]);
+    return ways;
+}
+
 void PointDatabase::Read(int32_t record, PointRecord &into)
 {
     if (record <= 0)
@@ -99,7 +129,15 @@ void PointDatabase::Read(int32_t record, PointRecord &into)
     int64_t offset = RecordOffset(record);
     if (offset + RecordLength > length_)
         throw Failure::DatabaseEnded(path_, record, RecordsInFile(), length_);
-    into = DecodeRecord(Block(offset / BlockSize) + offset % BlockSize);
+    int64_t block = offset / BlockSize;
+    int64_t previous = std::exchange(lastBlock_, block);
+    // A block is read where it is cached already or the reads go through
+    // the file in order (the index build, a chain); a jump elsewhere reads
+    // only the record.
+    if (cachedBlock_[static_cast<size_t>(block % BlockSlots)] == block || block == previous || block == previous + 1)
+        into = DecodeRecord(Block(block) + offset % BlockSize);
+    else
+        into = DecodeRecord(SingleRecord(record, offset));
 }
 
 // ---------------------------------------------------------------- writing

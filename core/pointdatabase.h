@@ -52,7 +52,8 @@ struct Extents
 
 // A database opened for reading records by number. The file is read
 // through a bounded cache of blocks, so that a drawing run's many reads
-// cost no system call each. A missing file is created empty, as the
+// cost no system call each. Where the reads jump about a file larger than
+// that cache, only the record is read, into a bounded cache of records. A missing file is created empty, as the
 // program has always done; a file that may be read but not written can
 // still be drawn. Anything that is no regular file is refused.
 class PointDatabase
@@ -70,13 +71,20 @@ private:
     static constexpr int64_t BlockRecords = 292;
     static constexpr int64_t BlockSize = BlockRecords * RecordLength; // 8176 bytes
     static constexpr int BlockSlots = 64;                             // at most 511 KiB held
+    // Records read one by one, where the reads jump about a large file:
+    // two ways in each set, the one used last first; at most 896 KiB held.
+    static constexpr int64_t RecordSets = 16384;
     const unsigned char *Block(int64_t blockNumber);
+    const unsigned char *SingleRecord(int32_t record, int64_t offset);
 
     std::filesystem::path path_;
     File file_;
     int64_t length_ = 0;
     std::unique_ptr<unsigned char[]> cache_;
     std::array<int64_t, BlockSlots> cachedBlock_{};
+    int64_t lastBlock_ = -1; // of the last record read
+    std::unique_ptr<int32_t[]> singleTags_; // the record in each way, 0: none
+    std::unique_ptr<unsigned char[]> singles_;
 };
 
 // Writes a new database beside the one at `database` and puts it in its

@@ -8,6 +8,7 @@
 #include <QPalette>
 #include <QResizeEvent>
 
+#include <algorithm>
 #include <cmath>
 
 #include "ui/twips.h"
@@ -56,6 +57,11 @@ QPainter &ImageCanvas::Painter()
 {
     if (size() != fittedTo_) // resized while hidden: no resize event yet
         FitImage();
+    return OpenPainter();
+}
+
+QPainter &ImageCanvas::OpenPainter()
+{
     if (!painter_.isActive()) {
         painter_.begin(&image_);
         painter_.setRenderHint(QPainter::Antialiasing, false);
@@ -66,6 +72,7 @@ QPainter &ImageCanvas::Painter()
 
 void ImageCanvas::EndPainting()
 {
+    DrawPendingLines();
     if (painter_.isActive())
         painter_.end();
 }
@@ -86,17 +93,59 @@ void ImageCanvas::FitImage()
         copy.drawImage(0, 0, image_);
     }
     image_ = std::move(fitted);
+    metrics_.reset(); // they were measured on the image gone
 }
 
-void ImageCanvas::UsePen(const std::optional<QColor> &colour)
+QRgb ImageCanvas::PenColour(const std::optional<QColor> &colour) const
 {
-    const QColor &wanted = colour ? *colour : foreground_;
-    if (painterPenWidth_ == penWidth_ && penColour_ == wanted)
+    return (colour ? *colour : foreground_).rgb();
+}
+
+void ImageCanvas::UsePen(QRgb colour, int width)
+{
+    if (painterPenWidth_ == width && penColour_ == colour)
         return;
-    QPen pen(wanted, penWidth_, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
-    painter_.setPen(pen);
-    penColour_ = wanted;
-    painterPenWidth_ = penWidth_;
+    // A map uses a handful of pens over and over: each is made once.
+    auto found = std::find_if(pens_.begin(), pens_.end(),
+                              [&](const MadePen &made) { return made.Colour == colour && made.Width == width; });
+    if (found == pens_.end()) {
+        if (pens_.size() >= MostPens)
+            pens_.clear();
+        pens_.push_back({colour, width, QPen(QColor(colour), width, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin)});
+        found = pens_.end() - 1;
+    }
+    painter_.setPen(found->Pen);
+    penColour_ = colour;
+    painterPenWidth_ = width;
+}
+
+void ImageCanvas::AddLine(QPoint from, QPoint to, const std::optional<QColor> &colour)
+{
+    if (size() != fittedTo_)
+        FitImage();
+    QRgb wanted = PenColour(colour);
+    if (!pendingLines_.empty() && (pendingColour_ != wanted || pendingWidth_ != penWidth_))
+        DrawPendingLines();
+    if (pendingLines_.empty()) {
+        pendingColour_ = wanted;
+        pendingWidth_ = penWidth_;
+    }
+    pendingLines_.emplace_back(from, to);
+    if (pendingLines_.size() >= MostPendingLines)
+        DrawPendingLines();
+    ScheduleUpdate();
+}
+
+// Lines in one pen, one after the other, are drawn by one call in the same
+// order, so that what a later line covers stays covered.
+void ImageCanvas::DrawPendingLines()
+{
+    if (pendingLines_.empty())
+        return;
+    QPainter &painter = OpenPainter();
+    UsePen(pendingColour_, pendingWidth_);
+    painter.drawLines(pendingLines_.data(), static_cast<int>(pendingLines_.size()));
+    pendingLines_.clear();
 }
 
 void ImageCanvas::ScheduleUpdate()
@@ -109,6 +158,7 @@ void ImageCanvas::ScheduleUpdate()
 
 void ImageCanvas::ClearCanvas()
 {
+    pendingLines_.clear(); // the background covers them
     EndPainting();
     FitImage();
     image_.fill(BackgroundColour());
@@ -118,8 +168,9 @@ void ImageCanvas::ClearCanvas()
 
 void ImageCanvas::SetPoint(int32_t x, int32_t y, std::optional<QColor> colour)
 {
+    DrawPendingLines();
     QPainter &painter = Painter();
-    UsePen(colour);
+    UsePen(PenColour(colour), penWidth_);
     painter.drawPoint(ToPixels(x, y));
     position_ = {double(x), double(y)};
     ScheduleUpdate();
@@ -127,37 +178,38 @@ void ImageCanvas::SetPoint(int32_t x, int32_t y, std::optional<QColor> colour)
 
 void ImageCanvas::DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, std::optional<QColor> colour)
 {
-    QPainter &painter = Painter();
-    UsePen(colour);
-    painter.drawLine(ToPixels(x1, y1), ToPixels(x2, y2));
+    AddLine(ToPixels(x1, y1), ToPixels(x2, y2), colour);
     position_ = {double(x2), double(y2)};
-    ScheduleUpdate();
 }
 
 void ImageCanvas::DrawLineTo(int32_t x, int32_t y, std::optional<QColor> colour)
 {
-    QPainter &painter = Painter();
-    UsePen(colour);
-    painter.drawLine(ToPixels(position_.x(), position_.y()), ToPixels(x, y));
+    AddLine(ToPixels(position_.x(), position_.y()), ToPixels(x, y), colour);
     position_ = {double(x), double(y)};
-    ScheduleUpdate();
+}
+
+const QFontMetricsF &ImageCanvas::Metrics()
+{
+    if (!metrics_)
+        metrics_.emplace(font_, &image_);
+    return *metrics_;
 }
 
 double ImageCanvas::TextLineHeight()
 {
-    return PixelsToTwips(QFontMetricsF(font_, &image_).height());
+    return PixelsToTwips(Metrics().height());
 }
 
 void ImageCanvas::PrintLine(const QString &text)
 {
     if (!text.isEmpty()) {
+        DrawPendingLines();
         QPainter &painter = Painter();
         painter.setFont(font_);
         painter.setPen(foreground_);
         painterPenWidth_ = 0; // the line pen is set again at the next line
-        const QFontMetricsF metrics(font_, &image_);
         const QPointF topLeft(TwipsToPixels(position_.x()), TwipsToPixels(position_.y()));
-        painter.drawText(topLeft + QPointF(0, metrics.ascent()), text);
+        painter.drawText(topLeft + QPointF(0, Metrics().ascent()), text);
         ScheduleUpdate();
     }
     position_ = {0, position_.y() + TextLineHeight()};

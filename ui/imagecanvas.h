@@ -9,17 +9,23 @@
 //
 // One painter stays open on the image from one drawing operation to the
 // next, so that many small operations cost no more than plain painting;
-// it is closed before the image is shown, resized or handed out.
+// it is closed before the image is shown, resized or handed out. Lines
+// drawn one after the other in the same pen are handed to it together,
+// in their order, before anything else is drawn.
 
 #include <QColor>
 #include <QFont>
+#include <QFontMetricsF>
 #include <QFrame>
 #include <QImage>
+#include <QLine>
 #include <QPainter>
+#include <QPen>
 #include <QPointF>
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 namespace chartis {
 
@@ -68,18 +74,42 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
 
 private:
+    // The painter on the image, once the image fits the widget.
     QPainter &Painter();
+    // The painter on the image as it is.
+    QPainter &OpenPainter();
+    // Draws the pending lines, then closes the painter.
     void EndPainting();
     // Makes the image the size of the drawing area, keeping what it holds.
     void FitImage();
-    void UsePen(const std::optional<QColor> &colour);
+    QRgb PenColour(const std::optional<QColor> &colour) const;
+    void UsePen(QRgb colour, int width);
+    // Lines wait until the pen changes or something else is drawn, then go
+    // to the painter together.
+    void AddLine(QPoint from, QPoint to, const std::optional<QColor> &colour);
+    void DrawPendingLines();
+    const QFontMetricsF &Metrics();
     void ScheduleUpdate();
+
+    struct MadePen
+    {
+        QRgb Colour;
+        int Width;
+        QPen Pen;
+    };
+    static constexpr size_t MostPens = 64;
+    static constexpr size_t MostPendingLines = 4096;
 
     QImage image_;
     QSize fittedTo_; // the widget size the image was made for
     QPainter painter_;
-    QColor penColour_;      // what the open painter's pen holds
+    QRgb penColour_ = 0;      // what the open painter's pen holds
     int painterPenWidth_ = 0; // 0: the painter has no pen of ours yet
+    std::vector<MadePen> pens_;
+    std::vector<QLine> pendingLines_; // all in pendingColour_ and pendingWidth_
+    QRgb pendingColour_ = 0;
+    int pendingWidth_ = 0;
+    std::optional<QFontMetricsF> metrics_; // of font_ on image_
     bool updatePending_ = false;
 
     QPointF position_{0, 0}; // twips
