@@ -12,6 +12,10 @@
 // already resolved to pixels in memory, with the same pens and font, on an
 // image of the map canvas's size. The floor's image is checked against the
 // canvas's, pixel for pixel, before anything is timed.
+//
+// And 10^5 survey segments drawn from a database of 10^6 records through
+// which the survey's points lie spread, beside the same drawing from the
+// survey's own compact database: the same image, checked pixel for pixel.
 
 #include <QApplication>
 #include <QFont>
@@ -370,6 +374,38 @@ int main(int argc, char **argv)
         })->Apply(bench::Repeated);
         reporter.Compare(label, name, floor, set.Instructions == 1000000 ? 1.5 : 0, set.Instructions);
     }
+
+    // Spread through a large database, beside the compact one.
+    auto spreadList = folder.Path() / "spread.txt";
+    auto spreadDatabase = folder.Path() / "spread.raf";
+    auto segments = folder.Path() / "segments-1e5.img";
+    bench::WriteSpreadSurveyList(spreadList, 1000000);
+    BuildDatabase(b.session, spreadList, spreadDatabase);
+    bench::WriteMapFile(segments, 100000, bench::MapKind::Segments);
+    {
+        QImage images[2];
+        int i = 0;
+        for (const auto *database : {&b.database, &spreadDatabase}) {
+            DrawMap(b.session, *b.screen, *database, segments);
+            images[i++] = b.form->MapCanvas()->Image().copy();
+        }
+        if (int64_t different = DifferentPixels(images[0], images[1]); different != 0) {
+            std::cerr << "the spread database draws " << different << " pixels unlike the compact one\n";
+            return 1;
+        }
+    }
+    for (const auto &[name, database] : {std::pair<std::string, fs::path>{"Draw/spread/1e5/DrawMap", spreadDatabase},
+                                         {"Draw/spread/1e5/Compact", b.database}}) {
+        benchmark::RegisterBenchmark(name.c_str(), [&b, database, segments](benchmark::State &state) {
+            for (auto _ : state) {
+                DrawMap(b.session, *b.screen, database, segments);
+                benchmark::DoNotOptimize(b.form->MapCanvas()->Image().constBits());
+            }
+            state.SetItemsProcessed(state.iterations() * 100000);
+        })->Apply(bench::Repeated);
+    }
+    reporter.Compare("draw-spread-1e6-records", "Draw/spread/1e5/DrawMap", "Draw/spread/1e5/Compact", 1.3, 100000);
+
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

@@ -141,18 +141,23 @@ int32_t SurveyStyle(Random &random)
     return styles[static_cast<size_t>(random.Below(static_cast<int32_t>(styles.size())))];
 }
 
+void SurveySegment(TextOut &out, Random &random)
+{
+    // A segment to the east, north or north-east neighbour.
+    int32_t column = random.Below(SurveyColumns - 1);
+    int32_t row = random.Below(SurveyRows - 1);
+    int32_t direction = random.Below(3);
+    int32_t to = direction == 0 ? SurveyNumber(column + 1, row)
+                 : direction == 1 ? SurveyNumber(column, row + 1)
+                                  : SurveyNumber(column + 1, row + 1);
+    Instruction(out, "L", SurveyStyle(random), SurveyNumber(column, row), to);
+}
+
 void SurveyInstruction(TextOut &out, Random &random)
 {
     double u = random.Unit();
     if (u < 0.72) {
-        // A segment to the east, north or north-east neighbour.
-        int32_t column = random.Below(SurveyColumns - 1);
-        int32_t row = random.Below(SurveyRows - 1);
-        int32_t direction = random.Below(3);
-        int32_t to = direction == 0 ? SurveyNumber(column + 1, row)
-                     : direction == 1 ? SurveyNumber(column, row + 1)
-                                      : SurveyNumber(column + 1, row + 1);
-        Instruction(out, "L", SurveyStyle(random), SurveyNumber(column, row), to);
+        SurveySegment(out, random);
     } else if (u < 0.94) {
         // A chain of 2 to 8 steps along a row: a road, a wall, a stream.
         int32_t steps = 2 + random.Below(7);
@@ -184,32 +189,93 @@ void WriteCoordinateList(const std::filesystem::path &path, int64_t points)
     out.Close();
 }
 
-void WriteSurveyList(const std::filesystem::path &path)
+namespace {
+
+struct SurveyPoint
 {
-    TextOut out(path);
+    int32_t Number;
+    double X, Y, Z;
+};
+
+// The survey's points in the order of its list.
+std::vector<SurveyPoint> MakeSurveyPoints()
+{
+    std::vector<SurveyPoint> points;
     Random random(0x5EED);
     for (int32_t row = 0; row < SurveyRows; ++row) {
         for (int32_t column = 0; column < SurveyColumns; ++column) {
             double jitterX = random.Between(-0.3, 0.3);
             double jitterY = random.Between(-0.3, 0.3);
-            double x = SurveyWestX + (column + jitterX) * SurveySpacingX;
-            double y = SurveySouthY + (row + jitterY) * SurveySpacingY;
-            Entry(out, SurveyNumber(column, row), x, y, SurveyElevation(column + jitterX, row + jitterY));
+            points.push_back({SurveyNumber(column, row), SurveyWestX + (column + jitterX) * SurveySpacingX,
+                              SurveySouthY + (row + jitterY) * SurveySpacingY,
+                              SurveyElevation(column + jitterX, row + jitterY)});
         }
+    }
+    return points;
+}
+
+} // namespace
+
+void WriteSurveyList(const std::filesystem::path &path)
+{
+    TextOut out(path);
+    for (const auto &p : MakeSurveyPoints())
+        Entry(out, p.Number, p.X, p.Y, p.Z);
+    EndEntry(out);
+    out.Close();
+}
+
+void WriteSpreadSurveyList(const std::filesystem::path &path, int64_t records)
+{
+    auto points = MakeSurveyPoints();
+    // The points in a random order, each at a random place; the last
+    // record is a point's own.
+    Random random(0x5B4EAD);
+    for (size_t i = points.size() - 1; i > 0; --i)
+        std::swap(points[i], points[static_cast<size_t>(random.Next() % (i + 1))]);
+    std::vector<bool> own(static_cast<size_t>(std::max<int64_t>(records, SurveyPoints)));
+    own.back() = true;
+    for (size_t placed = 1; placed < points.size();) {
+        auto at = static_cast<size_t>(random.Next() % own.size());
+        if (!own[at])
+            own[at] = true, ++placed;
+    }
+    // From the end backwards: each record repeats the next point's own.
+    std::vector<size_t> pointAt(own.size());
+    size_t next = points.size();
+    for (size_t i = own.size(); i-- > 0;) {
+        if (own[i])
+            --next;
+        pointAt[i] = next;
+    }
+    TextOut out(path);
+    for (size_t i = 0; i < own.size(); ++i) {
+        const SurveyPoint &p = points[pointAt[i]];
+        Entry(out, p.Number, p.X, p.Y, p.Z);
     }
     EndEntry(out);
     out.Close();
 }
 
-std::string MapKindName(MapKind kind) { return kind == MapKind::Survey ? "survey" : "worst"; }
+std::string MapKindName(MapKind kind)
+{
+    switch (kind) {
+    case MapKind::Survey: return "survey";
+    case MapKind::WorstCase: return "worst";
+    case MapKind::Segments: return "segments";
+    }
+    return "";
+}
 
 void WriteMapFile(const std::filesystem::path &path, int64_t instructions, MapKind kind)
 {
     TextOut out(path);
-    Random random(kind == MapKind::Survey ? 0x3A9 : 0xBAD);
+    Random random(kind == MapKind::Survey ? 0x3A9 : kind == MapKind::Segments ? 0x5E6 : 0xBAD);
     for (int64_t i = 0; i < instructions; ++i) {
         if (kind == MapKind::Survey)
             SurveyInstruction(out, random);
+        else if (kind == MapKind::Segments)
+            SurveySegment(out, random);
         else
             Instruction(out, "L", 1 + random.Below(8), 1 + random.Below(SurveyPoints), 1 + random.Below(SurveyPoints));
     }

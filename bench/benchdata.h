@@ -26,14 +26,24 @@ inline constexpr int32_t SurveyRows = 100;
 inline constexpr int32_t SurveyPoints = SurveyColumns * SurveyRows;
 void WriteSurveyList(const std::filesystem::path &path);
 
+// The same survey in a database of `records` records (at least
+// SurveyPoints): the last record of each point number lies at a random
+// place through the whole file, so that a drawing's lookups jump about it.
+// Every other record repeats the point whose last record comes next, so
+// that the extents and every point's place stay those of the survey.
+void WriteSpreadSurveyList(const std::filesystem::path &path, int64_t records);
+
 enum class MapKind {
     // Segments and chains between neighbouring points, a few symbols and
     // elevation labels: short lines, as real maps have.
     Survey,
     // "L" segments between random points across the whole map.
     WorstCase,
+    // The survey's segments alone, without its chains and symbols: the
+    // same drawing whatever order the database holds the points in.
+    Segments,
 };
-std::string MapKindName(MapKind kind); // "survey", "worst"
+std::string MapKindName(MapKind kind); // "survey", "worst", "segments"
 
 // `instructions` instructions over the survey's points, then the end
 // marker "L, 0, 0, 0".

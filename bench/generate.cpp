@@ -5,7 +5,8 @@
 // write them for themselves:
 //   chartis_bench_generate list FILE POINTS
 //   chartis_bench_generate survey FILE
-//   chartis_bench_generate map FILE INSTRUCTIONS survey|worst
+//   chartis_bench_generate spread FILE RECORDS
+//   chartis_bench_generate map FILE INSTRUCTIONS survey|worst|segments
 
 #include <charconv>
 #include <cstdint>
@@ -21,7 +22,8 @@ int Usage()
 {
     std::cerr << "usage: chartis_bench_generate list FILE POINTS\n"
                  "       chartis_bench_generate survey FILE\n"
-                 "       chartis_bench_generate map FILE INSTRUCTIONS survey|worst\n";
+                 "       chartis_bench_generate spread FILE RECORDS\n"
+                 "       chartis_bench_generate map FILE INSTRUCTIONS survey|worst|segments\n";
     return 2;
 }
 
@@ -43,11 +45,19 @@ int main(int argc, char **argv)
             WriteCoordinateList(argv[2], count);
         } else if (what == "survey" && argc == 3) {
             WriteSurveyList(argv[2]);
+        } else if (what == "spread" && argc == 4 && Count(argv[3], count)) {
+            WriteSpreadSurveyList(argv[2], count);
         } else if (what == "map" && argc == 5 && Count(argv[3], count)) {
             std::string_view kind = argv[4];
-            if (kind != "survey" && kind != "worst")
+            bool known = false;
+            for (auto candidate : {MapKind::Survey, MapKind::WorstCase, MapKind::Segments}) {
+                if (kind == MapKindName(candidate)) {
+                    WriteMapFile(argv[2], count, candidate);
+                    known = true;
+                }
+            }
+            if (!known)
                 return Usage();
-            WriteMapFile(argv[2], count, kind == "survey" ? MapKind::Survey : MapKind::WorstCase);
         } else {
             return Usage();
         }

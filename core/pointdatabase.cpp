@@ -74,23 +74,30 @@ PointRecord DecodeRecord(const unsigned char *bytes)
 PointDatabase::PointDatabase(const std::filesystem::path &path)
     : path_(path), file_(File::OpenForReading(path, FileRole::Database, true)), length_(file_.Size()),
       cache_(std::make_unique_for_overwrite<unsigned char[]>(static_cast<size_t>(BlockSize) * BlockSlots)),
-      singleTags_(std::make_unique<int32_t[]>(static_cast<size_t>(RecordSets) * 2)),
-      singles_(std::make_unique_for_overwrite<unsigned char[]>(static_cast<size_t>(RecordSets * 2 * RecordLength)))
+      singleTags_(std::make_unique<int32_t[]>(static_cast<size_t>(RecordSets * RecordWays))),
+      singleNext_(std::make_unique<unsigned char[]>(static_cast<size_t>(RecordSets))),
+      singles_(std::make_unique_for_overwrite<unsigned char[]>(static_cast<size_t>(RecordSets * RecordWays * RecordLength)))
 {
     cachedBlock_.fill(-1);
 }
 
-const unsigned char *PointDatabase::Block(int64_t blockNumber)
+const unsigned char *PointDatabase::Block(int64_t blockNumber, bool onward)
 {
     auto slot = static_cast<size_t>(blockNumber % BlockSlots);
     auto *data = cache_.get() + slot * BlockSize;
     if (cachedBlock_[slot] != blockNumber) {
+        // Reading on through the file, the blocks that follow come in the
+        // same read, into the slots that follow.
         int64_t start = blockNumber * BlockSize;
-        auto size = static_cast<size_t>(std::min(BlockSize, length_ - start));
-        cachedBlock_[slot] = -1;
+        int64_t blocks = onward ? std::min<int64_t>(BlocksOnward, BlockSlots - static_cast<int64_t>(slot)) : 1;
+        blocks = std::min(blocks, (length_ - start + BlockSize - 1) / BlockSize);
+        auto size = static_cast<size_t>(std::min(blocks * BlockSize, length_ - start));
+        for (int64_t i = 0; i < blocks; ++i)
+            cachedBlock_[slot + static_cast<size_t>(i)] = -1;
         if (file_.ReadAt(start, reinterpret_cast<char *>(data), size, FileRole::Database, path_) != size)
             throw Failure::FileAccess(FileRole::Database, path_, std::make_error_code(std::errc::io_error));
-        cachedBlock_[slot] = blockNumber;
+        for (int64_t i = 0; i < blocks; ++i)
+            cachedBlock_[slot + static_cast<size_t>(i)] = blockNumber + i;
     }
     return data;
 }
@@ -98,28 +105,19 @@ const unsigned char *PointDatabase::Block(int64_t blockNumber)
 const unsigned char *PointDatabase::SingleRecord(int32_t record, int64_t offset)
 {
     auto set = static_cast<size_t>(record % RecordSets);
-    int32_t *tags = singleTags_.get() + 2 * set;
-    unsigned char *ways = singles_.get() + 2 * set * RecordLength;
-    if (tags[0] == record)
-        return ways;
-    if (tags[1] != record) {
-        // The one used less lately makes room: the way used last moves to the second place.
-        std::memcpy(ways + RecordLength, ways, RecordLength);
-        tags[1] = tags[0];
-        tags[0] = 0;
-        if (file_.ReadAt(offset, reinterpret_cast<char *>(ways), RecordLength, FileRole::Database, path_)
-            != RecordLength)
-            throw Failure::FileAccess(FileRole::Database, path_, std::make_error_code(std::errc::io_error));
-        tags[0] = record;
-        return ways;
-    }
-    // Found in the second way: it becomes the first.
-    std::array<unsigned char, RecordLength> found;
-    std::memcpy(found.data(), ways + RecordLength, RecordLength);
-    std::memcpy(ways + RecordLength, ways, RecordLength);
-    std::memcpy(ways, found.data(), RecordLength);
-    std::swap(tags[0], tags[1]);
-    return ways;
+    int32_t *tags = singleTags_.get() + set * RecordWays;
+    unsigned char *ways = singles_.get() + set * RecordWays * RecordLength;
+    for (size_t way = 0; way < RecordWays; ++way)
+        if (tags[way] == record)
+            return ways + way * RecordLength;
+    size_t way = singleNext_[set];
+    singleNext_[set] = static_cast<unsigned char>((way + 1) % RecordWays);
+    unsigned char *into = ways + way * RecordLength;
+    tags[way] = 0;
+    if (file_.ReadAt(offset, reinterpret_cast<char *>(into), RecordLength, FileRole::Database, path_) != RecordLength)
+        throw Failure::FileAccess(FileRole::Database, path_, std::make_error_code(std::errc::io_error));
+    tags[way] = record;
+    return into;
 }
 
 void PointDatabase::Read(int32_t record, PointRecord &into)
@@ -135,7 +133,7 @@ void PointDatabase::Read(int32_t record, PointRecord &into)
     // the file in order (the index build, a chain); a jump elsewhere reads
     // only the record.
     if (cachedBlock_[static_cast<size_t>(block % BlockSlots)] == block || block == previous || block == previous + 1)
-        into = DecodeRecord(Block(block) + offset % BlockSize);
+        into = DecodeRecord(Block(block, block == previous + 1) + offset % BlockSize);
     else
         into = DecodeRecord(SingleRecord(record, offset));
 }

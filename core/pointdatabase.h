@@ -72,9 +72,11 @@ private:
     static constexpr int64_t BlockSize = BlockRecords * RecordLength; // 8176 bytes
     static constexpr int BlockSlots = 64;                             // at most 511 KiB held
     // Records read one by one, where the reads jump about a large file:
-    // two ways in each set, the one used last first; at most 896 KiB held.
-    static constexpr int64_t RecordSets = 16384;
-    const unsigned char *Block(int64_t blockNumber);
+    // eight ways in each set, replaced in turn; at most 896 KiB held.
+    static constexpr int64_t RecordSets = 4096;
+    static constexpr int64_t RecordWays = 8;
+    static constexpr int64_t BlocksOnward = 16; // read at once on the way through the file
+    const unsigned char *Block(int64_t blockNumber, bool onward);
     const unsigned char *SingleRecord(int32_t record, int64_t offset);
 
     std::filesystem::path path_;
@@ -84,6 +86,7 @@ private:
     std::array<int64_t, BlockSlots> cachedBlock_{};
     int64_t lastBlock_ = -1; // of the last record read
     std::unique_ptr<int32_t[]> singleTags_; // the record in each way, 0: none
+    std::unique_ptr<unsigned char[]> singleNext_; // the way of each set to be replaced next
     std::unique_ptr<unsigned char[]> singles_;
 };
 
