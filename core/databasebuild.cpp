@@ -25,7 +25,8 @@ bool SameFile(const std::filesystem::path &a, const std::filesystem::path &b)
     return std::filesystem::equivalent(a, b, error) && !error;
 }
 
-void Build(Session &session, const std::filesystem::path &listPath, const std::filesystem::path &databasePath)
+void Build(Session &session, const std::filesystem::path &listPath, const std::filesystem::path &databasePath,
+           const BuildProgress &progress)
 {
     ValueReader list(listPath, FileRole::CoordinateList);
     if (SameFile(listPath, databasePath))
@@ -53,6 +54,8 @@ void Build(Session &session, const std::filesystem::path &listPath, const std::f
         if (buffer.Y < extents.MinY)
             extents.MinY = buffer.Y;
         WritePointRecord(session, database, PointRecordNumber(e));
+        if (progress && e % BuildProgressPoints == 0)
+            progress({e, list.BytesRead(), list.Size()});
         e = CheckedAdd<int32_t>(e, 1);
     }
     // The end entry's X, Y and elevation are still in the buffer.
@@ -63,10 +66,11 @@ void Build(Session &session, const std::filesystem::path &listPath, const std::f
 
 } // namespace
 
-void BuildDatabase(Session &session, const std::filesystem::path &list, const std::filesystem::path &database)
+void BuildDatabase(Session &session, const std::filesystem::path &list, const std::filesystem::path &database,
+                   const BuildProgress &progress)
 {
     try {
-        Build(session, list, database);
+        Build(session, list, database, progress);
     } catch (Failure &failure) {
         failure.Within("Η βάση δεδομένων δεν δημιουργήθηκε");
         throw;

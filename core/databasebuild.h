@@ -2,7 +2,9 @@
 // Copyright 2026 The chartis authors
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 
 namespace chartis {
 
@@ -13,6 +15,21 @@ struct Session;
 // 0; the first entry is always a point); the header records 1 to 3 are
 // written last. The database is replaced only when the whole build
 // succeeded. Throws a Failure whose text says that no database was made.
-void BuildDatabase(Session &session, const std::filesystem::path &list, const std::filesystem::path &database);
+//
+// `progress`, when given, is told now and then (every BuildProgressPoints
+// points) how far the build has come: the points read so far, the bytes of
+// the list read so far and the list's size in bytes (0 where it cannot be
+// told). What it throws abandons the build.
+struct BuildProgressReport
+{
+    int64_t Points = 0;
+    int64_t BytesRead = 0;
+    int64_t TotalBytes = 0;
+};
+using BuildProgress = std::function<void(const BuildProgressReport &report)>;
+inline constexpr int32_t BuildProgressPoints = 4096;
+
+void BuildDatabase(Session &session, const std::filesystem::path &list, const std::filesystem::path &database,
+                   const BuildProgress &progress = {});
 
 } // namespace chartis

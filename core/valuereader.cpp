@@ -226,11 +226,13 @@ ValueReader::ValueReader(const std::filesystem::path &path, FileRole role)
     : file_(File::OpenForReading(path, role)), storage_(std::make_unique_for_overwrite<char[]>(BufferSize)),
       path_(path), role_(role), data_(storage_.get())
 {
+    size_ = file_.Size();
     Start();
 }
 
 ValueReader::ValueReader(std::string_view text, const std::filesystem::path &path, FileRole role)
-    : path_(path), role_(role), data_(text.data()), end_(text.size()), inMemory_(true), atEnd_(true)
+    : path_(path), role_(role), data_(text.data()), end_(text.size()), inMemory_(true), atEnd_(true),
+      size_(static_cast<int64_t>(text.size()))
 {
     Start();
 }
@@ -249,6 +251,7 @@ bool ValueReader::Refill()
     if (atEnd_)
         return false;
     auto got = file_.Read(storage_.get(), BufferSize, role_, path_);
+    bufferOffset_ += static_cast<int64_t>(end_);
     position_ = 0;
     end_ = got;
     if (got == 0) {

@@ -95,6 +95,10 @@ public:
 
     // Where the last value read began.
     TextPlace Place() const noexcept { return valuePlace_; }
+    // How many bytes of the file have been read so far, and its size in
+    // bytes when it was opened (0 where that cannot be told): for progress.
+    int64_t BytesRead() const noexcept { return bufferOffset_ + static_cast<int64_t>(position_); }
+    int64_t Size() const noexcept { return size_; }
     const std::filesystem::path &Path() const noexcept { return path_; }
 
 private:
@@ -130,6 +134,8 @@ private:
     size_t end_ = 0;
     bool inMemory_ = false;
     bool atEnd_ = false;
+    int64_t size_ = 0;
+    int64_t bufferOffset_ = 0; // where in the file data_[0] lies
     bool separated_ = false; // the comma after the last token is taken already
     TextPlace place_{1, 1};
     TextPlace valuePlace_{1, 1};
