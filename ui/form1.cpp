@@ -19,6 +19,7 @@
 #include "core/mapframe.h"
 #include "ui/dialogs.h"
 #include "ui/form2.h"
+#include "ui/progress.h"
 #include "ui/qtwindowsystem.h"
 #include "ui/runcommand.h"
 #include "ui/twips.h"
@@ -183,7 +184,10 @@ void Form1::Db1Click()
         dialogs_.ShowMessage(GuardText(), this);
         return;
     }
-    Run([this] { BuildDatabase(session_, ToPath(state_.CoordinatesPath), ToPath(state_.DatabasePath)); });
+    Run([this] {
+        WorkProgress progress(*this, WorkProgress::Work::Build);
+        BuildDatabase(session_, ToPath(state_.CoordinatesPath), ToPath(state_.DatabasePath), progress.ForBuild());
+    });
 }
 
 void Form1::Mp1Click()
@@ -194,7 +198,12 @@ void Form1::Mp1Click()
     }
     form2_->show();
     form2_->raise();
-    Run([this] { DrawMap(session_, *windows_, ToPath(state_.DatabasePath), ToPath(state_.MapFilePath)); });
+    Run([this] {
+        WorkProgress progress(*form2_, WorkProgress::Work::Draw);
+        DrawOptions options;
+        options.Observer = &progress.ForDraw();
+        DrawMap(session_, *windows_, ToPath(state_.DatabasePath), ToPath(state_.MapFilePath), options);
+    });
 }
 
 void Form1::Pl11Click()

@@ -1,0 +1,89 @@
+// SPDX-License-Identifier: MIT
+// Copyright 2026 The chartis authors
+#pragma once
+
+// Long work made visible. A command that runs longer than about half a
+// second shows a progress bar along the bottom of the window it belongs
+// to, with a text of how far it has come (and a share done where the
+// whole is known), and the wait cursor; below that nothing
+// changes on screen. The bar is painted a few times a second while the
+// command runs, by repainting it alone: no event is handled meanwhile, so
+// the user can start no other command until this one ends. The bar and
+// the wait cursor go when the object does, however the command ended.
+
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QString>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+
+#include "core/databasebuild.h"
+#include "core/drawmap.h"
+
+class QLabel;
+class QProgressBar;
+class QWidget;
+
+namespace chartis {
+
+class WorkProgress
+{
+public:
+    enum class Work {
+        Build, // points read, the share of the list read
+        Draw,  // instructions carried out; their number is not known before
+    };
+
+    WorkProgress(QWidget &window, Work work);
+    ~WorkProgress();
+    WorkProgress(const WorkProgress &) = delete;
+    WorkProgress &operator=(const WorkProgress &) = delete;
+
+    // How far the work has come: `items` done (points, instructions), and
+    // `done` of `total` for the bar (0 total: not known). Cheap while the
+    // bar is not due.
+    void Tell(int64_t items, int64_t done = 0, int64_t total = 0);
+
+    // For a database build and a drawing run.
+    BuildProgress ForBuild();
+    DrawObserver &ForDraw() { return observer_; }
+
+    // How long work runs before it shows; tests shorten it.
+    static void SetDelay(std::chrono::milliseconds delay);
+    // Told each time the panel (its text and its bar) has been painted; for tests.
+    static void SetPaintWatcher(
+        std::function<void(const QWidget &panel, const QLabel &text, const QProgressBar &bar)> watcher);
+
+private:
+    class Observer : public DrawObserver
+    {
+    public:
+        explicit Observer(WorkProgress &progress) : progress_(progress) {}
+        void InstructionBegins(int64_t number, TextPlace, const MapInstruction &) override
+        {
+            // The clock is looked at only now and then.
+            if (number % 256 == 0)
+                progress_.Tell(number);
+        }
+
+    private:
+        WorkProgress &progress_;
+    };
+
+    void Show();
+    void Paint(int64_t items, int64_t done, int64_t total);
+
+    QWidget &window_;
+    Work work_;
+    QElapsedTimer clock_;
+    qint64 nextPaint_; // milliseconds on the clock
+    QPointer<QWidget> panel_; // along the window's bottom edge
+    QLabel *text_ = nullptr;
+    QProgressBar *bar_ = nullptr;
+    bool waitCursor_ = false;
+    Observer observer_{*this};
+};
+
+} // namespace chartis
