@@ -88,7 +88,7 @@ int main(int argc, char **argv)
                 bench::FloorBuild(list, floorDatabase);
             state.SetItemsProcessed(state.iterations() * points);
         })->Apply(bench::Repeated);
-        reporter.Compare(std::string("build-") + size.Name, name, floor, size.Points == 1000000 ? 1.5 : 0, size.Points);
+        reporter.Compare(std::string("build-") + size.Name, name, floor, size.Points == 1000000 ? 1.0 : 0, size.Points);
     }
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

@@ -372,7 +372,9 @@ int main(int argc, char **argv)
             state.SetItemsProcessed(state.iterations() * current->Instructions);
             state.counters["operations"] = static_cast<double>(drawing.Operations.size());
         })->Apply(bench::Repeated);
-        reporter.Compare(label, name, floor, set.Instructions == 1000000 ? 1.5 : 0, set.Instructions);
+        // Survey-like maps at their floor; the worst case within half as much again.
+        double target = set.Instructions != 1000000 ? 0 : set.Kind == bench::MapKind::Survey ? 1.0 : 1.5;
+        reporter.Compare(label, name, floor, target, set.Instructions);
     }
 
     // Spread through a large database, beside the compact one.

@@ -4,11 +4,16 @@
 #
 # The benchmarks of a release build, and the peak memory of whole runs of
 # chartis-trace, with a summary against the targets:
-#   - BuildDatabase on 10^6 points within 1.5x of its floor;
-#   - DrawMap of 10^6 instructions within 1.5x of its floor, survey-like
-#     and worst-case maps;
-#   - peak RSS of a build of 10^6 points within 2 MiB of one of 10^3;
-#   - peak RSS of a draw of 10^6 instructions within 2 MiB of one of 10^4
+#   - BuildDatabase on 10^6 points within 1.0x of its floor, in-process and
+#     as whole processes (chartis-trace and chartis beside a floor program
+#     that loads nothing but the standard library, by processor time);
+#   - DrawMap of 10^6 instructions within 1.0x of its floor on survey-like
+#     maps, within 1.5x on worst-case ones;
+#   - a drawing whose points lie spread through 10^6 records within 1.3x of
+#     the same drawing from a compact database;
+#   - the decimal fast path the same as from_chars on 2 * 10^7 decimals;
+#   - peak RSS of a build of 10^7 points within 2 MiB of one of 10^3;
+#   - peak RSS of a draw of 10^7 instructions within 2 MiB of one of 10^4
 #     (the canvases are the same size in both).
 # Usage: bash bench/run.sh [BUILD_DIR]   (default build/release)
 # Extra arguments after BUILD_DIR go to the benchmark programs, for example
@@ -61,6 +66,46 @@ run_benchmark() { # NAME PROGRAM
 run_benchmark build "$bench/chartis_bench_build" "$@"
 run_benchmark draw "$bench/chartis_bench_draw" "$@"
 
+# ---------------------------------------------------------------- whole processes
+
+run_process() { # NAME TARGET COMMAND... ::: FLOOR...
+  local name=$1
+  if ! "$bench/chartis_bench_process" "$name" "${@:2:1}" 1000000 15 "${@:3}" | tee "$work/$name.out"; then
+    problems=1
+  fi
+  local label seconds floor ratio target result rate floor_rate
+  while read -r _ label seconds floor ratio target result rate floor_rate; do
+    row "$label" "$(awk -v s="$seconds" 'BEGIN { printf "%.1f ms", s * 1000 }')" \
+      "$(awk -v s="$floor" 'BEGIN { printf "%.1f ms", s * 1000 }')" "$ratio" "$target" "$result" \
+      "$(rate "$rate"), floor $(rate "$floor_rate") (processor time)"
+  done < <(grep '^RATIO ' "$work/$name.out" || true)
+}
+
+if [[ -x $bench/chartis_bench_process && -x $bench/chartis_bench_floor && -x $generate && -x $trace ]]; then
+  echo "== whole processes (fastest of 15 runs each, in turns with the floor)"
+  "$generate" list "$work/process-1e6.txt" 1000000
+  run_process build-1e6-process-trace 1.0 "$trace" --quiet build "$work/process-1e6.txt" "$work/process-trace.raf" \
+    ::: "$bench/chartis_bench_floor" "$work/process-1e6.txt" "$work/process-floor.raf"
+  if [[ -x $build/ui/chartis ]]; then
+    run_process build-1e6-process-chartis 1.0 "$build/ui/chartis" build "$work/process-1e6.txt" \
+      "$work/process-chartis.raf" ::: "$bench/chartis_bench_floor" "$work/process-1e6.txt" "$work/process-floor.raf"
+  fi
+  rm -f "$work"/process-*
+else
+  row "build-1e6-process" - - - - "not built"
+  problems=1
+fi
+
+if [[ -x $bench/chartis_bench_decimal ]]; then
+  echo "== decimal fast path against from_chars"
+  if "$bench/chartis_bench_decimal" | tee "$work/decimal.log"; then
+    row "decimal-same-as-from_chars" - - - - ok "$(tail -1 "$work/decimal.log" | sed 's/^decimal: //')"
+  else
+    row "decimal-same-as-from_chars" - - - - DIFFERENT
+    problems=1
+  fi
+fi
+
 # ---------------------------------------------------------------- memory
 
 peak_kib() { # OUTPUT-NAME EXPECTED-OK COMMAND...
@@ -100,29 +145,29 @@ elif [[ ! -x /usr/bin/time ]]; then
 else
   echo "== memory (peak resident set size of whole runs)"
   "$generate" list "$work/list-1e3.txt" 1000
-  "$generate" list "$work/list-1e6.txt" 1000000
+  "$generate" list "$work/list-1e7.txt" 10000000
   "$generate" survey "$work/survey.txt"
   "$trace" --quiet build "$work/survey.txt" "$work/survey.raf" > "$work/survey-build.log" 2>&1
   for kind in survey worst; do
     "$generate" map "$work/$kind-1e4.img" 10000 "$kind"
-    "$generate" map "$work/$kind-1e6.img" 1000000 "$kind"
+    "$generate" map "$work/$kind-1e7.img" 10000000 "$kind"
   done
 
   if small=$(peak_kib build-1e3 build "$trace" --quiet build "$work/list-1e3.txt" "$work/db-1e3.raf") &&
-     large=$(peak_kib build-1e6 build "$trace" --quiet build "$work/list-1e6.txt" "$work/db-1e6.raf"); then
-    echo "build: 10^3 points $(mib "$small"), 10^6 points $(mib "$large")"
-    rss_row "rss-build-1e3-to-1e6" "$small" "$large"
+     large=$(peak_kib build-1e7 build "$trace" --quiet build "$work/list-1e7.txt" "$work/db-1e7.raf"); then
+    echo "build: 10^3 points $(mib "$small"), 10^7 points $(mib "$large")"
+    rss_row "rss-build-1e3-to-1e7" "$small" "$large"
   else
-    row "rss-build-1e3-to-1e6" - - - "2 MiB" failed
+    row "rss-build-1e3-to-1e7" - - - "2 MiB" failed
     problems=1
   fi
   for kind in survey worst; do
     if small=$(peak_kib "draw-$kind-1e4" draw "$trace" --quiet draw "$work/survey.raf" "$work/$kind-1e4.img") &&
-       large=$(peak_kib "draw-$kind-1e6" draw "$trace" --quiet draw "$work/survey.raf" "$work/$kind-1e6.img"); then
-      echo "draw $kind: 10^4 instructions $(mib "$small"), 10^6 instructions $(mib "$large")"
-      rss_row "rss-draw-$kind-1e4-to-1e6" "$small" "$large"
+       large=$(peak_kib "draw-$kind-1e7" draw "$trace" --quiet draw "$work/survey.raf" "$work/$kind-1e7.img"); then
+      echo "draw $kind: 10^4 instructions $(mib "$small"), 10^7 instructions $(mib "$large")"
+      rss_row "rss-draw-$kind-1e4-to-1e7" "$small" "$large"
     else
-      row "rss-draw-$kind-1e4-to-1e6" - - - "2 MiB" failed
+      row "rss-draw-$kind-1e4-to-1e7" - - - "2 MiB" failed
       problems=1
     fi
   done
