@@ -66,6 +66,7 @@ QPainter &ImageCanvas::OpenPainter()
         painter_.begin(&image_);
         painter_.setRenderHint(QPainter::Antialiasing, false);
         painterPenWidth_ = 0;
+        painterHasFont_ = false;
     }
     return painter_;
 }
@@ -170,8 +171,17 @@ void ImageCanvas::SetPoint(int32_t x, int32_t y, std::optional<QColor> colour)
 {
     DrawPendingLines();
     QPainter &painter = Painter();
-    UsePen(PenColour(colour), penWidth_);
-    painter.drawPoint(ToPixels(x, y));
+    const QPoint at = ToPixels(x, y);
+    if (penWidth_ == 1) {
+        // What drawPoint does with a pen one pixel wide, without smoothing:
+        // the one pixel, in the pen's colour, where it lies in the image.
+        // The painter keeps its pen, which the next line most likely needs.
+        if (image_.rect().contains(at))
+            reinterpret_cast<QRgb *>(image_.scanLine(at.y()))[at.x()] = 0xFF000000 | PenColour(colour);
+    } else {
+        UsePen(PenColour(colour), penWidth_);
+        painter.drawPoint(at);
+    }
     position_ = {double(x), double(y)};
     ScheduleUpdate();
 }
@@ -205,9 +215,11 @@ void ImageCanvas::PrintLine(const QString &text)
     if (!text.isEmpty()) {
         DrawPendingLines();
         QPainter &painter = Painter();
-        painter.setFont(font_);
-        painter.setPen(foreground_);
-        painterPenWidth_ = 0; // the line pen is set again at the next line
+        if (!painterHasFont_) {
+            painter.setFont(font_);
+            painterHasFont_ = true;
+        }
+        UsePen(foreground_.rgb(), 1); // what setPen(foreground_) would make
         const QPointF topLeft(TwipsToPixels(position_.x()), TwipsToPixels(position_.y()));
         painter.drawText(topLeft + QPointF(0, Metrics().ascent()), text);
         ScheduleUpdate();

@@ -105,6 +105,7 @@ private:
     QPainter painter_;
     QRgb penColour_ = 0;      // what the open painter's pen holds
     int painterPenWidth_ = 0; // 0: the painter has no pen of ours yet
+    bool painterHasFont_ = false;
     std::vector<MadePen> pens_;
     std::vector<QLine> pendingLines_; // all in pendingColour_ and pendingWidth_
     QRgb pendingColour_ = 0;

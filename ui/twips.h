@@ -30,10 +30,15 @@ void SetTwipsPerPixel(double twipsPerPixel);
 // To the nearest pixel. Inline: every drawing operation converts.
 inline int TwipsToPixels(double twips)
 {
-    // Clamped far outside any canvas, so that the conversion stays defined.
+    // Clamped far outside any canvas, so that the conversion stays defined;
+    // then rounded down. The limit is whole, so clamping first changes
+    // nothing, and truncation corrected below zero is std::floor without
+    // its call on machines that have no rounding instruction.
     constexpr double limit = 1 << 30;
-    const double pixels = std::floor(twips / TwipsPerPixel() + 0.5);
-    return static_cast<int>(pixels > limit ? limit : pixels < -limit ? -limit : pixels);
+    double pixels = twips / TwipsPerPixel() + 0.5;
+    pixels = pixels > limit ? limit : pixels < -limit ? -limit : pixels;
+    const int truncated = static_cast<int>(pixels);
+    return truncated > pixels ? truncated - 1 : truncated;
 }
 inline double PixelsToTwips(double pixels) { return pixels * TwipsPerPixel(); }
 // A rectangle given in twips, in pixels.
