@@ -52,6 +52,17 @@ RecordBytes EncodeRecord(const PointRecord &record)
     return bytes;
 }
 
+int32_t DecodeNumber(const unsigned char *bytes)
+{
+    if constexpr (std::endian::native == std::endian::little) {
+        int32_t number = 0;
+        std::memcpy(&number, bytes, 4);
+        return number;
+    } else {
+        return static_cast<int32_t>(static_cast<uint32_t>(GetLittleEndian(bytes, 4)));
+    }
+}
+
 PointRecord DecodeRecord(const unsigned char *bytes)
 {
     PointRecord record;
@@ -73,10 +84,7 @@ PointRecord DecodeRecord(const unsigned char *bytes)
 
 PointDatabase::PointDatabase(const std::filesystem::path &path)
     : path_(path), file_(File::OpenForReading(path, FileRole::Database, true)), length_(file_.Size()),
-      cache_(std::make_unique_for_overwrite<unsigned char[]>(static_cast<size_t>(BlockSize) * BlockSlots)),
-      singleTags_(std::make_unique<int32_t[]>(static_cast<size_t>(RecordSets * RecordWays))),
-      singleNext_(std::make_unique<unsigned char[]>(static_cast<size_t>(RecordSets))),
-      singles_(std::make_unique_for_overwrite<unsigned char[]>(static_cast<size_t>(RecordSets * RecordWays * RecordLength)))
+      cache_(std::make_unique_for_overwrite<unsigned char[]>(static_cast<size_t>(BlockSize) * BlockSlots))
 {
     cachedBlock_.fill(-1);
 }
@@ -104,20 +112,26 @@ const unsigned char *PointDatabase::Block(int64_t blockNumber, bool onward)
 
 const unsigned char *PointDatabase::SingleRecord(int32_t record, int64_t offset)
 {
-    auto set = static_cast<size_t>(record % RecordSets);
-    int32_t *tags = singleTags_.get() + set * RecordWays;
-    unsigned char *ways = singles_.get() + set * RecordWays * RecordLength;
-    for (size_t way = 0; way < RecordWays; ++way)
-        if (tags[way] == record)
-            return ways + way * RecordLength;
-    size_t way = singleNext_[set];
-    singleNext_[set] = static_cast<unsigned char>((way + 1) % RecordWays);
-    unsigned char *into = ways + way * RecordLength;
-    tags[way] = 0;
-    if (file_.ReadAt(offset, reinterpret_cast<char *>(into), RecordLength, FileRole::Database, path_) != RecordLength)
+    static_assert(SingleSlots == size_t{1} << 15, "the scattering below gives 15 bits");
+    if (!singles_)
+        singles_ = std::make_unique<SingleSlot[]>(SingleSlots);
+    // Open addressing: the slot that the record's number scatters to, or the next free one.
+    size_t slot = (static_cast<uint32_t>(record) * 2654435761u) >> 17;
+    for (; singles_[slot].Record != 0; slot = (slot + 1) % SingleSlots)
+        if (singles_[slot].Record == record)
+            return singles_[slot].Bytes;
+    if (singleCount_ == MostSingles) {
+        std::fill_n(singles_.get(), SingleSlots, SingleSlot{});
+        singleCount_ = 0;
+        return SingleRecord(record, offset);
+    }
+    SingleSlot &into = singles_[slot];
+    if (file_.ReadAt(offset, reinterpret_cast<char *>(into.Bytes), RecordLength, FileRole::Database, path_)
+        != RecordLength)
         throw Failure::FileAccess(FileRole::Database, path_, std::make_error_code(std::errc::io_error));
-    tags[way] = record;
-    return into;
+    into.Record = record;
+    ++singleCount_;
+    return into.Bytes;
 }
 
 void PointDatabase::Read(int32_t record, PointRecord &into)
@@ -136,6 +150,20 @@ void PointDatabase::Read(int32_t record, PointRecord &into)
         into = DecodeRecord(Block(block, block == previous + 1) + offset % BlockSize);
     else
         into = DecodeRecord(SingleRecord(record, offset));
+}
+
+int32_t PointDatabase::RecordsFrom(int32_t record, const unsigned char *&bytes)
+{
+    if (record <= 0)
+        throw Failure::NoSuchRecord(record);
+    int64_t offset = RecordOffset(record);
+    if (offset + RecordLength > length_)
+        throw Failure::DatabaseEnded(path_, record, RecordsInFile(), length_);
+    int64_t block = offset / BlockSize;
+    int64_t previous = std::exchange(lastBlock_, block);
+    bytes = Block(block, block == previous + 1) + offset % BlockSize;
+    int64_t inBlock = std::min((block + 1) * BlockSize, length_ - length_ % RecordLength) - offset;
+    return static_cast<int32_t>(inBlock / RecordLength);
 }
 
 // ---------------------------------------------------------------- writing
@@ -307,14 +335,25 @@ void BuildPointIndex(Session &session, PointDatabase &database)
     // Every drawing run starts from an empty index, so that a point that
     // this database lacks is never found in one drawn before.
     session.PointIndex.fill(0);
-    // The record number i + 3 overflows before i itself can.
-    for (int32_t i = 1; i <= session.PointCount; ++i) {
-        int32_t record = PointRecordNumber(i);
-        ReadPointRecord(session, database, record);
-        int32_t point = session.RecordBuffer.Number;
-        if (point < 0 || point > HighestPointNumber)
-            throw Failure::PointOutOfRangeInDatabase(database.Path(), point, record);
-        session.PointIndex[static_cast<size_t>(point)] = record;
+    // A block of records at a time, of which only the numbers count here;
+    // RecordBuffer holds the last record read, as if each had been read
+    // into it: a read that fails leaves the one before it there.
+    for (int32_t i = 1; i <= session.PointCount;) {
+        // The record number i + 3 overflows before i itself can.
+        int32_t first = PointRecordNumber(i);
+        const unsigned char *bytes = nullptr;
+        int32_t run = database.RecordsFrom(first, bytes);
+        run = static_cast<int32_t>(std::min<int64_t>(run, int64_t{session.PointCount} - i + 1));
+        for (int32_t k = 0; k < run; ++k) {
+            int32_t point = DecodeNumber(bytes + int64_t{k} * RecordLength);
+            if (point < 0 || point > HighestPointNumber) {
+                session.RecordBuffer = DecodeRecord(bytes + int64_t{k} * RecordLength);
+                throw Failure::PointOutOfRangeInDatabase(database.Path(), point, first + k);
+            }
+            session.PointIndex[static_cast<size_t>(point)] = first + k;
+        }
+        session.RecordBuffer = DecodeRecord(bytes + int64_t{run - 1} * RecordLength);
+        i += run;
     }
 }
 

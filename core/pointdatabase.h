@@ -36,6 +36,8 @@ using RecordBytes = std::array<unsigned char, RecordLength>;
 // Little-endian, no gaps: Number at 0, X at 4, Y at 12, Elevation at 20.
 RecordBytes EncodeRecord(const PointRecord &record);
 PointRecord DecodeRecord(const unsigned char *bytes);
+// The Number of the record at `bytes` alone.
+int32_t DecodeNumber(const unsigned char *bytes);
 
 // Byte offset of record n (n >= 1), in 64 bits.
 inline constexpr int64_t RecordOffset(int32_t record) { return (int64_t{record} - 1) * RecordLength; }
@@ -63,6 +65,10 @@ public:
 
     // Throws no-record for n <= 0, end-of-file at or past the end.
     void Read(int32_t record, PointRecord &into);
+    // The bytes of `record` and of the records after it that lie with it
+    // in one block of the cache, for a pass through the file: gives how
+    // many (at least 1), valid until the next read. Throws as Read does.
+    int32_t RecordsFrom(int32_t record, const unsigned char *&bytes);
     int64_t RecordsInFile() const noexcept { return length_ / RecordLength; }
     const std::filesystem::path &Path() const noexcept { return path_; }
 
@@ -71,12 +77,18 @@ private:
     static constexpr int64_t BlockRecords = 292;
     static constexpr int64_t BlockSize = BlockRecords * RecordLength; // 8176 bytes
     static constexpr int BlockSlots = 64;                             // at most 511 KiB held
-    // Records read one by one, where the reads jump about a large file:
-    // eight ways in each set, replaced in turn; at most 896 KiB held.
-    static constexpr int64_t RecordSets = 4096;
-    static constexpr int64_t RecordWays = 8;
     static constexpr int64_t BlocksOnward = 16; // read at once on the way through the file
     const unsigned char *Block(int64_t blockNumber, bool onward);
+    // Records read one by one, where the reads jump about a large file:
+    // a table by record number, made at the first such read and emptied
+    // when half full; at most 1 MiB held.
+    struct SingleSlot
+    {
+        int32_t Record = 0; // 0: empty
+        unsigned char Bytes[RecordLength];
+    };
+    static constexpr size_t SingleSlots = 32768;
+    static constexpr size_t MostSingles = SingleSlots / 2;
     const unsigned char *SingleRecord(int32_t record, int64_t offset);
 
     std::filesystem::path path_;
@@ -85,9 +97,8 @@ private:
     std::unique_ptr<unsigned char[]> cache_;
     std::array<int64_t, BlockSlots> cachedBlock_{};
     int64_t lastBlock_ = -1; // of the last record read
-    std::unique_ptr<int32_t[]> singleTags_; // the record in each way, 0: none
-    std::unique_ptr<unsigned char[]> singleNext_; // the way of each set to be replaced next
-    std::unique_ptr<unsigned char[]> singles_;
+    std::unique_ptr<SingleSlot[]> singles_;
+    size_t singleCount_ = 0;
 };
 
 // Writes a new database beside the one at `database` and puts it in its

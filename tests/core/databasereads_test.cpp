@@ -6,12 +6,14 @@
 // forth between records that share a place in a cache.
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "core/failure.h"
 #include "core/pointdatabase.h"
+#include "core/session.h"
 #include "tests/core/recordbytes.h"
 #include "tests/support/testsupport.h"
 
@@ -29,7 +31,8 @@ PointRecord Expected(int32_t record)
 class LargeDatabase : public ::testing::Test
 {
 protected:
-    // Well past 64 blocks of 292 records, and past 16384 sets of records twice.
+    // Well past 64 blocks of 292 records, and more than the 16384 single
+    // records held before their table is emptied.
     static constexpr int32_t Records = 40000;
 
     void SetUp() override
@@ -77,8 +80,7 @@ TEST_F(LargeDatabase, ReadsJumpingAboutTheFile)
 
 TEST_F(LargeDatabase, ReadsRecordsThatShareACachePlace)
 {
-    // 16384 records apart: the same set of the record cache, three of them
-    // for its two ways; 18688 apart: the same block slot.
+    // Records 16384 and 32768 apart, and 18688 apart: the same block slot.
     PointDatabase database(folder_ / "large.raf");
     std::vector<int32_t> order;
     for (int round = 0; round < 5; ++round)
@@ -100,6 +102,73 @@ TEST_F(LargeDatabase, RecordPastTheEndFailsAfterJumps)
     PointRecord got;
     EXPECT_THROW(database.Read(Records + 1, got), Failure);
     ExpectReads(database, {Records, 1});
+}
+
+// The index of a large database, built through block after block.
+class LargeIndex : public ::testing::Test
+{
+protected:
+    static constexpr int32_t Points = 20000; // records 4 to 20003
+
+    // Point n % 10000 + 1 for the n-th point; `bad`, when given, is the
+    // point whose number lies outside the index; the header claims `claimed` points.
+    void Write(int32_t claimed, int32_t bad = 0)
+    {
+        std::vector<PointRecord> records{{claimed, 0, 0, 0}, {0, 1, 2, 0}, {0, 2, 1, 0}};
+        for (int32_t n = 1; n <= Points; ++n)
+            records.push_back({n == bad ? 10001 : n % 10000 + 1, double(n), double(-n), n / 8.0});
+        test::WriteDatabase(folder_ / "index.raf", records);
+    }
+
+    TempFolder folder_;
+    Session session_;
+};
+
+TEST_F(LargeIndex, EveryPointHasItsLastRecordAndTheBufferTheLastRead)
+{
+    Write(Points);
+    PointDatabase database(folder_ / "index.raf");
+    ReadDatabaseHeader(session_, database);
+    BuildPointIndex(session_, database);
+    EXPECT_EQ(session_.PointIndex[0], 0);
+    for (int32_t point = 1; point <= 10000; ++point)
+        ASSERT_EQ(session_.PointIndex[static_cast<size_t>(point)], point == 1 ? 20000 + 3 : 10000 + point - 1 + 3)
+            << "point " << point;
+    EXPECT_EQ(session_.RecordBuffer, (PointRecord{1, 20000, -20000, 2500}));
+}
+
+TEST_F(LargeIndex, AShorterCountStopsWithinABlock)
+{
+    Write(1000);
+    PointDatabase database(folder_ / "index.raf");
+    ReadDatabaseHeader(session_, database);
+    BuildPointIndex(session_, database);
+    EXPECT_EQ(session_.PointIndex[1002], 0);
+    EXPECT_EQ(session_.PointIndex[1001], 1000 + 3);
+    EXPECT_EQ(session_.RecordBuffer, (PointRecord{1001, 1000, -1000, 125}));
+}
+
+TEST_F(LargeIndex, ACountPastTheFileFailsAtTheFirstMissingRecordWithTheLastOneRead)
+{
+    Write(Points + 5);
+    PointDatabase database(folder_ / "index.raf");
+    ReadDatabaseHeader(session_, database);
+    auto failure = test::ExpectFailure(FailureKind::EndOfFile, [&] { BuildPointIndex(session_, database); });
+    EXPECT_NE(std::string(failure.what()).find(std::to_string(Points + 4)), std::string::npos) << failure.what();
+    EXPECT_EQ(session_.RecordBuffer, (PointRecord{1, 20000, -20000, 2500}));
+    EXPECT_EQ(session_.PointIndex[1], 20000 + 3);
+}
+
+TEST_F(LargeIndex, APointOutsideTheIndexFailsAtItsRecordWhichTheBufferHolds)
+{
+    Write(Points, 7777); // in the middle of a block
+    PointDatabase database(folder_ / "index.raf");
+    ReadDatabaseHeader(session_, database);
+    auto failure = test::ExpectFailure(FailureKind::PointRange, [&] { BuildPointIndex(session_, database); });
+    EXPECT_NE(std::string(failure.what()).find(std::to_string(7777 + 3)), std::string::npos) << failure.what();
+    EXPECT_EQ(session_.RecordBuffer, (PointRecord{10001, 7777, -7777, 7777 / 8.0}));
+    EXPECT_EQ(session_.PointIndex[7777], 7776 + 3);
+    EXPECT_EQ(session_.PointIndex[7779], 0);
 }
 
 } // namespace
