@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDateTime>
+#include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
@@ -18,6 +19,7 @@
 #include <QScreen>
 #include <QSplitter>
 #include <QStyle>
+#include <QTimer>
 #include <QStringList>
 #include <QTranslator>
 #include <QTreeView>
@@ -112,6 +114,23 @@ void FitFileDialog(QFileDialog &dialog)
     }
 }
 
+// A message box that cannot be lost: window managers that draw a minimise
+// button whatever the window asks for (openbox does) would hide a box that
+// the program waits on; it comes straight back.
+class MessageBox : public QMessageBox
+{
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void changeEvent(QEvent *event) override
+    {
+        QMessageBox::changeEvent(event);
+        if (event->type() == QEvent::WindowStateChange && isMinimized())
+            QTimer::singleShot(0, this, [this] { setWindowState(windowState() & ~Qt::WindowMinimized); });
+    }
+};
+
 } // namespace
 
 QString ProgramTitle()
@@ -149,10 +168,10 @@ QWidget *QtDialogs::Parent() const
 
 void QtDialogs::ShowMessage(const QString &text, QWidget *over)
 {
-    QMessageBox box(QMessageBox::NoIcon, ProgramTitle(), text, QMessageBox::Ok, over ? over : Parent());
+    MessageBox box(QMessageBox::NoIcon, ProgramTitle(), text, QMessageBox::Ok, over ? over : Parent());
     box.setTextFormat(Qt::PlainText);
-    // Only a close button in the frame; the box cannot be minimised or
-    // maximised, and its OK button shows no picture whatever the style.
+    // Only a close button in the frame; the box has a fixed size, and its
+    // OK button shows no picture whatever the style.
     box.setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                        | Qt::WindowCloseButtonHint);
     box.button(QMessageBox::Ok)->setIcon(QIcon());
