@@ -37,11 +37,14 @@ std::string RandomLetters()
 
 } // namespace
 
-FileType TypeOf(const std::filesystem::path &path)
+FileType TypeOf(const std::filesystem::path &path, std::error_code *why)
 {
     namespace fs = std::filesystem;
     std::error_code error;
-    switch (fs::status(path, error).type()) {
+    auto type = fs::status(path, error).type();
+    if (why)
+        *why = type == fs::file_type::none ? error : std::error_code();
+    switch (type) {
     case fs::file_type::regular: return FileType::Regular;
     case fs::file_type::not_found: return FileType::Missing;
     case fs::file_type::directory: return FileType::Folder;

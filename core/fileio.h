@@ -69,8 +69,10 @@ private:
 #endif
 };
 
-// What a path names, following symbolic links.
-FileType TypeOf(const std::filesystem::path &path);
+// What a path names, following symbolic links. Where that cannot be told
+// (a name too long, a folder that may not be entered), `why` gets the
+// reason and the type is Missing.
+FileType TypeOf(const std::filesystem::path &path, std::error_code *why = nullptr);
 
 // Whether the file at `path` may be written: gives the system's error
 // where not. Opens nothing that is no regular file.

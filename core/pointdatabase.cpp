@@ -56,9 +56,11 @@ PointRecord DecodeRecord(const unsigned char *bytes)
 // ---------------------------------------------------------------- reading
 
 PointDatabase::PointDatabase(const std::filesystem::path &path)
-    : path_(path), file_(File::OpenForReading(path, FileRole::Database, true)), length_(file_.Size()),
-      cache_(std::make_unique_for_overwrite<unsigned char[]>(static_cast<size_t>(BlockSize) * BlockSlots))
+    : path_(path), file_(File::OpenForReading(path, FileRole::Database, true)), length_(file_.Size())
 {
+    // No more room than the file's blocks take.
+    auto blocks = std::clamp<int64_t>((length_ + BlockSize - 1) / BlockSize, 1, BlockSlots);
+    cache_ = std::make_unique_for_overwrite<unsigned char[]>(static_cast<size_t>(blocks * BlockSize));
     cachedBlock_.fill(-1);
 }
 
@@ -117,9 +119,13 @@ DatabaseWriter::DatabaseWriter(const std::filesystem::path &database) : database
                                        : Failure::EndsInSeparator(role, database, named, type);
     }
     auto folder = target_.parent_path().empty() ? fs::path(".") : target_.parent_path();
-    if (auto type = TypeOf(folder); type != FileType::Folder)
-        throw Failure::NoFolder(role, database, folder, type);
-    if (TypeOf(target_) != FileType::Missing) {
+    if (auto folderType = TypeOf(folder); folderType != FileType::Folder)
+        throw Failure::NoFolder(role, database, folder, folderType);
+    std::error_code unknown;
+    auto type = TypeOf(target_, &unknown);
+    if (unknown)
+        throw Failure::CannotOpen(role, database, unknown);
+    if (type != FileType::Missing) {
         // Refuses a FIFO, a device or a folder without opening it for
         // writing; the old database must be one that may be written, as it
         // is about to be replaced.
@@ -131,7 +137,6 @@ DatabaseWriter::DatabaseWriter(const std::filesystem::path &database) : database
         throw Failure::NoWorkFile(database, folder, refused);
     if (old_.IsOpen())
         work_.TakeOwnerAndModeOf(old_);
-    buffer_ = std::make_unique_for_overwrite<char[]>(WriteBufferSize);
     if (WorkFileMade)
         WorkFileMade(workPath_);
 }
@@ -155,7 +160,7 @@ void DatabaseWriter::Flush()
 {
     if (buffered_ == 0)
         return;
-    if (auto error = work_.WriteAt(bufferStart_, buffer_.get(), buffered_))
+    if (auto error = work_.WriteAt(bufferStart_, buffer_.data(), buffered_))
         Fail(error);
     bufferStart_ += static_cast<int64_t>(buffered_);
     buffered_ = 0;
@@ -170,8 +175,12 @@ void DatabaseWriter::Write(int32_t record, const PointRecord &from)
         Flush();
         bufferStart_ = offset;
     }
+    // The buffer grows as records come, so that a small database takes
+    // little memory.
+    if (buffered_ + RecordLength > buffer_.size())
+        buffer_.resize(std::min(std::max<size_t>(buffer_.size() * 2, 4096), WriteBufferSize));
     auto bytes = EncodeRecord(from);
-    std::memcpy(buffer_.get() + buffered_, bytes.data(), bytes.size());
+    std::memcpy(buffer_.data() + buffered_, bytes.data(), bytes.size());
     buffered_ += bytes.size();
 }
 
@@ -182,11 +191,13 @@ void DatabaseWriter::Commit(int32_t records)
         // Records past the new ones keep the old file's bytes.
         int64_t newEnd = int64_t{records} * RecordLength;
         int64_t oldSize = old_.Size();
+        if (newEnd < oldSize)
+            buffer_.resize(WriteBufferSize);
         for (int64_t at = newEnd; at < oldSize;) {
             auto take = static_cast<size_t>(std::min<int64_t>(oldSize - at, WriteBufferSize));
-            if (old_.ReadAt(at, buffer_.get(), take, FileRole::Database, database_) != take)
+            if (old_.ReadAt(at, buffer_.data(), take, FileRole::Database, database_) != take)
                 Fail(std::make_error_code(std::errc::io_error));
-            if (auto error = work_.WriteAt(at, buffer_.get(), take))
+            if (auto error = work_.WriteAt(at, buffer_.data(), take))
                 Fail(error);
             at += static_cast<int64_t>(take);
         }

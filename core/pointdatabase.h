@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 #include "core/fileio.h"
 
@@ -125,7 +126,7 @@ private:
     File old_;                       // open while there is one
     File work_;
     std::filesystem::path workPath_;
-    std::unique_ptr<char[]> buffer_; // records to be written from bufferStart_ on
+    std::vector<char> buffer_; // records to be written from bufferStart_ on
     size_t buffered_ = 0;
     int64_t bufferStart_ = 0;
     bool committed_ = false;

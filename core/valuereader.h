@@ -119,6 +119,7 @@ private:
 
     File file_;
     std::unique_ptr<char[]> storage_; // what is read of a file
+    size_t storageSize_ = 0;
     std::filesystem::path path_;
     FileRole role_;
     const char *data_ = nullptr;
