@@ -25,6 +25,7 @@
 #include "core/databasebuild.h"
 #include "core/pointdatabase.h"
 #include "core/session.h"
+#include "tests/support/tempfolder.h"
 
 namespace fs = std::filesystem;
 using namespace chartis;
@@ -161,7 +162,7 @@ int main(int argc, char **argv)
     if (benchmark::ReportUnrecognizedArguments(count, arguments.data()))
         return 1;
 
-    bench::ScratchFolder folder;
+    test::TempFolder folder("chartis-bench");
     bench::RatioReporter reporter;
     for (const auto &size : Sizes) {
         auto list = folder.Path() / (std::string("list-") + size.Name + ".txt");
