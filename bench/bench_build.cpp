@@ -171,8 +171,8 @@ int main(int argc, char **argv)
         bench::WriteCoordinateList(list, size.Points);
 
         // The floor must do the same work: the same bytes come out.
-        Session session;
-        BuildDatabase(session, list, database);
+        Session checked;
+        BuildDatabase(checked, list, database);
         FloorBuild(list, floorDatabase);
         if (Bytes(database) != Bytes(floorDatabase)) {
             std::cerr << "the floor and BuildDatabase wrote different databases for " << size.Name << " points\n";

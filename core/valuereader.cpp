@@ -249,8 +249,8 @@ double ValueReader::ParseNumber(std::string_view token)
         ThrowBadValue(BadValueCause::BeyondDouble);
     // Exponents are letters too, but a number's only ones; "inf" and
     // "nan" are no coordinates.
-    for (unsigned char c : token)
-        if (IsLetter(c) && c != 'e' && c != 'E')
+    for (char c : token)
+        if (IsLetter(static_cast<unsigned char>(c)) && c != 'e' && c != 'E')
             ThrowBadValue(BadValueCause::Letter);
     ThrowBadValue(BadValueCause::NotANumber);
 }

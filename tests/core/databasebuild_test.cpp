@@ -153,7 +153,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {{2, 0, 0, 0}, {2, 0.0, 0.0, 0}, {2, 0.0, 0.0, 0}, {1, 0, 0, 0}, {2, -0.0, -0.0, 0}}},
         BuildCase{"EqualExtentsKeepTheFirstNegativeZero", "1,-0.0,-0.0,0\n2,0,0,0\n0,0,0,0\n",
                   {{2, 0, 0, 0}, {2, -0.0, -0.0, 0}, {2, -0.0, -0.0, 0}, {1, -0.0, -0.0, 0}, {2, 0, 0, 0}}}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 TEST(BuildDatabase, ExampleDataFileGivesTheExampleDatabase)
 {
@@ -221,7 +221,7 @@ INSTANTIATE_TEST_SUITE_P(
                     RebuildCase{"EmptyOldFile", "", DatabaseBytes(ExampleDatabase)},
                     RebuildCase{"OldTailNotWholeRecords", std::string(200, '\x55'),
                                 DatabaseBytes(ExampleDatabase) + std::string(32, '\x55')}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 TEST(BuildDatabase, DrawingRunReadsOnlyTheNewRecordsOfARebuiltFile)
 {
@@ -306,7 +306,7 @@ INSTANTIATE_TEST_SUITE_P(
                     AbandonCase{"FewerThanFourValues", "1,2\n", FailureKind::EndOfFile},
                     AbandonCase{"EmptyList", "", FailureKind::EndOfFile},
                     AbandonCase{"NoList", std::nullopt, FailureKind::Open}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 // ---------------------------------------------------------------- one file by two names
 
@@ -361,7 +361,7 @@ INSTANTIATE_TEST_SUITE_P(
                          fs::create_symlink("list.txt", f / "link.txt");
                          return std::pair{f / "link.txt", f / "list.txt"};
                      }}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 // ---------------------------------------------------------------- databases that cannot be written
 
@@ -500,9 +500,9 @@ TEST_P(KeptPermissions, OfAnExistingDatabase)
 INSTANTIATE_TEST_SUITE_P(Modes, KeptPermissions,
                          testing::Values(fs::perms(0600), fs::perms(0640), fs::perms(0664), fs::perms(0666),
                                          fs::perms(0444)),
-                         [](const auto &info) {
+                         [](const auto &row) {
                              char name[16];
-                             std::snprintf(name, sizeof name, "Mode%03o", static_cast<unsigned>(info.param));
+                             std::snprintf(name, sizeof name, "Mode%03o", static_cast<unsigned>(row.param));
                              return std::string(name);
                          });
 

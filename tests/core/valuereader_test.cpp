@@ -108,7 +108,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Long numbers are read whole, not cut to their first digits.
         ReadCase{"LongNumber", "1" + std::string(249, '0') + ",7", {Number(1e249), Whole(7, 1, 252)}},
         ReadCase{"LongFraction", "0." + std::string(247, '0') + "1 7", {Number(1e-248), Whole(7, 1, 252)}}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 // ---------------------------------------------------------------- values that fail
 
@@ -198,7 +198,7 @@ INSTANTIATE_TEST_SUITE_P(
                  FailureKind::EndOfFile, 2, 0, ""},
         FailCase{"TextPastTheEnd", "L,1,2,3\n", {Text("L"), Whole(1), Whole(2), Whole(3)}, Read::Text,
                  FailureKind::EndOfFile, 1, 0, ""}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 // ---------------------------------------------------------------- files
 
