@@ -111,13 +111,7 @@ DatabaseWriter::DatabaseWriter(const std::filesystem::path &database) : database
                                       error ? error : std::make_error_code(std::errc::too_many_symbolic_link_levels));
         target_ = next.is_absolute() ? next : target_.parent_path() / next;
     }
-    // "points.raf/" names a folder.
-    if (!target_.has_filename()) {
-        auto named = target_.parent_path();
-        auto type = TypeOf(named);
-        throw type == FileType::Folder ? Failure::NotARegularFile(role, database, type)
-                                       : Failure::EndsInSeparator(role, database, named, type);
-    }
+    RefuseFolderName(role, target_, database);
     auto folder = target_.parent_path().empty() ? fs::path(".") : target_.parent_path();
     if (auto folderType = TypeOf(folder); folderType != FileType::Folder)
         throw Failure::NoFolder(role, database, folder, folderType);
