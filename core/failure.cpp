@@ -110,6 +110,8 @@ std::string PathText(const std::filesystem::path &path)
     return ShownValue({reinterpret_cast<const char *>(text.data()), text.size()});
 }
 
+std::string ShownText(std::string_view value) { return ShownValue(value); }
+
 std::string_view FailureKindName(FailureKind kind)
 {
     switch (kind) {

@@ -95,5 +95,8 @@ private:
 
 // A path as the user reads it in a message (UTF-8).
 std::string PathText(const std::filesystem::path &path);
+// A value from a file as a message shows it: bytes that are no UTF-8
+// become U+FFFD.
+std::string ShownText(std::string_view value);
 
 } // namespace chartis

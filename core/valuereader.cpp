@@ -167,6 +167,7 @@ void ValueReader::ThrowEnded()
 
 void ValueReader::ThrowBadValue(BadValueCause cause)
 {
+    token_view_ = token_;
     throw Failure::BadValue(role_, path_, valuePlace_, token_, cause);
 }
 
@@ -191,6 +192,7 @@ std::string_view ValueReader::ReadToken()
         seen |= static_cast<unsigned char>(*end);
     if (end != stop) {
         auto length = static_cast<size_t>(end - begin);
+        ender_ = static_cast<unsigned char>(*end);
         position_ += length;
         place_.Column += (seen & 0x80) ? Characters(begin, end) : static_cast<int64_t>(length);
         if (length <= LongestValue) {
@@ -200,7 +202,8 @@ std::string_view ValueReader::ReadToken()
                 ++place_.Column;
                 separated_ = true;
             }
-            return {begin, length};
+            token_view_ = {begin, length};
+            return token_view_;
         }
         // A number cut short would read as another number.
         token_.assign(begin, LongestValue);
@@ -215,8 +218,10 @@ std::string_view ValueReader::ReadToken()
             cut = true;
         Advance();
     }
+    ender_ = Peek();
     if (cut)
         ThrowBadValue(BadValueCause::NotANumber);
+    token_view_ = token_;
     return token_;
 }
 
@@ -288,6 +293,7 @@ std::string ValueReader::ReadText()
     if (Peek() < 0)
         ThrowEnded();
     valuePlace_ = place_;
+    token_view_ = {};
     std::string text;
     if (Peek() == '"') {
         Advance();
@@ -313,6 +319,7 @@ std::string ValueReader::ReadText()
             text.assign(begin, end);
             place_.Column += Characters(begin, end);
             position_ += text.size();
+            ender_ = static_cast<unsigned char>(*end);
             if (*end == ',')
                 Advance();
             return text;
@@ -323,7 +330,8 @@ std::string ValueReader::ReadText()
             Advance();
         }
     }
-    if (Peek() == ',')
+    ender_ = Peek();
+    if (ender_ == ',')
         Advance();
     return text;
 }

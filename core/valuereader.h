@@ -45,6 +45,14 @@ public:
     TextPlace Place() const noexcept { return valuePlace_; }
     const std::filesystem::path &Path() const noexcept { return path_; }
 
+    // The line structure around the last value, for the file check.
+    // The characters of the last number as they stand in the file (also of
+    // one that failed); valid until the next read. Empty after a text.
+    std::string_view Token() const noexcept { return token_view_; }
+    // The byte right after the last value: ',', ' ', '\t', '\r', '\n', or
+    // -1 where the file ends there.
+    int Ender() const noexcept { return ender_; }
+
 private:
     void Start();
     int Peek();
@@ -72,6 +80,8 @@ private:
     TextPlace place_{1, 1};
     TextPlace valuePlace_{1, 1};
     std::string token_;
+    std::string_view token_view_;
+    int ender_ = -1;
 };
 
 } // namespace chartis
