@@ -112,6 +112,18 @@ std::string PathText(const std::filesystem::path &path)
 
 std::string ShownText(std::string_view value) { return ShownValue(value); }
 
+std::string InternalErrorText(std::string_view detail)
+{
+    std::string text = "Εσωτερικό σφάλμα του προγράμματος· η εντολή δεν ολοκληρώθηκε";
+    if (detail.empty())
+        return text;
+    std::string shown = ShownValue(detail);
+    for (char &c : shown)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+            c = ' ';
+    return text + " (" + shown + ")";
+}
+
 std::string_view FailureKindName(FailureKind kind)
 {
     switch (kind) {

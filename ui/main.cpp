@@ -3,11 +3,22 @@
 #include <QApplication>
 #include <QIcon>
 
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "core/commandline.h"
 #include "ui/dialogs.h"
 #include "ui/form1.h"
 
 int main(int argc, char *argv[])
 {
+    // A command on the command line runs without any window.
+    if (argc > 1) {
+        std::vector<std::string> arguments(argv + 1, argv + argc);
+        return chartis::RunCommandLine(arguments, {}, std::cout, std::cerr);
+    }
+
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("chartis"));
     QApplication::setDesktopFileName(QStringLiteral("chartis"));

@@ -226,19 +226,9 @@ class Forward : public testing::TestWithParam<ForwardCase>
 TEST_P(Forward, PlacesThePointOnTheCanvas)
 {
     const auto &c = GetParam();
-    TempFolder folder;
-    const PointRecord point{17, c.mapX, c.mapY, 77.25};
-    test::WriteDatabase(folder / "db.raf", {{1, 0, 0, 0}, {1, 0, 0, 0}, {1, 0, 0, 0}, point});
     Session session;
     DrawnFrame(session, c.extents, c.uniform);
-    auto database = OpenPointDatabase(folder / "db.raf");
-
-    auto [x, y] = MapToCanvas(session, database, 4);
-
-    EXPECT_EQ(x, c.canvasX);
-    EXPECT_EQ(y, c.canvasY);
-    // The record stays in the buffer for the elevation label.
-    EXPECT_EQ(session.RecordBuffer, point);
+    EXPECT_EQ(CanvasPosition(session.Frame, {c.mapX, c.mapY}), (CanvasPoint{c.canvasX, c.canvasY}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -267,20 +257,13 @@ class ForwardRounding : public testing::TestWithParam<RoundingCase>
 TEST_P(ForwardRounding, HalvesToEvenOrOverflows)
 {
     const auto &c = GetParam();
-    TempFolder folder;
-    test::WriteDatabase(folder / "db.raf", {{1, 0, 0, 0}, {1, 0, 0, 0}, {1, 0, 0, 0}, {1, c.mapX, c.mapY, 0}});
-    Session session;
-    session.Frame.ScaleX = 1;
-    session.Frame.ScaleY = 1;
-    auto database = OpenPointDatabase(folder / "db.raf");
-    if (c.canvasX) {
-        auto [x, y] = MapToCanvas(session, database, 4);
-        EXPECT_EQ(x, *c.canvasX);
-        EXPECT_EQ(y, *c.canvasY);
-    } else {
-        auto failure = ExpectFailure(FailureKind::Overflow, [&] { MapToCanvas(session, database, 4); });
-        EXPECT_NE(failure.Text().find("του σημείου 1 (εγγραφή 4)"), std::string::npos) << failure.Text();
-    }
+    MapFrame frame;
+    frame.ScaleX = 1;
+    frame.ScaleY = 1;
+    if (c.canvasX)
+        EXPECT_EQ(CanvasPosition(frame, {c.mapX, c.mapY}), (CanvasPoint{*c.canvasX, *c.canvasY}));
+    else
+        ExpectFailure(FailureKind::Overflow, [&] { CanvasPosition(frame, {c.mapX, c.mapY}); });
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -295,6 +278,33 @@ INSTANTIATE_TEST_SUITE_P(
                     RoundingCase{"NotANumber", std::numeric_limits<double>::quiet_NaN(), 0, std::nullopt,
                                  std::nullopt}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// The transform of a database record: the record is read into the buffer,
+// where it stays for the elevation label, and then placed.
+TEST(ForwardTransform, ReadsTheRecordAndPlacesIt)
+{
+    TempFolder folder;
+    const PointRecord point{17, 1234.56, 2111.11, 77.25};
+    test::WriteDatabase(folder / "db.raf", {{1, 0, 0, 0}, {1, 0, 0, 0}, {1, 0, 0, 0}, point});
+    Session session;
+    DrawnFrame(session, Worked, true);
+    auto database = OpenPointDatabase(folder / "db.raf");
+
+    EXPECT_EQ(MapToCanvas(session, database, 4), (CanvasPoint{9388, 7638}));
+    EXPECT_EQ(session.RecordBuffer, point);
+}
+
+TEST(ForwardTransform, AnOverflowNamesThePointAndItsRecord)
+{
+    TempFolder folder;
+    test::WriteDatabase(folder / "db.raf", {{1, 0, 0, 0}, {1, 0, 0, 0}, {1, 0, 0, 0}, {1, 2147483248.0, 0, 0}});
+    Session session;
+    session.Frame.ScaleX = 1;
+    session.Frame.ScaleY = 1;
+    auto database = OpenPointDatabase(folder / "db.raf");
+    auto failure = ExpectFailure(FailureKind::Overflow, [&] { MapToCanvas(session, database, 4); });
+    EXPECT_NE(failure.Text().find("του σημείου 1 (εγγραφή 4)"), std::string::npos) << failure.Text();
+}
 
 TEST(ForwardTransform, FailsAsTheRecordReadFails)
 {
@@ -332,9 +342,7 @@ TEST_P(Inverse, CutsDownToHundredths)
     session.Frame.MinY = -1e9;
     session.Frame.ScaleX = c.scaleX;
     session.Frame.ScaleY = c.scaleY;
-    auto [x, y] = CanvasToMap(session, c.canvasX, c.canvasY);
-    EXPECT_EQ(x, c.mapX);
-    EXPECT_EQ(y, c.mapY);
+    EXPECT_EQ(CanvasToMap(session, c.canvasX, c.canvasY), (MapPoint{c.mapX, c.mapY}));
 }
 
 constexpr double WorkedScale = 19159.0 / 500;
