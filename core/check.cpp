@@ -324,10 +324,12 @@ private:
             ListFailed(failure, *list);
             return;
         }
+        TextPlace after = TextAfterEnd(*list, endPlace, list_, path, "την εγγραφή τέλους",
+                                       "Διόρθωση: αν είναι σημεία, μετάφερε την εγγραφή τέλους «0, 0, 0, 0» στο "
+                                       "τέλος του αρχείου· αλλιώς σβήσε ό,τι ακολουθεί.");
+        if (after.Line == line_.Line)
+            line_.Splits.clear(); // the end entry's line was not read to its end
         FinishLine();
-        TextAfterEnd(*list, endPlace, list_, path, "την εγγραφή τέλους",
-                     "Διόρθωση: αν είναι σημεία, μετάφερε την εγγραφή τέλους «0, 0, 0, 0» στο τέλος του αρχείου· "
-                     "αλλιώς σβήσε ό,τι ακολουθεί.");
         if (tab_.Line != 0)
             AddList(tab_, Severity::Info, "tab-separated",
                     "Οι τιμές χωρίζονται με στηλοθέτη (Tab), όπως τις γράφει ένα λογιστικό φύλλο. Στο αρχείο "
@@ -374,17 +376,18 @@ private:
     }
 
     // Whatever stands after the end (never read): one finding where it begins.
-    void TextAfterEnd(ValueReader &reader, TextPlace endPlace, std::vector<Finding> &to, const fs::path &file,
-                      std::string_view end, std::string_view fix)
+    TextPlace TextAfterEnd(ValueReader &reader, TextPlace endPlace, std::vector<Finding> &to, const fs::path &file,
+                           std::string_view end, std::string_view fix)
     {
         try {
             reader.ReadText();
         } catch (const Failure &) {
-            return; // nothing more, or nothing that can be read
+            return {}; // nothing more, or nothing that can be read
         }
         Add(to, file, reader.Place(), Severity::Warning, "text-after-end",
             "Μετά " + std::string(end) + " (γραμμή " + Number(endPlace.Line)
                 + ") το αρχείο συνεχίζει· ό,τι υπάρχει από εδώ και κάτω δεν διαβάζεται ποτέ. " + std::string(fix));
+        return reader.Place();
     }
 
     void Duplicates(const PointSource &source, const std::array<int32_t, HighestPointNumber + 1> &count)
