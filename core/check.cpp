@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -85,8 +86,10 @@ struct ListValue
     TextPlace Place;
     size_t Length = 0;
     int Ender = -1;
+    // A whole number that a comma ends: the part before a decimal comma?
     bool Whole = false;
-    std::string Token; // kept only where a decimal comma may follow
+    std::array<char, 24> Token{};
+    std::string_view Text() const { return {Token.data(), Whole ? Length : 0}; }
 };
 
 // Two values that a comma with no blank joins, "1000,50".
@@ -111,7 +114,21 @@ struct PointSource
     fs::path File;
     bool FromList = true;
     std::vector<int32_t> Numbers;   // of records 4, 5, ...
-    std::vector<TextPlace> Places;  // where each entry began in the list
+    // Where each entry began in the list, in 32 bits each: a line or
+    // column beyond that (a file of more than 4 GB of blank lines) is
+    // shown as the largest.
+    struct CompactPlace
+    {
+        uint32_t Line, Column;
+    };
+    std::vector<CompactPlace> Places;
+    void AddPlace(TextPlace place)
+    {
+        auto cut = [](int64_t n) {
+            return static_cast<uint32_t>(std::min<int64_t>(n, std::numeric_limits<uint32_t>::max()));
+        };
+        Places.push_back({cut(place.Line), cut(place.Column)});
+    }
     std::array<int32_t, HighestPointNumber + 1> Index{}; // as BuildPointIndex makes it
     std::vector<int32_t> Breaks;    // records r' <= r whose number is not one more than the one before
 
@@ -121,12 +138,20 @@ struct PointSource
     std::string Where(int32_t record) const
     {
         if (FromList)
-            return "γραμμή " + Number(Places[static_cast<size_t>(record - FirstPointRecord)].Line);
+            return "γραμμή " + Number(PlaceOf(record).Line);
         return "εγγραφή " + Number(record);
     }
     TextPlace PlaceOf(int32_t record) const
     {
-        return FromList ? Places[static_cast<size_t>(record - FirstPointRecord)] : TextPlace{};
+        if (!FromList)
+            return {};
+        auto place = Places[static_cast<size_t>(record - FirstPointRecord)];
+        return {place.Line, place.Column};
+    }
+    void Reserve(size_t records)
+    {
+        Numbers.reserve(records);
+        Places.reserve(records);
     }
     void Finish()
     {
@@ -139,6 +164,119 @@ struct PointSource
     {
         return Breaks[static_cast<size_t>(last - FirstPointRecord)] == Breaks[static_cast<size_t>(first - FirstPointRecord)];
     }
+};
+
+// How often each point number occurs, and its first records.
+struct Occurrences
+{
+    std::array<int32_t, HighestPointNumber + 1> Count{};
+    std::array<std::array<int32_t, ShownPoints>, HighestPointNumber + 1> First{};
+    void Add(int32_t point, int32_t record)
+    {
+        auto &count = Count[static_cast<size_t>(point)];
+        if (count < static_cast<int32_t>(ShownPoints))
+            First[static_cast<size_t>(point)][static_cast<size_t>(count)] = record;
+        ++count;
+    }
+};
+
+// The records that share their X and Y with another. The places are kept
+// in list order with a hash of each; at the end the hashes are spread
+// over buckets by their top bits and each bucket, small enough to stay in
+// the cache, is sorted: equal places lie side by side. (A hash table over
+// all places would wait on the memory at every point.)
+class SharedPlaces
+{
+public:
+    void Reserve(size_t records)
+    {
+        places_.reserve(records);
+        keys_.reserve(records);
+    }
+
+    void Add(double x, double y)
+    {
+        if (x == 0)
+            x = 0; // -0 is the same place as 0
+        if (y == 0)
+            y = 0;
+        keys_.push_back({static_cast<uint32_t>(Hash(x, y)), static_cast<uint32_t>(places_.size())});
+        places_.push_back({x, y});
+    }
+
+    // Groups of places (from 0, in list order) that share X and Y, in the
+    // order of their first places.
+    std::vector<std::vector<uint32_t>> Groups() const
+    {
+        constexpr int BucketBits = 12;
+        std::vector<size_t> start((size_t{1} << BucketBits) + 1, 0);
+        for (const auto &key : keys_)
+            ++start[(key.Hash >> (32 - BucketBits)) + 1];
+        for (size_t b = 1; b < start.size(); ++b)
+            start[b] += start[b - 1];
+        std::vector<Key> sorted(keys_.size());
+        std::vector<size_t> next(start.begin(), start.end() - 1);
+        for (const auto &key : keys_)
+            sorted[next[key.Hash >> (32 - BucketBits)]++] = key;
+        std::vector<std::vector<uint32_t>> groups;
+        for (size_t b = 0; b + 1 < start.size(); ++b) {
+            auto begin = sorted.begin() + static_cast<std::ptrdiff_t>(start[b]);
+            auto end = sorted.begin() + static_cast<std::ptrdiff_t>(start[b + 1]);
+            std::sort(begin, end, [](const Key &a, const Key &k) {
+                return a.Hash < k.Hash || (a.Hash == k.Hash && a.Index < k.Index);
+            });
+            for (auto run = begin; run != end;) {
+                auto runEnd = run + 1;
+                while (runEnd != end && runEnd->Hash == run->Hash)
+                    ++runEnd;
+                if (runEnd - run == 1) {
+                    run = runEnd;
+                    continue;
+                }
+                // Some equal hashes are of different places: only equal
+                // places make a group.
+                std::vector<bool> taken(static_cast<size_t>(runEnd - run), false);
+                for (auto a = run; a != runEnd; ++a) {
+                    if (taken[static_cast<size_t>(a - run)])
+                        continue;
+                    std::vector<uint32_t> group{a->Index};
+                    for (auto k = a + 1; k != runEnd; ++k) {
+                        if (!taken[static_cast<size_t>(k - run)] && places_[k->Index] == places_[a->Index]) {
+                            taken[static_cast<size_t>(k - run)] = true;
+                            group.push_back(k->Index);
+                        }
+                    }
+                    if (group.size() > 1)
+                        groups.push_back(std::move(group));
+                }
+                run = runEnd;
+            }
+        }
+        std::sort(groups.begin(), groups.end());
+        return groups;
+    }
+
+private:
+    struct Key
+    {
+        uint32_t Hash;
+        uint32_t Index;
+    };
+    static uint64_t Hash(double x, double y)
+    {
+        uint64_t a, b;
+        std::memcpy(&a, &x, sizeof a);
+        std::memcpy(&b, &y, sizeof b);
+        uint64_t hash = (a ^ (b * 0x9E3779B97F4A7C15u)) + (b >> 17);
+        hash ^= hash >> 31;
+        hash *= 0xBF58476D1CE4E5B9u;
+        hash ^= hash >> 29;
+        hash *= 0x94D049BB133111EBu;
+        return hash ^ (hash >> 32);
+    }
+
+    std::vector<std::pair<double, double>> places_;
+    std::vector<Key> keys_;
 };
 
 class Checker
@@ -198,30 +336,33 @@ private:
         std::string_view token = list.Token();
         if (place.Line != line_.Line) {
             FinishLine();
-            line_ = ListLine{place.Line, 0, false, {}};
-            previous_.reset();
+            line_.Line = place.Line;
+            line_.Values = 0;
+            line_.Loose = false;
+            hasPrevious_ = false;
         }
         ++line_.Values;
         if (valueInEntry_ == 0)
             entryPlace_ = place;
         valueInEntry_ = (valueInEntry_ + 1) % 4;
-        if (previous_) {
-            bool bare = previous_->Ender == ',' && place.Column == previous_->Place.Column
-                                                                       + static_cast<int64_t>(previous_->Length) + 1;
-            if (bare && previous_->Whole && AllDigits(token))
-                line_.Splits.push_back({previous_->Place, previous_->Token, std::string(token)});
+        if (hasPrevious_) {
+            bool bare = previous_.Ender == ',' && place.Column == previous_.Place.Column
+                                                                      + static_cast<int64_t>(previous_.Length) + 1;
+            if (bare && previous_.Whole && AllDigits(token))
+                line_.Splits.push_back({previous_.Place, std::string(previous_.Text()), std::string(token)});
             if (!bare)
                 line_.Loose = true;
         }
         int ender = list.Ender();
         if (ender == '\t' && tab_.Line == 0)
             tab_ = {place.Line, place.Column + static_cast<int64_t>(token.size())};
-        ListValue value{place, token.size(), ender, false, {}};
-        if (ender == ',' && WholePart(token)) {
-            value.Whole = true;
-            value.Token.assign(token);
-        }
-        previous_ = std::move(value);
+        previous_.Place = place;
+        previous_.Length = token.size();
+        previous_.Ender = ender;
+        previous_.Whole = ender == ',' && token.size() <= previous_.Token.size() && WholePart(token);
+        if (previous_.Whole)
+            std::copy(token.begin(), token.end(), previous_.Token.begin());
+        hasPrevious_ = true;
     }
 
     // A line whose values are not whole entries, with numbers joined by a
@@ -253,6 +394,7 @@ private:
                         + ". Διόρθωση: γράψε τελεία για υποδιαστολή (" + meant
                         + ")· αν το αρχείο βγήκε από λογιστικό φύλλο, αποθήκευσέ το με τελεία για υποδιαστολή.");
         }
+        line_.Splits.clear();
     }
 
     // Findings that a decimal comma before them makes meaningless.
@@ -270,13 +412,14 @@ private:
         }
         auto source = std::make_unique<PointSource>();
         source->File = path;
-        std::array<int32_t, HighestPointNumber + 1> count{};
-        struct Coordinates
-        {
-            double X, Y;
-            int32_t Record;
-        };
-        std::vector<Coordinates> coordinates;
+        std::error_code error;
+        Occurrences occurrences;
+        SharedPlaces places;
+        if (auto bytes = fs::file_size(path, error); !error) { // an entry takes some 20 bytes or more
+            auto records = static_cast<size_t>(std::min<uintmax_t>(bytes / 20, uintmax_t{1} << 24));
+            source->Reserve(records);
+            places.Reserve(records);
+        }
         double minX = 0, maxX = 0, minY = 0, maxY = 0;
         TextPlace endPlace;
         auto hook = [this](const ValueReader &reader) { NoteValue(reader); };
@@ -302,15 +445,15 @@ private:
                     throw Failure::RecordNumberOverflow();
                 int32_t record = static_cast<int32_t>(source->Numbers.size()) + FirstPointRecord;
                 source->Numbers.push_back(entry.Number);
-                source->Places.push_back(entryPlace_);
-                coordinates.push_back({entry.X, entry.Y, record});
+                source->AddPlace(entryPlace_);
+                places.Add(entry.X, entry.Y);
                 if (entry.Number < 0 || entry.Number > HighestPointNumber) {
                     AddList(entryPlace_, Severity::Error, "point-range",
                             "Ο αριθμός σημείου " + Number(entry.Number)
                                 + " είναι έξω από τα όρια 0 έως 10000. Η βάση δημιουργείται, αλλά η σχεδίαση θα "
                                   "σταματήσει πριν ξεκινήσει. Διόρθωση: δώσε στο σημείο αριθμό από 1 έως 10000.");
                 } else {
-                    ++count[static_cast<size_t>(entry.Number)];
+                    occurrences.Add(entry.Number, record);
                     source->Index[static_cast<size_t>(entry.Number)] = record;
                 }
                 if (e == 1 && entry.Number == 0)
@@ -337,8 +480,8 @@ private:
                     "ο κωδικός τελειώνει μόνο σε κόμμα.");
         if (source->Numbers.empty())
             return;
-        Duplicates(*source, count);
-        SameCoordinates(*source, coordinates);
+        Duplicates(*source, occurrences);
+        SameCoordinates(*source, places);
         if (minX == maxX || minY == maxY)
             AddList({}, Severity::Error, "zero-extent",
                     "Η βάση δημιουργείται, αλλά η σχεδίαση θα σταματήσει: "
@@ -390,67 +533,55 @@ private:
         return reader.Place();
     }
 
-    void Duplicates(const PointSource &source, const std::array<int32_t, HighestPointNumber + 1> &count)
+    void Duplicates(const PointSource &source, const Occurrences &occurrences)
     {
-        std::vector<std::vector<int32_t>> records(HighestPointNumber + 1);
-        for (int32_t record = FirstPointRecord; record < source.Records() + FirstPointRecord; ++record) {
-            int32_t point = source.NumberOf(record);
-            if (point >= 0 && point <= HighestPointNumber && count[static_cast<size_t>(point)] > 1)
-                records[static_cast<size_t>(point)].push_back(record);
-        }
         for (int32_t point = 0; point <= HighestPointNumber; ++point) {
-            const auto &at = records[static_cast<size_t>(point)];
-            if (at.size() < 2)
+            int32_t times = occurrences.Count[static_cast<size_t>(point)];
+            if (times < 2)
                 continue;
-            int32_t used = at.back();
+            int32_t used = source.Index[static_cast<size_t>(point)];
             if (Shifted(source.PlaceOf(used)))
                 continue;
+            const auto &first = occurrences.First[static_cast<size_t>(point)];
             std::string lines;
-            for (size_t i = 0; i < at.size() && i < ShownPoints; ++i)
-                lines += (i ? ", " : "") + Number(source.PlaceOf(at[i]).Line);
-            if (at.size() > ShownPoints)
-                lines += ", …";
+            for (size_t i = 0; i < first.size() && i < static_cast<size_t>(times); ++i)
+                lines += (i ? ", " : "") + Number(source.PlaceOf(first[i]).Line);
+            if (static_cast<size_t>(times) > first.size())
+                lines += ", …, " + Number(source.PlaceOf(used).Line);
             AddList(source.PlaceOf(used), Severity::Warning, "duplicate-point",
-                    "Ο αριθμός σημείου " + Number(point) + " υπάρχει " + Number(static_cast<int64_t>(at.size()))
-                        + " φορές (γραμμές " + lines + "). Ο χάρτης θα χρησιμοποιεί για το σημείο " + Number(point)
+                    "Ο αριθμός σημείου " + Number(point) + " υπάρχει " + Number(times) + " φορές (γραμμές " + lines
+                        + "). Ο χάρτης θα χρησιμοποιεί για το σημείο " + Number(point)
                         + " την τελευταία, τη γραμμή " + Number(source.PlaceOf(used).Line)
                         + "· οι άλλες μπαίνουν στη βάση, αλλά μόνο μια αλυσίδα D μπορεί να περάσει από αυτές. "
                           "Διόρθωση: δώσε σε κάθε σημείο δικό του αριθμό.");
         }
     }
 
-    template <typename Coordinates>
-    void SameCoordinates(const PointSource &source, std::vector<Coordinates> &coordinates)
+    void SameCoordinates(const PointSource &source, const SharedPlaces &places)
     {
-        std::sort(coordinates.begin(), coordinates.end(), [](const Coordinates &a, const Coordinates &b) {
-            return a.X < b.X || (a.X == b.X && (a.Y < b.Y || (a.Y == b.Y && a.Record < b.Record)));
-        });
-        for (size_t i = 0; i < coordinates.size();) {
-            size_t j = i + 1;
-            while (j < coordinates.size() && coordinates[j].X == coordinates[i].X && coordinates[j].Y == coordinates[i].Y)
-                ++j;
+        for (const auto &indexes : places.Groups()) {
+            std::vector<int32_t> group;
+            for (uint32_t place : indexes)
+                group.push_back(static_cast<int32_t>(place) + FirstPointRecord);
             // The same place under different numbers; the same number twice
             // is a duplicate, found above.
             std::vector<int32_t> points;
-            for (size_t k = i; k < j; ++k) {
-                int32_t point = source.NumberOf(coordinates[k].Record);
-                if (std::find(points.begin(), points.end(), point) == points.end())
-                    points.push_back(point);
-            }
-            TextPlace second = source.PlaceOf(coordinates[i + (j - i > 1 ? 1 : 0)].Record);
-            if (points.size() > 1 && !Shifted(second)) {
-                std::string lines;
-                for (size_t k = i; k < j && k - i < ShownPoints; ++k)
-                    lines += (k > i ? ", " : "") + Number(source.NumberOf(coordinates[k].Record)) + " (γραμμή "
-                             + Number(source.PlaceOf(coordinates[k].Record).Line) + ")";
-                if (j - i > ShownPoints)
-                    lines += ", …";
-                AddList(second, Severity::Warning, "same-coordinates",
-                        "Τα σημεία " + lines
-                            + " έχουν τις ίδιες συντεταγμένες X, Y: στον χάρτη πέφτουν στην ίδια θέση. Διόρθωση: "
-                              "έλεγξε τις συντεταγμένες· αν είναι το ίδιο σημείο, κράτησέ το μία φορά.");
-            }
-            i = j;
+            for (int32_t record : group)
+                if (std::find(points.begin(), points.end(), source.NumberOf(record)) == points.end())
+                    points.push_back(source.NumberOf(record));
+            TextPlace second = source.PlaceOf(group[1]);
+            if (points.size() < 2 || Shifted(second))
+                continue;
+            std::string lines;
+            for (size_t k = 0; k < group.size() && k < ShownPoints; ++k)
+                lines += (k ? ", " : "") + Number(source.NumberOf(group[k])) + " (γραμμή "
+                         + Number(source.PlaceOf(group[k]).Line) + ")";
+            if (group.size() > ShownPoints)
+                lines += ", …";
+            AddList(second, Severity::Warning, "same-coordinates",
+                    "Τα σημεία " + lines
+                        + " έχουν τις ίδιες συντεταγμένες X, Y: στον χάρτη πέφτουν στην ίδια θέση. Διόρθωση: "
+                          "έλεγξε τις συντεταγμένες· αν είναι το ίδιο σημείο, κράτησέ το μία φορά.");
         }
     }
 
@@ -642,9 +773,9 @@ private:
 
     void CheckInstruction(int64_t number, const MapInstruction &instruction, TextPlace place, const PointSource *points)
     {
-        std::string shown = "Η εντολή «" + InstructionText(instruction) + "»: ";
         auto add = [&](Severity level, std::string kind, std::string message) {
-            AddMap(number, instruction, place, level, std::move(kind), shown + message);
+            AddMap(number, instruction, place, level, std::move(kind),
+                   "Η εντολή «" + InstructionText(instruction) + "»: " + message);
         };
         if (auto fixed = JoinedCode(instruction.Code))
             add(Severity::Warning, instruction.Code.find(';') != std::string::npos ? "semicolon" : "blank-separated",
@@ -797,7 +928,8 @@ private:
 
     // The list's line structure as it is read.
     ListLine line_;
-    std::optional<ListValue> previous_;
+    ListValue previous_;
+    bool hasPrevious_ = false;
     int valueInEntry_ = 0;
     TextPlace entryPlace_;
     TextPlace tab_;
