@@ -485,7 +485,7 @@ private:
         if (minX == maxX || minY == maxY)
             AddList({}, Severity::Error, "zero-extent",
                     "Η βάση δημιουργείται, αλλά η σχεδίαση θα σταματήσει: "
-                        + Failure::ZeroExtent(minX == maxX ? 'X' : 'Y').Text()
+                        + (minX == maxX ? Failure::ZeroExtent('X', minX) : Failure::ZeroExtent('Y', minY)).Text()
                         + ". Διόρθωση: χρειάζονται τουλάχιστον δύο σημεία με διαφορετικά X και Y.");
         listRead_ = true;
         if (firstSplitLine_ == 0) {
@@ -618,7 +618,9 @@ private:
         if (!exists) {
             // The drawing run would make it, empty, and stop.
             Add(database_, path, {}, Severity::Error, "no-database",
-                "Η σχεδίαση δεν θα ξεκινήσει: " + Failure::DatabaseEnded(path, 1, 0).Text() + ".");
+                "Η σχεδίαση δεν θα ξεκινήσει: η βάση δεδομένων «" + PathText(path)
+                    + "» δεν υπάρχει ακόμη (η σχεδίαση τη φτιάχνει κενή). Διόρθωση: δημιούργησέ την πρώτα από ένα "
+                      "αρχείο συντεταγμένων.");
             return;
         }
         auto source = std::make_unique<PointSource>();
@@ -635,7 +637,8 @@ private:
                 source->Numbers.push_back(session.RecordBuffer.Number);
             }
             if (session.Frame.MinX == session.Frame.MaxX || session.Frame.MinY == session.Frame.MaxY)
-                throw Failure::ZeroExtent(session.Frame.MinX == session.Frame.MaxX ? 'X' : 'Y');
+                throw session.Frame.MinX == session.Frame.MaxX ? Failure::ZeroExtent('X', session.Frame.MinX)
+                                                               : Failure::ZeroExtent('Y', session.Frame.MinY);
         } catch (const Failure &failure) {
             Add(database_, path, {}, Severity::Error, "database", "Η σχεδίαση δεν θα ξεκινήσει: " + failure.Text() + ".");
             return;

@@ -37,8 +37,8 @@ private:
     size_t position_ = 0;
 };
 
-// A folder of this process for the files the targets write, removed when
-// the process ends normally.
+// A folder of this process for the files the targets write, on a tmpfs
+// (/dev/shm) where there is one, removed when the process ends normally.
 const std::filesystem::path &ScratchFolder();
 // Empties the scratch folder; each input starts from an empty one.
 void ClearScratchFolder();
