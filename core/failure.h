@@ -25,7 +25,8 @@ enum class FailureKind { Open, SameFile, EndOfFile, BadValue, NoRecord, PointRan
 std::string_view FailureKindName(FailureKind kind);
 
 // Which of the program's files a failure is about.
-enum class FileRole { CoordinateList, Database, MapFile };
+// Report: the file check's report, saved as text.
+enum class FileRole { CoordinateList, Database, MapFile, Report };
 
 // What a path names, for the messages of the files that are no regular file.
 enum class FileType { Regular, Missing, Folder, Fifo, Device, Socket, Other };
@@ -83,7 +84,7 @@ public:
     static Failure NoFolder(FileRole role, const std::filesystem::path &path, const std::filesystem::path &folder,
                             FileType type);
     // The new database cannot be made in its folder.
-    static Failure NoWorkFile(const std::filesystem::path &database, const std::filesystem::path &folder,
+    static Failure NoWorkFile(FileRole role, const std::filesystem::path &path, const std::filesystem::path &folder,
                               const std::error_code &error);
     static Failure SameFile(const std::filesystem::path &list, const std::filesystem::path &database);
     static Failure TextEnded(FileRole role, const std::filesystem::path &path, TextPlace place);
