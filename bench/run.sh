@@ -9,7 +9,9 @@
 #     and worst-case maps;
 #   - peak RSS of a build of 10^6 points within 2 MiB of one of 10^3;
 #   - peak RSS of a draw of 10^6 instructions within 2 MiB of one of 10^4
-#     (the canvases are the same size in both).
+#     (the canvases are the same size in both);
+#   - the file check of a 10^6-point list with a 10^6-instruction map
+#     within 4x of the build of the same list.
 # Usage: bash bench/run.sh [BUILD_DIR]   (default build/release)
 # Extra arguments after BUILD_DIR go to the benchmark programs, for example
 # --benchmark_filter=1e6.
@@ -60,6 +62,7 @@ run_benchmark() { # NAME PROGRAM
 
 run_benchmark build "$bench/chartis_bench_build" "$@"
 run_benchmark draw "$bench/chartis_bench_draw" "$@"
+run_benchmark check "$bench/chartis_bench_check" "$@"
 
 # ---------------------------------------------------------------- memory
 
