@@ -3,10 +3,12 @@
 #include "core/commandline.h"
 
 #include <algorithm>
+#include <array>
 #include <exception>
 #include <optional>
 
 #include "core/databasebuild.h"
+#include "core/dxf.h"
 #include "core/failure.h"
 #include "core/session.h"
 
@@ -39,6 +41,18 @@ int BuildCommand(std::span<const std::string> arguments, std::ostream &, std::os
     auto parsed = ParseArguments(arguments, {}, {}, 2, 2);
     Session session;
     BuildDatabase(session, parsed.Positional[0], parsed.Positional[1]);
+    return ExitDone;
+}
+
+int DxfCommand(std::span<const std::string> arguments, std::ostream &, std::ostream &)
+{
+    static constexpr std::array<std::string_view, 2> Output{"-o", "--output"};
+    auto parsed = ParseArguments(arguments, Output, {}, 2, 2);
+    if (!parsed.Has("-o") && !parsed.Has("--output"))
+        throw UsageError("λείπει το αρχείο DXF που θα γραφτεί (-o OUT.dxf)");
+    Session session;
+    ExportDxf(session, parsed.Positional[0], parsed.Positional[1],
+              parsed.Value("-o", parsed.Value("--output")));
     return ExitDone;
 }
 
@@ -97,6 +111,9 @@ std::vector<CommandLineCommand> CoreCommands()
     return {
         {"build", "build LIST DATABASE", "φτιάχνει τη βάση δεδομένων DATABASE από τον κατάλογο συντεταγμένων LIST",
          "builds the point database DATABASE from the coordinate list LIST", BuildCommand},
+        {"dxf", "dxf DATABASE MAPFILE -o OUT.dxf",
+         "γράφει τον χάρτη του MAPFILE σε αρχείο DXF για CAD, σε συντεταγμένες του χάρτη",
+         "writes the map of MAPFILE as a DXF file for CAD, in map coordinates", DxfCommand},
     };
 }
 

@@ -18,6 +18,7 @@ std::string Named(FileRole role, const std::filesystem::path &path)
     case FileRole::CoordinateList: what = "το αρχείο συντεταγμένων"; break;
     case FileRole::Database: what = "η βάση δεδομένων"; break;
     case FileRole::MapFile: what = "το αρχείο χάρτη"; break;
+    case FileRole::DxfFile: what = "το αρχείο DXF"; break;
     }
     return what + " «" + PathText(path) + "»";
 }
@@ -159,6 +160,7 @@ Failure Failure::CannotOpen(FileRole role, const std::filesystem::path &path, st
         case FileRole::CoordinateList: return {FailureKind::Open, "δεν έχει επιλεγεί αρχείο συντεταγμένων"};
         case FileRole::Database: return {FailureKind::Open, "δεν έχει επιλεγεί αρχείο βάσης δεδομένων"};
         case FileRole::MapFile: return {FailureKind::Open, "δεν έχει επιλεγεί αρχείο χάρτη"};
+        case FileRole::DxfFile: return {FailureKind::Open, "δεν έχει επιλεγεί αρχείο DXF"};
         }
     }
     return {FailureKind::Open, "δεν ανοίγει " + Named(role, path) + ": " + std::string(why)};

@@ -25,7 +25,7 @@ enum class FailureKind { Open, SameFile, EndOfFile, BadValue, NoRecord, PointRan
 std::string_view FailureKindName(FailureKind kind);
 
 // Which of the program's files a failure is about.
-enum class FileRole { CoordinateList, Database, MapFile };
+enum class FileRole { CoordinateList, Database, MapFile, DxfFile };
 
 // Why a text value was refused, so that the message can say it.
 enum class BadValueCause {
