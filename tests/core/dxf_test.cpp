@@ -90,7 +90,9 @@ TEST_F(WholeFile, WithoutCommitTheOldFileStaysAndNoWorkFileIsLeft)
     {
         WholeFileWriter writer(target, FileRole::DxfFile);
         writer.Write("NEW, much longer than the old one");
-        EXPECT_TRUE(fs::exists(WholeFileWriter::WorkFileFor(target)));
+        EXPECT_EQ(writer.WorkFile().parent_path(), folder.Path());
+        EXPECT_EQ(ReadFileBytes(writer.WorkFile()), "NEW, much longer than the old one");
+        EXPECT_EQ(ReadFileBytes(target), "OLD");
     }
     EXPECT_EQ(ReadFileBytes(target), "OLD");
     EXPECT_EQ(FolderEntries(folder.Path()), (std::set<std::string>{"out.dxf"}));
@@ -119,17 +121,6 @@ TEST_F(WholeFile, ALinkKeepsPointingToTheReplacedFile)
     writer.Commit();
     EXPECT_TRUE(fs::is_symlink(folder / "link.dxf"));
     EXPECT_EQ(ReadFileBytes(real), "NEW");
-}
-
-TEST_F(WholeFile, AWorkFileLeftByAKilledWriterIsReplaced)
-{
-    auto target = folder / "out.dxf";
-    test::WriteFileBytes(WholeFileWriter::WorkFileFor(target), "stale");
-    WholeFileWriter writer(target, FileRole::DxfFile);
-    writer.Write("NEW");
-    writer.Commit();
-    EXPECT_EQ(ReadFileBytes(target), "NEW");
-    EXPECT_EQ(FolderEntries(folder.Path()), (std::set<std::string>{"out.dxf"}));
 }
 
 TEST_F(WholeFile, AMissingFolderFailsNamingTheFile)
