@@ -82,13 +82,15 @@ public:
     void Number(int code, double value)
     {
         Code(code);
-        out_ += DxfNumber(value);
+        std::array<char, 32> text{};
+        out_.append(text.data(), std::to_chars(text.data(), text.data() + text.size(), value).ptr);
         out_ += '\n';
     }
     void Integer(int code, int64_t value)
     {
         Code(code);
-        out_ += std::to_string(value);
+        std::array<char, 24> text{};
+        out_.append(text.data(), std::to_chars(text.data(), text.data() + text.size(), value).ptr);
         out_ += '\n';
     }
     // Handles are hexadecimal, upper case.
@@ -113,9 +115,12 @@ private:
     // Right-aligned in three columns, as CAD programs write them.
     void Code(int code)
     {
-        if (code < 100)
-            out_ += code < 10 ? "  " : " ";
-        out_ += std::to_string(code);
+        std::array<char, 8> text{' ', ' ', ' '};
+        auto end = std::to_chars(text.data() + 3, text.data() + text.size(), code).ptr;
+        // Right-aligned: the digits end in column 3 (or go on past it).
+        auto digits = end - (text.data() + 3);
+        auto start = text.data() + std::min<std::ptrdiff_t>(digits, 3);
+        out_.append(start, end);
         out_ += '\n';
     }
     std::string out_;
@@ -190,7 +195,7 @@ public:
     void InstructionsEnded(int64_t) override { Finish(); }
 
     // The whole file.
-    std::string Document();
+    void WriteTo(WholeFileWriter &file);
 
 private:
     void Finish();
@@ -664,24 +669,25 @@ void DxfDrawing::Objects(Groups &out) const
     out.Text(0, "ENDSEC");
 }
 
-std::string DxfDrawing::Document()
+void DxfDrawing::WriteTo(WholeFileWriter &file)
 {
-    Groups out;
     // Block records and layers take their handles before the header
     // writes the next free one.
-    Groups tables, blocks;
+    Groups head, tables, tail;
     Tables(tables);
-    Blocks(blocks);
-    Header(out);
-    out.Bytes() += tables.Bytes();
-    out.Bytes() += blocks.Bytes();
-    out.Text(0, "SECTION");
-    out.Text(2, "ENTITIES");
-    out.Bytes() += entities_.Bytes();
-    out.Text(0, "ENDSEC");
-    Objects(out);
-    out.Text(0, "EOF");
-    return std::move(out.Bytes());
+    Blocks(tables);
+    Header(head);
+    file.Write(head.Bytes());
+    file.Write(tables.Bytes());
+    tail.Text(0, "SECTION");
+    tail.Text(2, "ENTITIES");
+    file.Write(tail.Bytes());
+    file.Write(entities_.Bytes());
+    tail.Bytes().clear();
+    tail.Text(0, "ENDSEC");
+    Objects(tail);
+    tail.Text(0, "EOF");
+    file.Write(tail.Bytes());
 }
 
 // Draws nothing; its screen is the one the export is laid out on.
@@ -747,9 +753,8 @@ void ExportDxf(const Session &session, const std::filesystem::path &database, co
     NoDrawing windows(screen);
     DxfDrawing drawing(copy.Frame);
     DrawMap(copy, windows, database, mapFile, DrawOptions{{}, &drawing});
-    auto document = drawing.Document();
     WholeFileWriter file(dxf, FileRole::DxfFile);
-    file.Write(document);
+    drawing.WriteTo(file);
     file.Commit();
 }
 
