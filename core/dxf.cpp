@@ -216,7 +216,7 @@ private:
     void Objects(Groups &out) const;
     void LayerEntry(Groups &out, std::string_view name, std::optional<Colour> colour, int32_t lineWeight);
     // The texts' height, map units, from the frame the run laid out.
-    double textHeight() const { return CapitalHeightTwips / std::fabs(frame_.ScaleY); }
+    double TextHeight() const { return CapitalHeightTwips / std::fabs(frame_.ScaleY); }
 
     const MapFrame &frame_;
     std::optional<MapInstruction> current_;
@@ -322,7 +322,7 @@ void DxfDrawing::Attribute(uint64_t owner, std::string_view layer, const Placed 
     BeginEntity("ATTRIB", layer, owner);
     entities_.Text(100, "AcDbText");
     entities_.Point(10, at.Point.X, at.Point.Y, at.Point.Elevation);
-    entities_.Number(40, textHeight());
+    entities_.Number(40, TextHeight());
     entities_.Text(1, value);
     entities_.Text(100, "AcDbAttribute");
     entities_.Text(2, tag);
@@ -351,7 +351,7 @@ void DxfDrawing::Label(const Placed &at)
     BeginEntity("TEXT", SymbolLayer(ElevationCode));
     entities_.Text(100, "AcDbText");
     entities_.Point(10, at.Point.X, at.Point.Y, at.Point.Elevation);
-    entities_.Number(40, textHeight());
+    entities_.Number(40, TextHeight());
     entities_.Text(1, SymbolText(ElevationCode, at.Point.Elevation));
     entities_.Point(11, at.Point.X, at.Point.Y, at.Point.Elevation);
     entities_.Text(100, "AcDbText");
@@ -483,7 +483,7 @@ void DxfDrawing::Tables(Groups &out)
     out.Number(41, 1);
     out.Number(50, 0);
     out.Integer(71, 0);
-    out.Number(42, textHeight());
+    out.Number(42, TextHeight());
     out.Text(3, "arial.ttf");
     out.Text(4, "");
     out.Text(0, "ENDTAB");
@@ -587,7 +587,7 @@ void DxfDrawing::Blocks(Groups &out)
         inBlock("TEXT");
         out.Text(100, "AcDbText");
         out.Point(10, 0, 0, 0);
-        out.Number(40, textHeight());
+        out.Number(40, TextHeight());
         out.Text(1, SymbolText(code, 0));
         out.Point(11, 0, 0, 0);
         out.Text(100, "AcDbText");
@@ -596,7 +596,7 @@ void DxfDrawing::Blocks(Groups &out)
             inBlock("ATTDEF");
             out.Text(100, "AcDbText");
             out.Point(10, 0, 0, 0);
-            out.Number(40, textHeight());
+            out.Number(40, TextHeight());
             out.Text(1, "");
             out.Text(100, "AcDbAttributeDefinition");
             out.Text(3, prompt);
