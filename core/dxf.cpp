@@ -188,8 +188,12 @@ public:
         current_ = instruction;
         placed_.clear();
     }
+    // X and Y have passed the canvas transform, so they are finite; the
+    // elevation has not.
     void PointPlaced(int32_t record, const PointRecord &point, CanvasPoint) override
     {
+        if (!std::isfinite(point.Elevation))
+            throw Failure::NoDxfNumber(point.Number, record);
         placed_.push_back({record, point});
     }
     void InstructionsEnded(int64_t) override { Finish(); }

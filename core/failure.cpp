@@ -347,6 +347,15 @@ Failure Failure::RecordNumberOverflow()
     return {FailureKind::Overflow, "υπερχείλιση: ο αριθμός εγγραφής ξεπερνά το όριο ακεραίου 32 bit"};
 }
 
+Failure Failure::NoDxfNumber(int32_t point, int64_t record)
+{
+    Failure failure{FailureKind::BadValue, "το σημείο " + std::to_string(point) + " (εγγραφή " + std::to_string(record)
+                                               + ") έχει υψόμετρο που δεν είναι πεπερασμένος αριθμός και δεν γράφεται "
+                                                 "σε DXF (έλεγξε τη βάση)"};
+    failure.AtRecord(record);
+    return failure;
+}
+
 Failure Failure::CanvasOverflow(int32_t point, int64_t record)
 {
     Failure failure{FailureKind::Overflow, "υπερχείλιση: η θέση του σημείου " + std::to_string(point) + " (εγγραφή "

@@ -97,6 +97,8 @@ public:
     static Failure PointOutOfRangeInDatabase(const std::filesystem::path &path, int64_t point, int64_t record);
     static Failure RecordNumberOverflow();
     static Failure CanvasOverflow(int32_t point, int64_t record);
+    // A value that a DXF file cannot hold: not a number, or infinite.
+    static Failure NoDxfNumber(int32_t point, int64_t record);
     // Both corners of the header have `value` as their X or Y.
     static Failure ZeroExtent(char axis, double value);
     static Failure ZeroScale();

@@ -169,5 +169,20 @@ TEST_F(Export, AFailingRunWritesNoFile)
     EXPECT_EQ(FolderEntries(folder.Path()), (std::set<std::string>{"db.raf", "map.img"}));
 }
 
+TEST_F(Export, AnElevationThatIsNoNumberFailsAtItsInstruction)
+{
+    test::WriteDatabase(folder / "db.raf", {{2, 0, 0, 0},
+                                            {2, 0, 100, 0},
+                                            {2, 100, 0, 0},
+                                            {1, 0, 100, 10},
+                                            {2, 100, 0, std::numeric_limits<double>::quiet_NaN()}});
+    auto map = folder.Write("map.img", "L, 1, 1, 2\nL, 0, 0, 0\n");
+    auto failure = ExpectFailure(FailureKind::BadValue,
+                                 [&] { ExportDxf(Session{}, folder / "db.raf", map, folder / "out.dxf"); });
+    EXPECT_NE(failure.Text().find("εντολή 1"), std::string::npos) << failure.Text();
+    EXPECT_NE(failure.Text().find("σημείο 2 (εγγραφή 5)"), std::string::npos) << failure.Text();
+    EXPECT_FALSE(fs::exists(folder / "out.dxf"));
+}
+
 } // namespace
 } // namespace chartis
