@@ -3,11 +3,13 @@
 #include "core/commandline.h"
 
 #include <algorithm>
+#include <array>
 #include <exception>
 #include <optional>
 
 #include "core/check.h"
 #include "core/databasebuild.h"
+#include "core/dxf.h"
 #include "core/failure.h"
 #include "core/session.h"
 
@@ -58,6 +60,18 @@ int CheckCommand(std::span<const std::string> arguments, std::ostream &out, std:
     auto findings = CheckFiles(files);
     out << (format == "json" ? FindingsJson(findings) : FindingsText(findings));
     return HasErrors(findings) ? ExitFailed : ExitDone;
+}
+
+int DxfCommand(std::span<const std::string> arguments, std::ostream &, std::ostream &)
+{
+    static constexpr std::array<std::string_view, 2> Output{"-o", "--output"};
+    auto parsed = ParseArguments(arguments, Output, {}, 2, 2);
+    if (!parsed.Has("-o") && !parsed.Has("--output"))
+        throw UsageError("λείπει το αρχείο DXF που θα γραφτεί (-o OUT.dxf)");
+    Session session;
+    ExportDxf(session, parsed.Positional[0], parsed.Positional[1],
+              parsed.Value("-o", parsed.Value("--output")));
+    return ExitDone;
 }
 
 } // namespace
@@ -121,6 +135,9 @@ std::vector<CommandLineCommand> CoreCommands()
          "checks the coordinate list LIST and the map file MAPFILE without writing anything and explains what the "
          "build and the drawing run will do with them (status 1 when there is an error)",
          CheckCommand},
+        {"dxf", "dxf DATABASE MAPFILE -o OUT.dxf",
+         "γράφει τον χάρτη του MAPFILE σε αρχείο DXF για CAD, σε συντεταγμένες του χάρτη",
+         "writes the map of MAPFILE as a DXF file for CAD, in map coordinates", DxfCommand},
     };
 }
 

@@ -20,6 +20,7 @@ std::string Named(FileRole role, const std::filesystem::path &path)
     case FileRole::Database: what = "η βάση δεδομένων"; break;
     case FileRole::MapFile: what = "το αρχείο χάρτη"; break;
     case FileRole::Report: what = "η αναφορά του ελέγχου"; break;
+    case FileRole::DxfFile: what = "το αρχείο DXF"; break;
     }
     return what + " «" + PathText(path) + "»";
 }
@@ -184,6 +185,7 @@ Failure Failure::CannotOpen(FileRole role, const std::filesystem::path &path, st
         case FileRole::Database: return {FailureKind::Open, "δεν έχει επιλεγεί αρχείο βάσης δεδομένων"};
         case FileRole::MapFile: return {FailureKind::Open, "δεν έχει επιλεγεί αρχείο χάρτη"};
         case FileRole::Report: return {FailureKind::Open, "δεν έχει επιλεγεί αρχείο για την αναφορά"};
+        case FileRole::DxfFile: return {FailureKind::Open, "δεν έχει επιλεγεί αρχείο DXF"};
         }
     }
     return {FailureKind::Open, "δεν ανοίγει " + Named(role, path) + ": " + std::string(why)};
@@ -350,6 +352,15 @@ Failure Failure::PointOutOfRangeInDatabase(const std::filesystem::path &path, in
 Failure Failure::RecordNumberOverflow()
 {
     return {FailureKind::Overflow, "υπερχείλιση: ο αριθμός εγγραφής ξεπερνά το όριο ακεραίου 32 bit"};
+}
+
+Failure Failure::NoDxfNumber(int32_t point, int64_t record)
+{
+    Failure failure{FailureKind::BadValue, "το σημείο " + std::to_string(point) + " (εγγραφή " + std::to_string(record)
+                                               + ") έχει υψόμετρο που δεν είναι πεπερασμένος αριθμός και δεν γράφεται "
+                                                 "σε DXF (έλεγξε τη βάση)"};
+    failure.AtRecord(record);
+    return failure;
 }
 
 Failure Failure::CanvasOverflow(int32_t point, int64_t record)

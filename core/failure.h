@@ -26,7 +26,7 @@ std::string_view FailureKindName(FailureKind kind);
 
 // Which of the program's files a failure is about.
 // Report: the file check's report, saved as text.
-enum class FileRole { CoordinateList, Database, MapFile, Report };
+enum class FileRole { CoordinateList, Database, MapFile, Report, DxfFile };
 
 // What a path names, for the messages of the files that are no regular file.
 enum class FileType { Regular, Missing, Folder, Fifo, Device, Socket, Other };
@@ -98,6 +98,8 @@ public:
     static Failure PointOutOfRangeInDatabase(const std::filesystem::path &path, int64_t point, int64_t record);
     static Failure RecordNumberOverflow();
     static Failure CanvasOverflow(int32_t point, int64_t record);
+    // A value that a DXF file cannot hold: not a number, or infinite.
+    static Failure NoDxfNumber(int32_t point, int64_t record);
     // Both corners of the header have `value` as their X or Y.
     static Failure ZeroExtent(char axis, double value);
     static Failure ZeroScale();

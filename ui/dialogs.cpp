@@ -20,6 +20,7 @@
 #include <QSplitter>
 #include <QStyle>
 #include <QTimer>
+#include <QPushButton>
 #include <QStringList>
 #include <QTranslator>
 #include <QTreeView>
@@ -200,6 +201,43 @@ QString QtDialogs::ChooseOpenFile(const QString &filter)
     const QString chosen = QFileInfo(dialog.selectedFiles().constFirst()).absoluteFilePath();
     lastFolder_ = QFileInfo(chosen).absolutePath();
     return chosen;
+}
+
+QString QtDialogs::ChooseSaveFile(const QString &filter, const QString &suggested)
+{
+    QFileDialog dialog(Parent(), QString::fromUtf8("Αποθήκευση"), suggested, QtFileFilter(filter));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    // Asked below in Greek; Qt's own question is in the language of its
+    // translations.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    const QString suffix = QFileInfo(suggested).suffix();
+    if (!suffix.isEmpty())
+        dialog.setDefaultSuffix(suffix);
+    dialog.setLabelText(QFileDialog::Accept, QString::fromUtf8("Αποθήκευση"));
+    dialog.setLabelText(QFileDialog::Reject, QString::fromUtf8("Άκυρο"));
+    dialog.setLabelText(QFileDialog::LookIn, QString::fromUtf8("Αναζήτηση σε:"));
+    dialog.setLabelText(QFileDialog::FileName, QString::fromUtf8("Όνομα αρχείου:"));
+    dialog.setLabelText(QFileDialog::FileType, QString::fromUtf8("Αρχεία τύπου:"));
+    for (;;) {
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return {};
+        const QString chosen = QFileInfo(dialog.selectedFiles().constFirst()).absoluteFilePath();
+        if (QFileInfo::exists(chosen)) {
+            QMessageBox ask(QMessageBox::Question, ProgramTitle(),
+                            QString::fromUtf8("Το αρχείο «%1» υπάρχει ήδη.\nΝα αντικατασταθεί;")
+                                .arg(QFileInfo(chosen).fileName()),
+                            QMessageBox::Yes | QMessageBox::No, &dialog);
+            ask.button(QMessageBox::Yes)->setText(QString::fromUtf8("Ναι"));
+            ask.button(QMessageBox::No)->setText(QString::fromUtf8("Όχι"));
+            ask.setDefaultButton(QMessageBox::No);
+            if (ask.exec() != QMessageBox::Yes)
+                continue;
+        }
+        lastFolder_ = QFileInfo(chosen).absolutePath();
+        return chosen;
+    }
 }
 
 } // namespace chartis

@@ -18,6 +18,7 @@
 #include "core/drawmap.h"
 #include "core/mapframe.h"
 #include "ui/dialogs.h"
+#include "ui/dxfexport.h"
 #include "ui/form2.h"
 #include "ui/qtwindowsystem.h"
 #include "ui/runcommand.h"
@@ -130,6 +131,8 @@ Form1::Form1(Dialogs &dialogs, QWidget *parent)
     windows_ = std::make_unique<QtWindowSystem>(*form2_, *Label7);
     connect(form2_.get(), &Form2::MapCanvasPressed, this, &Form1::Picture1MouseDown);
     connect(form2_.get(), &Form2::ExitChosen, this, &Form1::Map2Click);
+    MapDxf = form2_->AddMapItem("MapDxf", QString::fromUtf8("Εξαγωγή DXF…"));
+    connect(MapDxf, &QAction::triggered, this, &Form1::MapDxfClick);
 }
 
 Form1::~Form1() = default;
@@ -230,6 +233,17 @@ void Form1::Picture1MouseDown(float x, float y)
 void Form1::Map2Click()
 {
     windows_->SetMousePointer(Pointer::Default);
+}
+
+// The export of what the draw command draws, laid out on this screen.
+void Form1::MapDxfClick()
+{
+    if (!(state_.DatabaseChosen && state_.MapFileChosen)) {
+        dialogs_.ShowMessage(GuardText(), form2_.get());
+        return;
+    }
+    ChooseAndExportDxf(dialogs_, form2_.get(), session_, ToPath(state_.DatabasePath), ToPath(state_.MapFilePath),
+                       windows_->GetScreenSize());
 }
 
 } // namespace chartis
