@@ -292,4 +292,29 @@ Failure Failure::FileAccess(FileRole role, const std::filesystem::path &path, co
     return {FailureKind::Io, "σφάλμα στην πρόσβαση " + InNamed(role, path) + ": " + SystemReason(error)};
 }
 
+Failure Failure::ScaleDoesNotFit(const std::string &paper, bool landscape, int32_t scale,
+                                 std::optional<int32_t> largest)
+{
+    std::string sheet = "ο χάρτης δεν χωρά σε φύλλο " + paper + (landscape ? " οριζόντιο" : " κατακόρυφο");
+    if (largest)
+        return {FailureKind::Overflow, sheet + " σε κλίμακα 1:" + std::to_string(scale)
+                                           + "· η μεγαλύτερη κλίμακα του καταλόγου στην οποία χωρά είναι 1:"
+                                           + std::to_string(*largest)};
+    std::string text = sheet;
+    if (scale > 0)
+        text += " σε κλίμακα 1:" + std::to_string(scale) + ", ούτε";
+    text += " σε καμία κλίμακα του καταλόγου ως το 1:10000· διάλεξε μεγαλύτερο χαρτί";
+    return {FailureKind::Overflow, std::move(text)};
+}
+
+Failure Failure::CannotWrite(const std::filesystem::path &path, std::string_view why)
+{
+    return {FailureKind::Io, "δεν γράφεται το αρχείο «" + PathText(path) + "»: " + std::string(why)};
+}
+
+Failure Failure::CannotWrite(const std::filesystem::path &path, const std::error_code &error)
+{
+    return CannotWrite(path, SystemReason(error));
+}
+
 } // namespace chartis
