@@ -65,8 +65,9 @@ TEST_P(SheetPaper, HasThePapersSizeAndItsPartsInsideTheFrameApart)
     for (const auto *part : parts) {
         EXPECT_TRUE(Inside(*part, sheet.Frame));
         for (const auto *other : parts) {
-            if (other != part)
+            if (other != part) {
                 EXPECT_FALSE(Overlap(*part, *other));
+            }
         }
     }
     // The map takes most of the sheet; the legend's twelve lines of 8 pt fit.
