@@ -38,9 +38,9 @@ QWidget *QtDialogs::Parent() const
     return mainWindow_;
 }
 
-void QtDialogs::ShowMessage(const QString &text)
+void QtDialogs::ShowMessage(const QString &text, QWidget *over)
 {
-    QMessageBox box(QMessageBox::NoIcon, ProgramTitle(), text, QMessageBox::Ok, Parent());
+    QMessageBox box(QMessageBox::NoIcon, ProgramTitle(), text, QMessageBox::Ok, over ? over : Parent());
     box.setTextFormat(Qt::PlainText);
     box.exec();
 }

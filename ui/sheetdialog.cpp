@@ -25,7 +25,6 @@
 #include <exception>
 
 #include "core/failure.h"
-#include "ui/dialogs.h"
 
 namespace chartis {
 
@@ -238,7 +237,7 @@ QString ChooseSheetFileWithDialog(QWidget *parent, const QString &filter, const 
                                         &chosenFilter);
 }
 
-void ExportSheetCommand(QWidget *parent, const Session &session, const SheetRequest &files, Dialogs &dialogs,
+void ExportSheetCommand(QWidget *parent, const Session &session, const SheetRequest &files,
                         const ChooseSheetFile &choose)
 {
     SheetDialog dialog(session, files, parent);
@@ -271,14 +270,10 @@ void ExportSheetCommand(QWidget *parent, const Session &session, const SheetRequ
     settings.setValue(QStringLiteral("sheet/filter"), *format == SheetFormat::Svg   ? SvgFilter
                                                       : *format == SheetFormat::Png ? PngFilter
                                                                                     : PdfFilter);
-    try {
-        ExportSheet(session, request, std::filesystem::path(name.toStdU16String()), *format);
-    } catch (const std::exception &failure) {
-        dialogs.ShowMessage(QString::fromUtf8(failure.what()));
-    }
+    ExportSheet(session, request, std::filesystem::path(name.toStdU16String()), *format);
 }
 
-void PrintSheetCommand(QWidget *parent, const Session &session, const SheetRequest &files, Dialogs &dialogs)
+void PrintSheetCommand(QWidget *parent, const Session &session, const SheetRequest &files)
 {
     SheetDialog dialog(session, files, parent);
     if (dialog.exec() != QDialog::Accepted)
@@ -288,18 +283,19 @@ void PrintSheetCommand(QWidget *parent, const Session &session, const SheetReque
     PreparePrinter(printer, request);
     QPrintPreviewDialog preview(&printer, parent);
     preview.setWindowTitle(QString::fromUtf8("Εκτύπωση φύλλου"));
-    QString failed;
-    // No exception may leave a slot.
+    // No exception may leave a slot: the first is kept for after the preview.
+    std::exception_ptr failed;
     QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview, [&](QPrinter *target) {
         try {
             PrintSheet(*target, session, request);
-        } catch (const std::exception &failure) {
-            failed = QString::fromUtf8(failure.what());
+        } catch (...) {
+            if (!failed)
+                failed = std::current_exception();
         }
     });
     preview.exec();
-    if (!failed.isEmpty())
-        dialogs.ShowMessage(failed);
+    if (failed)
+        std::rethrow_exception(failed);
 }
 
 } // namespace chartis

@@ -25,8 +25,6 @@ class QTimer;
 
 namespace chartis {
 
-class Dialogs;
-
 class SheetDialog : public QDialog
 {
     Q_OBJECT
@@ -79,12 +77,13 @@ using ChooseSheetFile = std::function<QString(const QString &filter, const QStri
 QString ChooseSheetFileWithDialog(QWidget *parent, const QString &filter, const QString &offered,
                                   QString &chosenFilter);
 
-// «Εξαγωγή φύλλου…»: the sheet dialog, then the file; a failure is shown
-// by `dialogs`. The format follows the name's ending, or the chosen type
-// where the name has none of the three (its ending is then added).
-void ExportSheetCommand(QWidget *parent, const Session &session, const SheetRequest &files, Dialogs &dialogs,
+// «Εξαγωγή φύλλου…»: the sheet dialog, then the file. The format follows
+// the name's ending, or the chosen type where the name has none of the
+// three (its ending is then added). Throws Failure; nothing is written then.
+void ExportSheetCommand(QWidget *parent, const Session &session, const SheetRequest &files,
                         const ChooseSheetFile &choose);
 // «Εκτύπωση…»: the sheet dialog, then the print dialog with its preview.
-void PrintSheetCommand(QWidget *parent, const Session &session, const SheetRequest &files, Dialogs &dialogs);
+// Throws Failure once the preview has closed.
+void PrintSheetCommand(QWidget *parent, const Session &session, const SheetRequest &files);
 
 } // namespace chartis

@@ -3,7 +3,6 @@
 #include "core/valuereader.h"
 
 #include <locale>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -67,8 +66,7 @@ class ValuesRead : public testing::TestWithParam<ReadCase>
 TEST_P(ValuesRead, InOrder)
 {
     const auto &c = GetParam();
-    std::istringstream stream(c.input);
-    ValueReader reader(stream, "list.txt", FileRole::CoordinateList);
+    ValueReader reader(c.input, "list.txt", FileRole::CoordinateList);
     for (size_t i = 0; i < c.steps.size(); ++i)
         Perform(reader, c.steps[i], i);
 }
@@ -130,8 +128,7 @@ class ValuesFail : public testing::TestWithParam<FailCase>
 TEST_P(ValuesFail, NameTheirPlace)
 {
     const auto &c = GetParam();
-    std::istringstream stream(c.input);
-    ValueReader reader(stream, "lofos.txt", FileRole::CoordinateList);
+    ValueReader reader(c.input, "lofos.txt", FileRole::CoordinateList);
     for (size_t i = 0; i < c.before.size(); ++i)
         Perform(reader, c.before[i], i);
     auto failure = ExpectFailure(c.kind, [&] {
@@ -223,8 +220,8 @@ TEST(ValueReaderFile, ValuesAcrossBufferBoundaries)
     constexpr int entries = 20000;
     for (int i = 1; i <= entries; ++i)
         input += std::to_string(i) + " , " + std::to_string(i) + ".25,\t-" + std::to_string(i) + ".5e0\r\n";
-    std::istringstream stream(input);
-    ValueReader reader(stream, "big.txt", FileRole::CoordinateList);
+    TempFolder folder;
+    ValueReader reader(folder.Write("big.txt", input), FileRole::CoordinateList);
     for (int i = 1; i <= entries; ++i) {
         ASSERT_EQ(reader.ReadWholeNumber(), i);
         ASSERT_EQ(reader.ReadNumber(), i + 0.25);

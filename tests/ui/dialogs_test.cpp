@@ -72,7 +72,7 @@ private slots:
             QCOMPARE(box->standardButton(box->buttons().constFirst()), QMessageBox::Ok);
             box->buttons().constFirst()->click();
         });
-        chartis::QtDialogs().ShowMessage(QString::fromUtf8(" Βάλε πρώτα τα αρχεία"));
+        chartis::QtDialogs().ShowMessage(QString::fromUtf8(" Βάλε πρώτα τα αρχεία"), nullptr);
         QVERIFY(seen);
     }
 

@@ -135,7 +135,7 @@ private slots:
         QVERIFY(!state.CoordinatesChosen && !state.DatabaseChosen && !state.MapFileChosen);
         QVERIFY(state.CoordinatesPath.isEmpty() && state.DatabasePath.isEmpty() && state.MapFilePath.isEmpty());
         QVERIFY(form.RunSession().UniformScale);
-        QCOMPARE(form.MapWindow(), nullptr);
+        QVERIFY(!form.MapWindow()->isVisible()); // made, never shown
         for (const char *name : {"Label1", "Label2", "Label3"})
             QCOMPARE(LabelOf(form, name)->text(), QString());
     }
@@ -321,7 +321,7 @@ private slots:
         Item(form, "Db1")->trigger();
         Item(form, "Mp1")->trigger();
         QCOMPARE(dialogs_.Messages, (QStringList{Guard(), Guard()}));
-        QCOMPARE(form.MapWindow(), nullptr);
+        QVERIFY(!form.MapWindow()->isVisible()); // made, never shown
         QCOMPARE(QDir(folder_.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
     }
 
@@ -336,7 +336,7 @@ private slots:
 
         Item(form, "Mp1")->trigger();
         QCOMPARE(dialogs_.Messages, QStringList{Guard()});
-        QCOMPARE(form.MapWindow(), nullptr);
+        QVERIFY(!form.MapWindow()->isVisible()); // made, never shown
         QVERIFY(!QFile::exists(database));
 
         Item(form, "Db1")->trigger();

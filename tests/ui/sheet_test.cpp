@@ -6,17 +6,28 @@
 // poppler's pdfinfo, the PNG with Qt's image reader; the program itself run
 // with no display at all.
 
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDate>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLineF>
+#include <QMenu>
+#include <QPushButton>
 #include <QProcess>
 #include <QRectF>
 #include <QRegularExpression>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QXmlStreamReader>
 
 #include <cmath>
@@ -32,8 +43,10 @@
 #include "core/session.h"
 #include "core/sheet.h"
 #include "tests/ui/fakedialogs.h"
+#include "ui/form1.h"
 #include "ui/form2.h"
 #include "ui/sheetcommand.h"
+#include "ui/sheetdialog.h"
 #include "ui/sheetrender.h"
 
 using namespace chartis;
@@ -192,6 +205,18 @@ bool HasText(const SvgSheet &sheet, const QString &text)
 
 QString MetresLabel(double metres) { return QString::fromStdString(MetresText(metres)); }
 
+// Accepts the sheet dialog once it is open; should it never show, the
+// test fails instead of waiting.
+void AcceptWhenOpen(int triesLeft = 200)
+{
+    QTimer::singleShot(10, [triesLeft] {
+        if (auto *dialog = qobject_cast<SheetDialog *>(QApplication::activeModalWidget()))
+            dialog->accept();
+        else if (triesLeft > 0)
+            AcceptWhenOpen(triesLeft - 1);
+    });
+}
+
 } // namespace
 
 class SheetTest : public QObject
@@ -219,6 +244,9 @@ private:
 private slots:
     void initTestCase()
     {
+        // The dialog's remembered choices go to a folder of tests.
+        QStandardPaths::setTestModeEnabled(true);
+        QSettings(QStringLiteral("chartis"), QStringLiteral("chartis")).clear();
         QVERIFY(folder_.isValid());
         const QString list = Write(folder_, QStringLiteral("survey.txt"), List);
         database_ = folder_.filePath(QStringLiteral("survey.raf"));
@@ -442,14 +470,18 @@ private slots:
 
     void theSessionIsUnchangedByASheet()
     {
-        Session session;
         test::FakeDialogs dialogs;
-        Form2 form(session, dialogs);
-        form.show();
-        DrawMap(session, form.Windows(), ToPath(database_), ToPath(map_));
-        PressMapCanvas(session, form.Windows(), 2000, 1500);
-        const QString before = form.Readout()->text();
+        Form1 form(dialogs);
+        dialogs.Answers = {database_, map_};
+        form.findChild<QAction *>(QStringLiteral("ff2"))->trigger();
+        form.findChild<QAction *>(QStringLiteral("ff3"))->trigger();
+        form.findChild<QAction *>(QStringLiteral("Mp1"))->trigger();
+        QVERIFY(dialogs.Messages.isEmpty());
+        Form2 &map = *form.MapWindow();
+        emit map.MapCanvasPressed(2000, 1500);
+        const QString before = map.Readout()->text();
         QVERIFY(!before.isEmpty());
+        const Session &session = form.RunSession();
         const MapFrame frame = session.Frame;
         const PointRecord buffer = session.RecordBuffer;
         const auto index = session.PointIndex;
@@ -465,9 +497,99 @@ private slots:
         QCOMPARE(session.Frame.MapWidth, frame.MapWidth);
         QVERIFY(session.RecordBuffer == buffer);
         QVERIFY(session.PointIndex == index);
-        form.Readout()->clear();
-        PressMapCanvas(session, form.Windows(), 2000, 1500);
-        QCOMPARE(form.Readout()->text(), before);
+        map.Readout()->clear();
+        emit map.MapCanvasPressed(2000, 1500);
+        QCOMPARE(map.Readout()->text(), before);
+    }
+
+    void theMapWindowOffersPrintAndExportBeforeExit()
+    {
+        test::FakeDialogs dialogs;
+        Form1 form(dialogs);
+        QStringList items;
+        for (QAction *item : form.MapWindow()->findChild<QMenu *>(QStringLiteral("Map1"))->actions())
+            items << item->objectName() + QLatin1Char('=') + item->text() + QLatin1Char(' ')
+                         + item->shortcut().toString(QKeySequence::PortableText);
+        QCOMPARE(items, (QStringList{QString::fromUtf8("Print1=Εκτύπωση… Ctrl+P"),
+                                     QString::fromUtf8("Export1=Εξαγωγή φύλλου… Ctrl+E"),
+                                     QString::fromUtf8("Map2=Έξοδος ")}));
+    }
+
+    void theDialogPreviewsRefusesAndRemembers()
+    {
+        Session session;
+        SheetRequest files;
+        files.Database = ToPath(database_);
+        files.MapFile = ToPath(map_);
+        {
+            SheetDialog dialog(session, files);
+            auto *scale = dialog.findChild<QComboBox *>(QStringLiteral("Scale"));
+            QCOMPARE(scale->itemText(0), QString::fromUtf8("Η μεγαλύτερη που χωρά"));
+            QCOMPARE(scale->count(), int(ListedScales.size()) + 1);
+            scale->setCurrentIndex(0);
+            dialog.UpdatePreview();
+            QCOMPARE(dialog.Problem(), QString());
+            // An upright A4 sheet, drawn: some ink on white paper.
+            const QImage &preview = dialog.Preview();
+            QVERIFY(preview.height() > preview.width());
+            QVERIFY(preview.pixelColor(2, 2) == QColor(Qt::white));
+            QVERIFY(std::abs(preview.width() * 297.0 / preview.height() - 210) < 2);
+
+            scale->setCurrentIndex(scale->findData(100));
+            dialog.UpdatePreview();
+            QVERIFY2(dialog.Problem().contains(QString::fromUtf8("είναι 1:500")), qPrintable(dialog.Problem()));
+            QVERIFY(!dialog.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->isEnabled());
+
+            scale->setCurrentIndex(scale->findData(1000));
+            dialog.findChild<QComboBox *>(QStringLiteral("Orientation"))->setCurrentIndex(1);
+            dialog.findChild<QLineEdit *>(QStringLiteral("Author"))->setText(QString::fromUtf8("Νίκος"));
+            dialog.findChild<QCheckBox *>(QStringLiteral("Grid"))->setChecked(false);
+            dialog.UpdatePreview();
+            QVERIFY(dialog.Preview().width() > dialog.Preview().height());
+            dialog.accept();
+            QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        }
+        SheetDialog again(session, files);
+        const SheetRequest remembered = again.Request();
+        QCOMPARE(remembered.Scale, 1000);
+        QVERIFY(remembered.Landscape);
+        QCOMPARE(remembered.Author, QString::fromUtf8("Νίκος"));
+        QVERIFY(!remembered.Grid);
+        QCOMPARE(remembered.Date, QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+        QCOMPARE(remembered.Database, files.Database);
+    }
+
+    void exportTakesTheTypeFromTheNameOrTheChosenFilter()
+    {
+        Session session;
+        SheetRequest files;
+        files.Database = ToPath(database_);
+        files.MapFile = ToPath(map_);
+        QTemporaryDir out;
+        struct Answer
+        {
+            QString name, filter, made;
+        };
+        const Answer answers[] = {
+            {out.filePath(QStringLiteral("a")), QStringLiteral("SVG (*.svg)"), out.filePath(QStringLiteral("a.svg"))},
+            {out.filePath(QStringLiteral("b.PNG")), QStringLiteral("PDF (*.pdf)"), out.filePath(QStringLiteral("b.PNG"))},
+        };
+        for (const auto &answer : answers) {
+            AcceptWhenOpen();
+            QString offered, filters;
+            ExportSheetCommand(nullptr, session, files,
+                               [&](const QString &filter, const QString &offer, QString &chosenFilter) {
+                                   filters = filter;
+                                   offered = offer;
+                                   chosenFilter = answer.filter;
+                                   return answer.name;
+                               });
+            QCOMPARE(filters, QStringLiteral("PDF (*.pdf);;SVG (*.svg);;PNG 300 dpi (*.png)"));
+            QVERIFY2(QFile::exists(answer.made), qPrintable(answer.made));
+            QVERIFY(offered.endsWith(QStringLiteral("survey.pdf")) || offered.endsWith(QStringLiteral("survey.svg")));
+        }
+        QCOMPARE(ReadAll(answers[0].made).left(5), QByteArray("<?xml"));
+        QCOMPARE(ReadAll(answers[1].made).mid(1, 3), QByteArray("PNG"));
     }
 
     void commandLine()
