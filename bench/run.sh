@@ -7,6 +7,8 @@
 #   - BuildDatabase on 10^6 points within 1.5x of its floor;
 #   - DrawMap of 10^6 instructions within 1.5x of its floor, survey-like
 #     and worst-case maps;
+#   - a sheet of 10^5 survey-like instructions to PDF within 3x of the
+#     screen's drawing run of the same map (PNG shown beside it);
 #   - peak RSS of a build of 10^6 points within 2 MiB of one of 10^3;
 #   - peak RSS of a draw of 10^6 instructions within 2 MiB of one of 10^4
 #     (the canvases are the same size in both).
@@ -60,6 +62,7 @@ run_benchmark() { # NAME PROGRAM
 
 run_benchmark build "$bench/chartis_bench_build" "$@"
 run_benchmark draw "$bench/chartis_bench_draw" "$@"
+run_benchmark sheet "$bench/chartis_bench_sheet" "$@"
 
 # ---------------------------------------------------------------- memory
 

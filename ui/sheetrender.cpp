@@ -12,6 +12,7 @@
 #include <QPainterPath>
 #include <QPdfWriter>
 #include <QPen>
+#include <QPolygonF>
 #include <QPrinter>
 #include <QSvgGenerator>
 
@@ -40,10 +41,12 @@ constexpr double BoxPadding = 2;     // mm, between a box's edge and its text
 constexpr double PlainLineWidth = 0.18; // mm, a line at the plain pen (the run draws none)
 const QColor GridColour(150, 150, 150);
 
-// The resolutions of the vector formats: one device unit is 1/2540 inch
-// (0.01 mm) in an SVG, 1/1200 inch in a PDF.
+// The resolutions of the vector formats: one device unit is 0.01 mm in an
+// SVG, whose numbers keep six digits; a micrometre, the sheet's canvas
+// unit, in a PDF, so that a point's place is written as a whole number.
 constexpr int SvgDotsPerInch = 2540;
-constexpr int PdfDotsPerInch = 1200;
+constexpr int PdfDotsPerInch = 25400;
+constexpr double PdfDotsPerMm = 1000;
 
 QString FromUtf8(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
@@ -86,7 +89,19 @@ public:
         , mapHeight_(layout.MapArea.Height * CanvasUnitsPerMm)
         , mapFont_(SheetFont(MapTextPoints, dotsPerMm))
         , legendFont_(SheetFont(SheetTextPoints, dotsPerMm))
+        , mapMetrics_(mapFont_, painter.device())
+        , legendMetrics_(legendFont_, painter.device())
     {
+    }
+    ~SheetWindowSystem() override { Finish(); }
+    SheetWindowSystem(const SheetWindowSystem &) = delete;
+    SheetWindowSystem &operator=(const SheetWindowSystem &) = delete;
+
+    // Draws what waits: lines to be joined, dots to be drawn together.
+    void Finish()
+    {
+        Flush();
+        FlushDots();
     }
 
     ScreenSize GetScreenSize() override { return {}; }
@@ -105,12 +120,11 @@ public:
         Position(canvas) = {double(x), double(y)};
         if (canvas != Target::MapCanvas || x < 0 || y < 0 || x > mapWidth_ || y > mapHeight_)
             return;
-        Use(canvas);
-        painter_.setPen(Qt::NoPen);
-        painter_.setBrush(ToQColor(colour));
-        penSet_ = false;
-        double radius = DotDiameter / 2 * dotsPerMm_;
-        painter_.drawEllipse(Device(canvas, x, y), radius, radius);
+        // The dots are drawn together, above the lines: one path in a PDF.
+        if (!dots_.isEmpty() && ToQColor(colour) != dotColour_)
+            FlushDots();
+        dotColour_ = ToQColor(colour);
+        dots_.append(Device(canvas, x, y));
     }
 
     void DrawLine(Target canvas, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
@@ -130,9 +144,10 @@ public:
     void PrintLine(Target canvas, std::string_view text) override
     {
         const QFont &font = canvas == Target::MapCanvas ? mapFont_ : legendFont_;
-        QFontMetricsF metrics(font, painter_.device());
+        const QFontMetricsF &metrics = canvas == Target::MapCanvas ? mapMetrics_ : legendMetrics_;
         QPointF &at = Position(canvas);
         if (!text.empty()) {
+            Flush();
             Use(canvas);
             painter_.setFont(font);
             painter_.setPen(Qt::black);
@@ -156,10 +171,12 @@ private:
 
     QPointF &Position(Target canvas) { return canvas == Target::LegendCanvas ? legendPosition_ : mapPosition_; }
 
+    // Whole canvas units stay whole where a device unit is one of them (PDF).
     QPointF Device(Target canvas, double x, double y) const
     {
         const QRectF &origin = canvas == Target::LegendCanvas ? legend_ : mapArea_;
-        return {origin.left() + x / CanvasUnitsPerMm * dotsPerMm_, origin.top() + y / CanvasUnitsPerMm * dotsPerMm_};
+        const double perUnit = dotsPerMm_ / CanvasUnitsPerMm;
+        return {origin.left() + x * perUnit, origin.top() + y * perUnit};
     }
 
     // The map canvas is clipped to the map area, the legend is not.
@@ -182,9 +199,18 @@ private:
         auto inside = ClipSegment({x1, y1, x2, y2}, 0, 0, mapWidth_, mapHeight_);
         if (!inside)
             return;
-        Use(canvas);
         QColor wanted = ToQColor(colour);
-        if (!penSet_ || wanted != penColour_ || penPixels_ != penSetPixels_) {
+        const QPointF from = Device(canvas, inside->X1, inside->Y1);
+        const QPointF to = Device(canvas, inside->X2, inside->Y2);
+        const bool samePen = penSet_ && wanted == penColour_ && penPixels_ == penSetPixels_;
+        // A chain's lines, one after the other in one pen, are one polyline.
+        if (samePen && !pending_.isEmpty() && pending_.back() == from) {
+            pending_.append(to);
+            return;
+        }
+        Flush();
+        Use(canvas);
+        if (!samePen) {
             double width = penPixels_ >= 2 ? StyledLineWidth * penPixels_ / 2 : PlainLineWidth;
             painter_.setPen(QPen(wanted, width * dotsPerMm_, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
             painter_.setBrush(Qt::NoBrush);
@@ -192,7 +218,27 @@ private:
             penSetPixels_ = penPixels_;
             penSet_ = true;
         }
-        painter_.drawLine(QLineF(Device(canvas, inside->X1, inside->Y1), Device(canvas, inside->X2, inside->Y2)));
+        pending_ = {from, to};
+    }
+
+    void Flush()
+    {
+        if (pending_.size() > 1)
+            painter_.drawPolyline(pending_);
+        pending_.clear();
+    }
+
+    // A point in a round pen as wide as the dot.
+    void FlushDots()
+    {
+        if (dots_.isEmpty())
+            return;
+        Flush();
+        Use(Target::MapCanvas);
+        painter_.setPen(QPen(dotColour_, DotDiameter * dotsPerMm_, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        penSet_ = false;
+        painter_.drawPoints(dots_);
+        dots_.clear();
     }
 
     QPainter &painter_;
@@ -201,6 +247,10 @@ private:
     QRectF legend_;
     double mapWidth_, mapHeight_; // canvas units
     QFont mapFont_, legendFont_;
+    QFontMetricsF mapMetrics_, legendMetrics_;
+    QPolygonF pending_; // device units
+    QPolygonF dots_;
+    QColor dotColour_;
     QPointF mapPosition_{0, 0}, legendPosition_{0, 0}; // canvas units
     int32_t penPixels_ = 1;
     bool penSet_ = false;
@@ -422,6 +472,7 @@ void PaintSheet(QPainter &painter, double dotsPerMm, const Session &session, con
     DrawOptions options;
     options.Layout = [&placement](Session &run, WindowSystem &) { SetSheetFrame(run.Frame, placement); };
     DrawMap(copy, windows, request.Database, request.MapFile, options);
+    windows.Finish();
 
     painter.setClipping(false);
     if (request.Grid)
@@ -453,7 +504,7 @@ SheetPlacement ExportSheet(const Session &session, const SheetRequest &request, 
         QPainter painter;
         if (!painter.begin(&pdf))
             throw Failure::CannotWrite(output, "δεν ξεκινά η γραφή του PDF");
-        PaintSheet(painter, PdfDotsPerInch / MmPerInch, session, request, placement);
+        PaintSheet(painter, PdfDotsPerMm, session, request, placement);
         EndPainting(painter, output);
         break;
     }
