@@ -17,8 +17,11 @@
 #include <QSvgGenerator>
 
 #include <cmath>
+#include <deque>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/drawmap.h"
 #include "core/failure.h"
@@ -77,6 +80,12 @@ QColor ToQColor(const std::optional<Colour> &colour)
 // paper from the canvas's top-left corner; pen widths of the screen's
 // pixels become widths on paper. The screen's window and label operations
 // have nothing to do here.
+//
+// The map is drawn in layers, as a plan is: its lines, pen by pen, then
+// its dots, then its texts above them. Each layer waits until a few
+// thousand operations have come, or the run has ended, so that a pen is
+// set once for many lines (a PDF writes each pen anew) and memory stays
+// bounded. A chain's lines in one pen become one polyline.
 class SheetWindowSystem : public WindowSystem
 {
 public:
@@ -93,15 +102,40 @@ public:
         , legendMetrics_(legendFont_, painter.device())
     {
     }
+    // What waits is drawn also when the run has failed: what was drawn stays.
     ~SheetWindowSystem() override { Finish(); }
     SheetWindowSystem(const SheetWindowSystem &) = delete;
     SheetWindowSystem &operator=(const SheetWindowSystem &) = delete;
 
-    // Draws what waits: lines to be joined, dots to be drawn together.
+    // Draws the layers that wait, then leaves the painter unclipped.
     void Finish()
     {
-        Flush();
-        FlushDots();
+        if (waiting_ == 0)
+            return;
+        painter_.save();
+        painter_.setClipRect(mapArea_);
+        painter_.setBrush(Qt::NoBrush);
+        for (Pen &pen : pens_) {
+            if (pen.Lines.empty())
+                continue;
+            painter_.setPen(QPen(pen.Colour, pen.Width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            for (const QPolygonF &line : pen.Lines)
+                painter_.drawPolyline(line);
+            pen.Lines.clear();
+        }
+        for (Dots &dots : dots_) {
+            painter_.setPen(QPen(dots.Colour, DotDiameter * dotsPerMm_, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            painter_.drawPoints(dots.At);
+        }
+        dots_.clear();
+        painter_.setFont(mapFont_);
+        painter_.setPen(Qt::black);
+        for (const auto &[at, text] : texts_)
+            painter_.drawText(at, text);
+        texts_.clear();
+        painter_.restore();
+        lastPen_ = nullptr;
+        waiting_ = 0;
     }
 
     ScreenSize GetScreenSize() override { return {}; }
@@ -120,11 +154,11 @@ public:
         Position(canvas) = {double(x), double(y)};
         if (canvas != Target::MapCanvas || x < 0 || y < 0 || x > mapWidth_ || y > mapHeight_)
             return;
-        // The dots are drawn together, above the lines: one path in a PDF.
-        if (!dots_.isEmpty() && ToQColor(colour) != dotColour_)
-            FlushDots();
-        dotColour_ = ToQColor(colour);
-        dots_.append(Device(canvas, x, y));
+        const QColor wanted = ToQColor(colour);
+        if (dots_.empty() || dots_.back().Colour != wanted)
+            dots_.push_back({wanted, {}});
+        dots_.back().At.append(Device(canvas, x, y));
+        Waited();
     }
 
     void DrawLine(Target canvas, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
@@ -143,16 +177,19 @@ public:
 
     void PrintLine(Target canvas, std::string_view text) override
     {
-        const QFont &font = canvas == Target::MapCanvas ? mapFont_ : legendFont_;
-        const QFontMetricsF &metrics = canvas == Target::MapCanvas ? mapMetrics_ : legendMetrics_;
+        const bool map = canvas == Target::MapCanvas;
+        const QFontMetricsF &metrics = map ? mapMetrics_ : legendMetrics_;
         QPointF &at = Position(canvas);
         if (!text.empty()) {
-            Flush();
-            Use(canvas);
-            painter_.setFont(font);
-            painter_.setPen(Qt::black);
-            penSet_ = false;
-            painter_.drawText(Device(canvas, at.x(), at.y()) + QPointF(0, metrics.ascent()), FromUtf8(text));
+            const QPointF baseline = Device(canvas, at.x(), at.y()) + QPointF(0, metrics.ascent());
+            if (map) {
+                texts_.emplace_back(baseline, FromUtf8(text));
+                Waited();
+            } else {
+                painter_.setFont(legendFont_);
+                painter_.setPen(Qt::black);
+                painter_.drawText(baseline, FromUtf8(text));
+            }
         }
         at = {0, at.y() + metrics.height() / dotsPerMm_ * CanvasUnitsPerMm};
     }
@@ -164,6 +201,19 @@ public:
     }
 
 private:
+    struct Pen
+    {
+        QColor Colour;
+        double Width; // device units
+        std::vector<QPolygonF> Lines;
+    };
+    struct Dots
+    {
+        QColor Colour;
+        QPolygonF At;
+    };
+    static constexpr int64_t MostWaiting = 20000;
+
     QRectF Rect(const SheetRect &rect) const
     {
         return {rect.Left * dotsPerMm_, rect.Top * dotsPerMm_, rect.Width * dotsPerMm_, rect.Height * dotsPerMm_};
@@ -179,16 +229,10 @@ private:
         return {origin.left() + x * perUnit, origin.top() + y * perUnit};
     }
 
-    // The map canvas is clipped to the map area, the legend is not.
-    void Use(Target canvas)
+    void Waited()
     {
-        if (canvas == clipped_)
-            return;
-        clipped_ = canvas;
-        if (canvas == Target::MapCanvas)
-            painter_.setClipRect(mapArea_);
-        else
-            painter_.setClipping(false);
+        if (++waiting_ >= MostWaiting)
+            Finish();
     }
 
     void Line(Target canvas, double x1, double y1, double x2, double y2, const std::optional<Colour> &colour)
@@ -199,46 +243,24 @@ private:
         auto inside = ClipSegment({x1, y1, x2, y2}, 0, 0, mapWidth_, mapHeight_);
         if (!inside)
             return;
-        QColor wanted = ToQColor(colour);
+        const QColor wanted = ToQColor(colour);
+        const double width = (penPixels_ >= 2 ? StyledLineWidth * penPixels_ / 2 : PlainLineWidth) * dotsPerMm_;
+        if (!lastPen_ || lastPen_->Colour != wanted || lastPen_->Width != width) {
+            lastPen_ = nullptr;
+            for (Pen &pen : pens_)
+                if (pen.Colour == wanted && pen.Width == width)
+                    lastPen_ = &pen;
+            if (!lastPen_)
+                lastPen_ = &pens_.emplace_back(Pen{wanted, width, {}});
+        }
         const QPointF from = Device(canvas, inside->X1, inside->Y1);
         const QPointF to = Device(canvas, inside->X2, inside->Y2);
-        const bool samePen = penSet_ && wanted == penColour_ && penPixels_ == penSetPixels_;
-        // A chain's lines, one after the other in one pen, are one polyline.
-        if (samePen && !pending_.isEmpty() && pending_.back() == from) {
-            pending_.append(to);
-            return;
-        }
-        Flush();
-        Use(canvas);
-        if (!samePen) {
-            double width = penPixels_ >= 2 ? StyledLineWidth * penPixels_ / 2 : PlainLineWidth;
-            painter_.setPen(QPen(wanted, width * dotsPerMm_, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-            painter_.setBrush(Qt::NoBrush);
-            penColour_ = wanted;
-            penSetPixels_ = penPixels_;
-            penSet_ = true;
-        }
-        pending_ = {from, to};
-    }
-
-    void Flush()
-    {
-        if (pending_.size() > 1)
-            painter_.drawPolyline(pending_);
-        pending_.clear();
-    }
-
-    // A point in a round pen as wide as the dot.
-    void FlushDots()
-    {
-        if (dots_.isEmpty())
-            return;
-        Flush();
-        Use(Target::MapCanvas);
-        painter_.setPen(QPen(dotColour_, DotDiameter * dotsPerMm_, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        penSet_ = false;
-        painter_.drawPoints(dots_);
-        dots_.clear();
+        auto &lines = lastPen_->Lines;
+        if (!lines.empty() && lines.back().back() == from)
+            lines.back().append(to);
+        else
+            lines.push_back(QPolygonF{from, to});
+        Waited();
     }
 
     QPainter &painter_;
@@ -248,15 +270,14 @@ private:
     double mapWidth_, mapHeight_; // canvas units
     QFont mapFont_, legendFont_;
     QFontMetricsF mapMetrics_, legendMetrics_;
-    QPolygonF pending_; // device units
-    QPolygonF dots_;
-    QColor dotColour_;
     QPointF mapPosition_{0, 0}, legendPosition_{0, 0}; // canvas units
     int32_t penPixels_ = 1;
-    bool penSet_ = false;
-    QColor penColour_;
-    int32_t penSetPixels_ = 0;
-    std::optional<Target> clipped_;
+
+    std::deque<Pen> pens_; // in the order they were first used; kept, so that lastPen_ stays valid
+    Pen *lastPen_ = nullptr;
+    std::vector<Dots> dots_;
+    std::vector<std::pair<QPointF, QString>> texts_;
+    int64_t waiting_ = 0;
 };
 
 // Everything of the sheet that is not the map.
@@ -474,7 +495,6 @@ void PaintSheet(QPainter &painter, double dotsPerMm, const Session &session, con
     DrawMap(copy, windows, request.Database, request.MapFile, options);
     windows.Finish();
 
-    painter.setClipping(false);
     if (request.Grid)
         furniture.Ticks(interval);
     furniture.Boxes();
