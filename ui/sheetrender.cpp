@@ -412,12 +412,16 @@ public:
         double width = (box.Width - 2 * BoxPadding) * dotsPerMm_;
         QFont titleFont = SheetFont(12, dotsPerMm_, true);
         QFont font = SheetFont(SheetTextPoints, dotsPerMm_);
-        QFontMetricsF titleMetrics(titleFont, painter_.device());
         QFontMetricsF metrics(font, painter_.device());
-        double y = box.Top + BoxPadding + titleMetrics.ascent() / dotsPerMm_;
+        // The title takes two lines where it needs them; what is longer still is cut.
         QString title = request.Title.isEmpty() ? FileName(request.MapFile) : request.Title;
-        Text(left, y, titleMetrics.elidedText(title, Qt::ElideRight, width), titleFont);
-        y += LineHeight(titleFont) + 1;
+        const QFontMetricsF titleMetrics(titleFont, painter_.device());
+        const QRectF titleRoom(At(left, box.Top + BoxPadding), QSizeF(width, 2 * titleMetrics.lineSpacing()));
+        painter_.setFont(titleFont);
+        painter_.setPen(Qt::black);
+        QRectF used;
+        painter_.drawText(titleRoom, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, title, &used);
+        double y = (std::min(used.bottom(), titleRoom.bottom())) / dotsPerMm_ + 1;
         auto line = [&](const char *label, const QString &value) {
             if (value.isEmpty())
                 return;
