@@ -7,6 +7,8 @@
 #   - BuildDatabase on 10^6 points within 1.5x of its floor;
 #   - DrawMap of 10^6 instructions within 1.5x of its floor, survey-like
 #     and worst-case maps;
+#   - a sheet of 10^5 survey-like instructions to PDF within 3x of the
+#     screen's drawing run of the same map (PNG shown beside it);
 #   - peak RSS of a build of 10^6 points within 2 MiB of one of 10^3;
 #   - peak RSS of a draw of 10^6 instructions within 2 MiB of one of 10^4
 #     (the canvases are the same size in both);
@@ -70,6 +72,7 @@ while read -r _ label bytes instructions; do
   row "$label-size" "$(awk -v b="$bytes" 'BEGIN { printf "%.1f MiB", b / 1048576 }')" - - - - \
     "$(awk -v b="$bytes" -v n="$instructions" 'BEGIN { printf "%.0f bytes an instruction", b / n }')"
 done < <(grep -h '^DXFSIZE ' "$work/dxf.out" 2>/dev/null || true)
+run_benchmark sheet "$bench/chartis_bench_sheet" "$@"
 
 # ---------------------------------------------------------------- memory
 

@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QFont>
 #include <QGroupBox>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -22,6 +23,7 @@
 #include "ui/form2.h"
 #include "ui/qtwindowsystem.h"
 #include "ui/runcommand.h"
+#include "ui/sheetdialog.h"
 #include "ui/twips.h"
 
 namespace chartis {
@@ -131,6 +133,12 @@ Form1::Form1(Dialogs &dialogs, QWidget *parent)
     windows_ = std::make_unique<QtWindowSystem>(*form2_, *Label7);
     connect(form2_.get(), &Form2::MapCanvasPressed, this, &Form1::Picture1MouseDown);
     connect(form2_.get(), &Form2::ExitChosen, this, &Form1::Map2Click);
+    QAction *print = form2_->AddMapItem("Print1", QString::fromUtf8("Εκτύπωση…"));
+    print->setShortcut(QKeySequence::Print);
+    connect(print, &QAction::triggered, this, &Form1::PrintClick);
+    QAction *exportSheet = form2_->AddMapItem("Export1", QString::fromUtf8("Εξαγωγή φύλλου…"));
+    exportSheet->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+    connect(exportSheet, &QAction::triggered, this, &Form1::ExportClick);
     MapDxf = form2_->AddMapItem("MapDxf", QString::fromUtf8("Εξαγωγή DXF…"));
     connect(MapDxf, &QAction::triggered, this, &Form1::MapDxfClick);
 }
@@ -244,6 +252,35 @@ void Form1::MapDxfClick()
     }
     ChooseAndExportDxf(dialogs_, form2_.get(), session_, ToPath(state_.DatabasePath), ToPath(state_.MapFilePath),
                        windows_->GetScreenSize());
+}
+
+namespace {
+
+// The files of a sheet: those chosen now.
+SheetRequest SheetFiles(const ProgramState &state)
+{
+    SheetRequest files;
+    files.Database = ToPath(state.DatabasePath);
+    files.MapFile = ToPath(state.MapFilePath);
+    files.CoordinateList = ToPath(state.CoordinatesPath);
+    return files;
+}
+
+} // namespace
+
+void Form1::PrintClick()
+{
+    RunCommand(dialogs_, form2_.get(), [this] { PrintSheetCommand(form2_.get(), session_, SheetFiles(state_)); });
+}
+
+void Form1::ExportClick()
+{
+    RunCommand(dialogs_, form2_.get(), [this] {
+        ExportSheetCommand(form2_.get(), session_, SheetFiles(state_),
+                           [this](const QString &filter, const QString &offered, QString &chosenFilter) {
+                               return ChooseSheetFileWithDialog(form2_.get(), filter, offered, chosenFilter);
+                           });
+    });
 }
 
 } // namespace chartis

@@ -68,6 +68,9 @@ private slots:
     void Picture1MouseDown(float x, float y);
     void Map2Click();
     void MapDxfClick();
+    // The map window's sheet items: print, export.
+    void PrintClick();
+    void ExportClick();
 
 private:
     void ChooseFile(const QString &filter, QString &path, QLabel *label, bool &chosen);
