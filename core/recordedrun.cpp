@@ -317,6 +317,13 @@ std::string_view StyleColourName(int32_t style)
     }
 }
 
+std::string UnreadInstructionDescription(const chartis::Failure &failure)
+{
+    if (failure.Kind() == FailureKind::EndOfFile)
+        return "το αρχείο τελειώνει χωρίς εντολή τέλους";
+    return "η εντολή δεν διαβάζεται";
+}
+
 std::string InstructionDescription(const RecordedRun &run, size_t number)
 {
     const RecordedInstruction &instruction = run.Instruction(number);

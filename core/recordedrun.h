@@ -171,6 +171,9 @@ private:
 // σε 15", "αλυσίδα στυλ 2 από το 40 ως το 55: σημεία 40, 41, …", "σύμβολο Σ
 // (σπίτι) στο 7", "υψόμετρο στο 9", "ευθεία, στυλ 9: δεν σχεδιάζεται".
 std::string InstructionDescription(const RecordedRun &run, size_t number);
+// What stands in the row of an instruction that the map file did not give
+// whole (the run's failure says why).
+std::string UnreadInstructionDescription(const chartis::Failure &failure);
 // The colour of a line style in words, empty for a style that draws nothing.
 std::string_view StyleColourName(int32_t style);
 

@@ -183,6 +183,7 @@ struct FailingCase
     std::string map;
     size_t recorded;  // instructions recorded
     size_t failing;   // the failing instruction
+    std::string unread = {}; // its row, when it was not read whole
 };
 
 class FailingRun : public Recorded, public testing::WithParamInterface<FailingCase> {};
@@ -201,6 +202,9 @@ TEST_P(FailingRun, SelectsTheFailingInstructionAndDrawsNoLegendThere)
         EXPECT_EQ(Replayed(run, k), PlainRun(MapOf(k))) << "k = " << k;
     }
     EXPECT_FALSE(run.LegendAfter(param.failing));
+    if (param.failing > param.recorded) {
+        EXPECT_EQ(UnreadInstructionDescription(*run.RunFailure()), param.unread);
+    }
     EXPECT_EQ(Replayed(run, param.failing), PlainRun(param.map));
 }
 
@@ -208,8 +212,9 @@ INSTANTIATE_TEST_SUITE_P(
     Failures, FailingRun,
     testing::Values(FailingCase{"PointWithoutRecord", MapOf(2, "L, 3, 10, 99\nL, 3, 10, 11\nL, 0, 0, 0\n"), 3, 3},
                     FailingCase{"ChainAfterItsStartDot", MapOf(3, "D, 3, 13, 10\nL, 0, 0, 0\n"), 4, 4},
-                    FailingCase{"NoEndMarker", MapOf(3, ""), 3, 4},
-                    FailingCase{"ValueNotANumber", MapOf(2, "L, x, 1, 2\n"), 2, 3}),
+                    FailingCase{"NoEndMarker", MapOf(3, ""), 3, 4, "το αρχείο τελειώνει χωρίς εντολή τέλους"},
+                    FailingCase{"ShortEndMarker", MapOf(3, "L, 0, 0\n"), 3, 4, "το αρχείο τελειώνει χωρίς εντολή τέλους"},
+                    FailingCase{"ValueNotANumber", MapOf(2, "L, x, 1, 2\n"), 2, 3, "η εντολή δεν διαβάζεται"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(Recorded, ARunThatDoesNotStartHasNoSteps)
