@@ -29,8 +29,8 @@ void DrawingStepper::Reset(const RecordedRun *run)
     for (const RecordedOperation &operation : run->AllOperations())
         if (operation.What != RecordedOperation::Kind::Clear && operation.What != RecordedOperation::Kind::PenWidth)
             ++drawn;
-    if (drawn > KeptOperations)
-        spacing_ = std::max<size_t>(1, run->InstructionCount() * KeptOperations / drawn);
+    if (drawn > keptOperations_)
+        spacing_ = std::max<size_t>(1, run->InstructionCount() * keptOperations_ / drawn);
 }
 
 void DrawingStepper::ShowStep(size_t k)

@@ -35,8 +35,10 @@ public:
     bool Shows() const { return shown_; }
     size_t Step() const { return step_; }
 
-    // The drawing operations between two kept pictures.
+    // The drawing operations between two kept pictures; a run of fewer
+    // keeps none. Taken at the next Reset.
     static constexpr size_t KeptOperations = 16384;
+    void SetKeptOperations(size_t operations) { keptOperations_ = operations > 0 ? operations : 1; }
     size_t KeptPictures() const { return pictures_.size(); }
     size_t KeptBytes() const;
 
@@ -53,6 +55,7 @@ private:
     WindowSystem &windows_;
     ImageCanvas &map_;
     const RecordedRun *run_ = nullptr;
+    size_t keptOperations_ = KeptOperations;
     size_t spacing_ = 0; // steps between kept pictures; 0: none kept
     std::map<size_t, Picture> pictures_;
     bool shown_ = false;

@@ -57,7 +57,7 @@ public:
     QAction *LabelsItem() { return labelsItem_; }
     InstructionWindow &Instructions() { return *window_; }
     MapOverlay &Overlay() { return *overlay_; }
-    const DrawingStepper &Stepper() const { return stepper_; }
+    DrawingStepper &Stepper() { return stepper_; }
     const RecordedRun *Run() const { return run_.get(); }
 
     // The canvases after step k of the run, as the instruction window asks.
