@@ -134,7 +134,7 @@ int RunCommandLine(std::span<const std::string> arguments, std::span<const Comma
         err << failure.Text() << "\n";
         return ExitFailed;
     } catch (const std::exception &error) {
-        err << "Εσωτερικό σφάλμα του προγράμματος: " << error.what() << "\n";
+        err << InternalErrorText(error.what()) << "\n";
         return ExitFailed;
     }
 }

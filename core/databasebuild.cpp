@@ -25,11 +25,6 @@ bool SameFile(const std::filesystem::path &a, const std::filesystem::path &b)
     return std::filesystem::equivalent(a, b, error) && !error;
 }
 
-struct Extents
-{
-    double MinX, MaxX, MinY, MaxY;
-};
-
 void Build(Session &session, const std::filesystem::path &listPath, const std::filesystem::path &databasePath)
 {
     ValueReader list(listPath, FileRole::CoordinateList);
@@ -62,14 +57,7 @@ void Build(Session &session, const std::filesystem::path &listPath, const std::f
     }
     // The end entry's X, Y and elevation are still in the buffer.
     int32_t pointCount = e - 1;
-    buffer.Number = pointCount;
-    WritePointRecord(session, database, 1);
-    buffer.X = extents.MinX;
-    buffer.Y = extents.MaxY;
-    WritePointRecord(session, database, 2);
-    buffer.X = extents.MaxX;
-    buffer.Y = extents.MinY;
-    WritePointRecord(session, database, 3);
+    WriteDatabaseHeader(session, database, pointCount, extents);
     database.Commit(PointRecordNumber(pointCount));
 }
 

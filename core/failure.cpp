@@ -2,6 +2,7 @@
 // Copyright 2026 The chartis authors
 #include "core/failure.h"
 
+#include <cmath>
 #include <utility>
 
 #include "core/utf8.h"
@@ -35,7 +36,7 @@ std::string InNamed(FileRole role, const std::filesystem::path &path)
 // none (overlong forms and surrogates included).
 size_t Utf8Length(std::string_view text, size_t at)
 {
-    auto byte = [&](size_t k) { return at + k < text.size() ? static_cast<unsigned char>(text[at + k]) : 0; };
+    auto byte = [&](size_t k) { return static_cast<unsigned char>(at + k < text.size() ? text[at + k] : '\0'); };
     unsigned char lead = byte(0);
     if (lead < 0x80)
         return 1;
@@ -98,6 +99,12 @@ std::string SystemReason(const std::error_code &error)
         return "είναι φάκελος, όχι αρχείο";
     if (error == std::errc::device_or_resource_busy || error == std::errc::text_file_busy)
         return "το χρησιμοποιεί άλλο πρόγραμμα";
+    if (error == std::errc::not_a_directory)
+        return "ένα μέρος της διαδρομής είναι αρχείο, όχι φάκελος";
+    if (error == std::errc::filename_too_long)
+        return "το όνομα είναι πολύ μεγάλο για το σύστημα αρχείων";
+    if (error == std::errc::too_many_symbolic_link_levels)
+        return "οι συμβολικοί σύνδεσμοι σχηματίζουν κύκλο";
     return "σφάλμα του συστήματος αρχείων (" + error.message() + ")";
 }
 
@@ -108,6 +115,18 @@ std::string PathText(const std::filesystem::path &path)
     // A name in bytes that are not UTF-8 shows U+FFFD for them.
     auto text = path.u8string();
     return ShownValue({reinterpret_cast<const char *>(text.data()), text.size()});
+}
+
+std::string InternalErrorText(std::string_view detail)
+{
+    std::string text = "Εσωτερικό σφάλμα του προγράμματος· η εντολή δεν ολοκληρώθηκε";
+    if (detail.empty())
+        return text;
+    std::string shown = ShownValue(detail);
+    for (char &c : shown)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+            c = ' ';
+    return text + " (" + shown + ")";
 }
 
 std::string_view FailureKindName(FailureKind kind)
@@ -169,6 +188,61 @@ Failure Failure::CannotOpen(FileRole role, const std::filesystem::path &path, co
     return CannotOpen(role, path, SystemReason(error));
 }
 
+Failure Failure::NotARegularFile(FileRole role, const std::filesystem::path &path, FileType type)
+{
+    std::string_view what = "δεν είναι κανονικό αρχείο";
+    switch (type) {
+    case FileType::Folder: what = "είναι φάκελος, όχι αρχείο"; break;
+    case FileType::Fifo: what = "είναι σωλήνωση (FIFO), όχι κανονικό αρχείο"; break;
+    case FileType::Device: what = "είναι συσκευή, όχι κανονικό αρχείο"; break;
+    case FileType::Socket: what = "είναι υποδοχή (socket), όχι κανονικό αρχείο"; break;
+    case FileType::Regular:
+    case FileType::Missing:
+    case FileType::Other: break;
+    }
+    return CannotOpen(role, path, what);
+}
+
+Failure Failure::EndsInSeparator(FileRole role, const std::filesystem::path &path, const std::filesystem::path &named,
+                                 FileType type)
+{
+    std::string why = "το όνομα τελειώνει σε «/», άρα δείχνει φάκελο· ";
+    if (type == FileType::Regular)
+        why += "το «" + PathText(named) + "» όμως είναι αρχείο (γράψε το όνομα χωρίς το «/»)";
+    else if (type == FileType::Missing)
+        why += "ο φάκελος «" + PathText(named) + "» δεν υπάρχει";
+    else
+        why += "το «" + PathText(named) + "» δεν είναι φάκελος";
+    return CannotOpen(role, path, why);
+}
+
+Failure Failure::NoFolder(FileRole role, const std::filesystem::path &path, const std::filesystem::path &folder,
+                          FileType type)
+{
+    if (type == FileType::Missing)
+        return CannotOpen(role, path, "ο φάκελος «" + PathText(folder) + "» δεν υπάρχει");
+    if (type == FileType::Regular)
+        return CannotOpen(role, path, "το «" + PathText(folder) + "» είναι αρχείο, όχι φάκελος");
+    return CannotOpen(role, path, "το «" + PathText(folder) + "» δεν είναι φάκελος");
+}
+
+Failure Failure::NoWorkFile(const std::filesystem::path &database, const std::filesystem::path &folder,
+                            const std::error_code &error)
+{
+    // The new database is written beside the old one first, then takes its
+    // place: the folder must take a new file.
+    std::string where = "«" + PathText(folder) + "»";
+    if (error == std::errc::read_only_file_system)
+        return CannotOpen(FileRole::Database, database,
+                          "ο δίσκος του φακέλου " + where + " δέχεται μόνο ανάγνωση· δεν επιτρέπεται νέο αρχείο εκεί");
+    if (error == std::errc::permission_denied || error == std::errc::operation_not_permitted)
+        return CannotOpen(FileRole::Database, database,
+                          "δεν επιτρέπεται η εγγραφή στον φάκελο " + where
+                              + ", όπου γράφεται πρώτα η νέα βάση για να πάρει μετά τη θέση της παλιάς");
+    return CannotOpen(FileRole::Database, database,
+                      "δεν γίνεται νέο αρχείο στον φάκελο " + where + ": " + SystemReason(error));
+}
+
 Failure Failure::SameFile(const std::filesystem::path &list, const std::filesystem::path &database)
 {
     return {FailureKind::SameFile, "το αρχείο συντεταγμένων «" + PathText(list) + "» και η βάση δεδομένων «"
@@ -195,6 +269,8 @@ Failure Failure::BadValue(FileRole role, const std::filesystem::path &path, Text
     std::string text;
     if (cause == BadValueCause::Empty)
         text = "κενή τιμή";
+    else if (cause == BadValueCause::Nul)
+        text = "χαρακτήρας NUL (byte 0)";
     else
         text = "μη έγκυρη τιμή «" + ShownValue(value) + "»";
     text += " " + InNamed(role, path) + ", " + PlaceText(place) + ": ";
@@ -207,6 +283,7 @@ Failure Failure::BadValue(FileRole role, const std::filesystem::path &path, Text
     case BadValueCause::OutOfRange:
         text += "ο αριθμός βγαίνει έξω από τα όρια ακεραίου 32 bit (−2147483648 έως 2147483647)";
         break;
+    case BadValueCause::Nul: text += "ένα αρχείο κειμένου δεν έχει τέτοιο χαρακτήρα"; break;
     case BadValueCause::BeyondDouble:
         text += "ο αριθμός είναι πολύ μεγάλος ή πολύ κοντά στο μηδέν για το πρόγραμμα";
         break;
@@ -216,11 +293,16 @@ Failure Failure::BadValue(FileRole role, const std::filesystem::path &path, Text
     return failure;
 }
 
-Failure Failure::DatabaseEnded(const std::filesystem::path &path, int64_t record, int64_t recordsInFile)
+Failure Failure::DatabaseEnded(const std::filesystem::path &path, int64_t record, int64_t recordsInFile,
+                               int64_t bytesInFile)
 {
     std::string text;
-    if (recordsInFile == 0)
+    if (bytesInFile == 0)
         text = "η βάση δεδομένων «" + PathText(path) + "» είναι κενή· δημιούργησέ την πρώτα από ένα αρχείο συντεταγμένων";
+    else if (recordsInFile == 0)
+        text = "η βάση δεδομένων «" + PathText(path) + "» έχει μόνο " + std::to_string(bytesInFile)
+               + " byte, λιγότερα από μία εγγραφή (28 byte)· δεν είναι βάση αυτού του προγράμματος ή κόπηκε· "
+                 "δημιούργησέ την ξανά από ένα αρχείο συντεταγμένων";
     else
         text = "η βάση δεδομένων «" + PathText(path) + "» τελείωσε πριν από την εγγραφή " + std::to_string(record)
                + " (έχει " + std::to_string(recordsInFile) + (recordsInFile == 1 ? " εγγραφή)" : " εγγραφές)");
@@ -273,8 +355,15 @@ Failure Failure::CanvasOverflow(int32_t point, int64_t record)
     return failure;
 }
 
-Failure Failure::ZeroExtent(char axis)
+Failure Failure::ZeroExtent(char axis, double value)
 {
+    // No build writes an infinite corner: such a header is damaged.
+    if (std::isinf(value))
+        return {FailureKind::DivisionByZero,
+                std::string("διαίρεση με το μηδέν: και οι δύο γωνίες στην κεφαλίδα της βάσης έχουν ") + axis
+                    + (value > 0 ? " ίσο με +∞" : " ίσο με −∞")
+                    + ", οπότε δεν βγαίνει κλίμακα για τον χάρτη· η κεφαλίδα της βάσης είναι κατεστραμμένη "
+                      "(δημιούργησέ την ξανά)"};
     return {FailureKind::DivisionByZero,
             std::string("διαίρεση με το μηδέν: όλα τα σημεία της βάσης έχουν την ίδια ") + axis
                 + ", οπότε δεν βγαίνει κλίμακα για τον χάρτη"};

@@ -27,6 +27,9 @@ std::string_view FailureKindName(FailureKind kind);
 // Which of the program's files a failure is about.
 enum class FileRole { CoordinateList, Database, MapFile };
 
+// What a path names, for the messages of the files that are no regular file.
+enum class FileType { Regular, Missing, Folder, Fifo, Device, Socket, Other };
+
 // Why a text value was refused, so that the message can say it.
 enum class BadValueCause {
     NotANumber,     // anything else that does not read as a number
@@ -36,6 +39,7 @@ enum class BadValueCause {
     NotWhole,       // a point number such as 12.5
     OutOfRange,     // a point number beyond the signed 32-bit range
     BeyondDouble,   // a number too large or too small for a double
+    Nul,            // a NUL byte: no text file holds one
 };
 
 // A place in a text file; lines and columns count from 1.
@@ -70,18 +74,31 @@ public:
     static Failure IntegerOverflow();
     static Failure CannotOpen(FileRole role, const std::filesystem::path &path, std::string_view why);
     static Failure CannotOpen(FileRole role, const std::filesystem::path &path, const std::error_code &error);
+    // The path names a folder, a FIFO, a device or a socket.
+    static Failure NotARegularFile(FileRole role, const std::filesystem::path &path, FileType type);
+    // "points.raf/", where `named` is what the name without its "/" names.
+    static Failure EndsInSeparator(FileRole role, const std::filesystem::path &path,
+                                   const std::filesystem::path &named, FileType type);
+    // The folder of the file is missing or no folder.
+    static Failure NoFolder(FileRole role, const std::filesystem::path &path, const std::filesystem::path &folder,
+                            FileType type);
+    // The new database cannot be made in its folder.
+    static Failure NoWorkFile(const std::filesystem::path &database, const std::filesystem::path &folder,
+                              const std::error_code &error);
     static Failure SameFile(const std::filesystem::path &list, const std::filesystem::path &database);
     static Failure TextEnded(FileRole role, const std::filesystem::path &path, TextPlace place);
     static Failure BadValue(FileRole role, const std::filesystem::path &path, TextPlace place,
                             std::string_view value, BadValueCause cause);
-    static Failure DatabaseEnded(const std::filesystem::path &path, int64_t record, int64_t recordsInFile);
+    static Failure DatabaseEnded(const std::filesystem::path &path, int64_t record, int64_t recordsInFile,
+                                 int64_t bytesInFile);
     static Failure NoSuchRecord(int64_t record);
     static Failure NoSuchPoint(int32_t point);
     static Failure PointOutOfRange(int64_t point);
     static Failure PointOutOfRangeInDatabase(const std::filesystem::path &path, int64_t point, int64_t record);
     static Failure RecordNumberOverflow();
     static Failure CanvasOverflow(int32_t point, int64_t record);
-    static Failure ZeroExtent(char axis);
+    // Both corners of the header have `value` as their X or Y.
+    static Failure ZeroExtent(char axis, double value);
     static Failure ZeroScale();
     static Failure FileAccess(FileRole role, const std::filesystem::path &path, const std::error_code &error);
 
@@ -95,5 +112,11 @@ private:
 
 // A path as the user reads it in a message (UTF-8).
 std::string PathText(const std::filesystem::path &path);
+
+// The message for an exception that is no Failure: a fault of the program
+// itself, not of the user's files. `detail` is the exception's own text
+// (English, from a library), shown after the Greek sentence; empty when
+// nothing is known. One line, valid UTF-8.
+std::string InternalErrorText(std::string_view detail);
 
 } // namespace chartis

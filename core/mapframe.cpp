@@ -63,9 +63,9 @@ void ComputeScales(Session &session)
     double roomY = CheckedSub<int16_t>(f.MapHeight, margins);
     // Equal extents, also two equal infinities, leave nothing to divide by.
     if (f.MaxX == f.MinX)
-        throw Failure::ZeroExtent('X');
+        throw Failure::ZeroExtent('X', f.MinX);
     if (f.MaxY == f.MinY)
-        throw Failure::ZeroExtent('Y');
+        throw Failure::ZeroExtent('Y', f.MinY);
     double scaleX = roomX / (f.MaxX - f.MinX);
     double scaleY = roomY / (f.MaxY - f.MinY);
     if (session.UniformScale) {

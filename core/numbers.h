@@ -11,6 +11,8 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <type_traits>
+#include <utility>
 
 #include "core/failure.h"
 
@@ -23,7 +25,7 @@ namespace detail {
 template <CheckedInt Int>
 Int Narrow(int64_t wide)
 {
-    if (wide < std::numeric_limits<Int>::min() || wide > std::numeric_limits<Int>::max())
+    if (!std::in_range<Int>(wide))
         throw Failure::IntegerOverflow();
     return static_cast<Int>(wide);
 }

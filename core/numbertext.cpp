@@ -4,7 +4,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
 #include <string_view>
 
 namespace chartis {
@@ -30,7 +29,11 @@ std::string NumberText(double value)
     for (char c : written.substr(0, e))
         if (c != '.')
             digits += c;
-    int exponent = std::atoi(std::string(written.substr(e + 1)).c_str());
+    int exponent = 0;
+    auto exponentText = written.substr(e + 1);
+    if (exponentText.starts_with('+'))
+        exponentText.remove_prefix(1);
+    std::from_chars(exponentText.data(), exponentText.data() + exponentText.size(), exponent);
     while (digits.size() > 1 && digits.back() == '0')
         digits.pop_back();
 

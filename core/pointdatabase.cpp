@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <cerrno>
 #include <cstring>
 #include <limits>
 
@@ -16,14 +15,15 @@ namespace chartis {
 
 namespace {
 
-// Only big-endian machines need these two.
-[[maybe_unused]] void PutLittleEndian(unsigned char *to, uint64_t value, int bytes)
+// Little-endian whatever the machine: GCC and clang make one load or store
+// of each of these loops.
+void PutLittleEndian(unsigned char *to, uint64_t value, int bytes)
 {
     for (int i = 0; i < bytes; ++i)
         to[i] = static_cast<unsigned char>(value >> (8 * i));
 }
 
-[[maybe_unused]] uint64_t GetLittleEndian(const unsigned char *from, int bytes)
+uint64_t GetLittleEndian(const unsigned char *from, int bytes)
 {
     uint64_t value = 0;
     for (int i = 0; i < bytes; ++i)
@@ -31,89 +31,49 @@ namespace {
     return value;
 }
 
-std::error_code LastError()
-{
-    return errno != 0 ? std::error_code(errno, std::generic_category()) : std::make_error_code(std::errc::io_error);
-}
-
 } // namespace
 
 RecordBytes EncodeRecord(const PointRecord &record)
 {
-    RecordBytes bytes{};
-    if constexpr (std::endian::native == std::endian::little) {
-        std::memcpy(&bytes[0], &record.Number, 4);
-        std::memcpy(&bytes[4], &record.X, 8);
-        std::memcpy(&bytes[12], &record.Y, 8);
-        std::memcpy(&bytes[20], &record.Elevation, 8);
-    } else {
-        PutLittleEndian(&bytes[0], static_cast<uint32_t>(record.Number), 4);
-        PutLittleEndian(&bytes[4], std::bit_cast<uint64_t>(record.X), 8);
-        PutLittleEndian(&bytes[12], std::bit_cast<uint64_t>(record.Y), 8);
-        PutLittleEndian(&bytes[20], std::bit_cast<uint64_t>(record.Elevation), 8);
-    }
+    RecordBytes bytes;
+    PutLittleEndian(&bytes[0], static_cast<uint32_t>(record.Number), 4);
+    PutLittleEndian(&bytes[4], std::bit_cast<uint64_t>(record.X), 8);
+    PutLittleEndian(&bytes[12], std::bit_cast<uint64_t>(record.Y), 8);
+    PutLittleEndian(&bytes[20], std::bit_cast<uint64_t>(record.Elevation), 8);
     return bytes;
 }
 
 PointRecord DecodeRecord(const unsigned char *bytes)
 {
     PointRecord record;
-    if constexpr (std::endian::native == std::endian::little) {
-        std::memcpy(&record.Number, bytes, 4);
-        std::memcpy(&record.X, bytes + 4, 8);
-        std::memcpy(&record.Y, bytes + 12, 8);
-        std::memcpy(&record.Elevation, bytes + 20, 8);
-    } else {
-        record.Number = static_cast<int32_t>(static_cast<uint32_t>(GetLittleEndian(bytes, 4)));
-        record.X = std::bit_cast<double>(GetLittleEndian(bytes + 4, 8));
-        record.Y = std::bit_cast<double>(GetLittleEndian(bytes + 12, 8));
-        record.Elevation = std::bit_cast<double>(GetLittleEndian(bytes + 20, 8));
-    }
+    record.Number = static_cast<int32_t>(static_cast<uint32_t>(GetLittleEndian(bytes, 4)));
+    record.X = std::bit_cast<double>(GetLittleEndian(bytes + 4, 8));
+    record.Y = std::bit_cast<double>(GetLittleEndian(bytes + 12, 8));
+    record.Elevation = std::bit_cast<double>(GetLittleEndian(bytes + 20, 8));
     return record;
 }
 
 // ---------------------------------------------------------------- reading
 
-PointDatabase::PointDatabase(const std::filesystem::path &path) : path_(path)
+PointDatabase::PointDatabase(const std::filesystem::path &path)
+    : path_(path), file_(File::OpenForReading(path, FileRole::Database, true)), length_(file_.Size())
 {
-    std::error_code error;
-    if (path.empty())
-        throw Failure::CannotOpen(FileRole::Database, path, "");
-    if (std::filesystem::is_directory(path, error))
-        throw Failure::CannotOpen(FileRole::Database, path, std::make_error_code(std::errc::is_a_directory));
-    if (!std::filesystem::exists(path, error)) {
-        // A database that was chosen but never built is made, empty.
-        errno = 0;
-        std::ofstream create(path, std::ios::binary | std::ios::app);
-        if (!create.is_open())
-            throw Failure::CannotOpen(FileRole::Database, path, LastError());
-    }
-    errno = 0;
-    file_.open(path, std::ios::binary);
-    if (!file_.is_open())
-        throw Failure::CannotOpen(FileRole::Database, path, LastError());
-    auto size = std::filesystem::file_size(path, error);
-    if (error)
-        throw Failure::FileAccess(FileRole::Database, path, error);
-    length_ = static_cast<int64_t>(size);
-    cache_.resize(static_cast<size_t>(BlockSize) * BlockSlots);
+    // No more room than the file's blocks take.
+    auto blocks = std::clamp<int64_t>((length_ + BlockSize - 1) / BlockSize, 1, BlockSlots);
+    cache_ = std::make_unique_for_overwrite<unsigned char[]>(static_cast<size_t>(blocks * BlockSize));
     cachedBlock_.fill(-1);
 }
 
 const unsigned char *PointDatabase::Block(int64_t blockNumber)
 {
     auto slot = static_cast<size_t>(blockNumber % BlockSlots);
-    auto *data = cache_.data() + slot * BlockSize;
+    auto *data = cache_.get() + slot * BlockSize;
     if (cachedBlock_[slot] != blockNumber) {
         int64_t start = blockNumber * BlockSize;
-        auto size = std::min(BlockSize, length_ - start);
-        file_.clear();
-        file_.seekg(start);
-        file_.read(reinterpret_cast<char *>(data), size);
-        if (file_.gcount() != size) {
-            cachedBlock_[slot] = -1;
+        auto size = static_cast<size_t>(std::min(BlockSize, length_ - start));
+        cachedBlock_[slot] = -1;
+        if (file_.ReadAt(start, reinterpret_cast<char *>(data), size, FileRole::Database, path_) != size)
             throw Failure::FileAccess(FileRole::Database, path_, std::make_error_code(std::errc::io_error));
-        }
         cachedBlock_[slot] = blockNumber;
     }
     return data;
@@ -125,22 +85,8 @@ void PointDatabase::Read(int32_t record, PointRecord &into)
         throw Failure::NoSuchRecord(record);
     int64_t offset = RecordOffset(record);
     if (offset + RecordLength > length_)
-        throw Failure::DatabaseEnded(path_, record, RecordsInFile());
-    if (int64_t inBlock = offset % BlockSize; inBlock + RecordLength <= BlockSize) {
-        into = DecodeRecord(Block(offset / BlockSize) + inBlock);
-        return;
-    }
-    // This record lies across two blocks.
-    RecordBytes bytes;
-    for (int64_t done = 0; done < RecordLength;) {
-        int64_t at = offset + done;
-        const unsigned char *block = Block(at / BlockSize);
-        int64_t inBlock = at % BlockSize;
-        int64_t take = std::min(RecordLength - done, BlockSize - inBlock);
-        std::memcpy(bytes.data() + done, block + inBlock, static_cast<size_t>(take));
-        done += take;
-    }
-    into = DecodeRecord(bytes.data());
+        throw Failure::DatabaseEnded(path_, record, RecordsInFile(), length_);
+    into = DecodeRecord(Block(offset / BlockSize) + offset % BlockSize);
 }
 
 // ---------------------------------------------------------------- writing
@@ -149,62 +95,59 @@ namespace {
 constexpr size_t WriteBufferSize = 1 << 18;
 }
 
-std::filesystem::path DatabaseWriter::WorkFileFor(const std::filesystem::path &target)
-{
-    auto name = target.filename();
-    name += ".chartis-new";
-    return target.parent_path() / (std::filesystem::path(".") += name);
-}
-
 DatabaseWriter::DatabaseWriter(const std::filesystem::path &database) : database_(database), target_(database)
 {
     namespace fs = std::filesystem;
+    constexpr auto role = FileRole::Database;
     std::error_code error;
     if (database.empty())
-        throw Failure::CannotOpen(FileRole::Database, database, "");
+        throw Failure::CannotOpen(role, database, "");
     // When the database is a symbolic link, the file it points to is the
     // one that is replaced; the link stays. That file need not exist yet.
     for (int links = 0; fs::is_symlink(target_, error); ++links) {
         auto next = fs::read_symlink(target_, error);
         if (error || links == 40)
-            throw Failure::CannotOpen(FileRole::Database, database,
+            throw Failure::CannotOpen(role, database,
                                       error ? error : std::make_error_code(std::errc::too_many_symbolic_link_levels));
         target_ = next.is_absolute() ? next : target_.parent_path() / next;
     }
-    if (fs::is_directory(target_, error))
-        throw Failure::CannotOpen(FileRole::Database, database, std::make_error_code(std::errc::is_a_directory));
+    // "points.raf/" names a folder.
+    if (!target_.has_filename()) {
+        auto named = target_.parent_path();
+        auto type = TypeOf(named);
+        throw type == FileType::Folder ? Failure::NotARegularFile(role, database, type)
+                                       : Failure::EndsInSeparator(role, database, named, type);
+    }
     auto folder = target_.parent_path().empty() ? fs::path(".") : target_.parent_path();
-    if (!fs::is_directory(folder, error))
-        throw Failure::CannotOpen(FileRole::Database, database, "ο φάκελος «" + PathText(folder) + "» δεν υπάρχει");
-    oldExists_ = fs::exists(target_, error);
-    if (oldExists_) {
-        // The old database must be one that may be written, as it is
-        // about to be replaced.
-        errno = 0;
-        std::fstream probe(target_, std::ios::binary | std::ios::in | std::ios::out);
-        if (!probe.is_open())
-            throw Failure::CannotOpen(FileRole::Database, database, LastError());
+    if (auto folderType = TypeOf(folder); folderType != FileType::Folder)
+        throw Failure::NoFolder(role, database, folder, folderType);
+    std::error_code unknown;
+    auto type = TypeOf(target_, &unknown);
+    if (unknown)
+        throw Failure::CannotOpen(role, database, unknown);
+    if (type != FileType::Missing) {
+        // Refuses a FIFO, a device or a folder without opening it for
+        // writing; the old database must be one that may be written, as it
+        // is about to be replaced.
+        old_ = File::OpenForReading(target_, role);
+        if (auto refused = CheckWritable(target_))
+            throw Failure::CannotOpen(role, database, refused);
     }
-    work_ = WorkFileFor(target_);
-    fs::remove(work_, error); // one left by a build that was killed
-    errno = 0;
-    out_.open(work_, std::ios::binary | std::ios::trunc | std::ios::out);
-    if (!out_.is_open())
-        throw Failure::CannotOpen(FileRole::Database, database, LastError());
-    if (oldExists_) {
-        auto perms = fs::status(target_, error).permissions();
-        if (!error)
-            fs::permissions(work_, perms, error); // the work file is open already
-    }
-    buffer_.resize(WriteBufferSize);
+    if (auto refused = File::CreateNew(folder, WorkFilePrefix, work_, workPath_))
+        throw Failure::NoWorkFile(database, folder, refused);
+    if (old_.IsOpen())
+        work_.TakeOwnerAndModeOf(old_);
+    if (WorkFileMade)
+        WorkFileMade(workPath_);
 }
 
 DatabaseWriter::~DatabaseWriter()
 {
-    if (!committed_) {
-        out_.close();
+    // Only the file this build made, and only while it is still the one
+    // of that name.
+    if (!committed_ && work_.IsOpen() && work_.IsAt(workPath_)) {
         std::error_code ignored;
-        std::filesystem::remove(work_, ignored);
+        std::filesystem::remove(workPath_, ignored);
     }
 }
 
@@ -217,11 +160,8 @@ void DatabaseWriter::Flush()
 {
     if (buffered_ == 0)
         return;
-    errno = 0;
-    out_.seekp(bufferStart_);
-    out_.write(buffer_.data(), static_cast<std::streamsize>(buffered_));
-    if (!out_)
-        Fail(LastError());
+    if (auto error = work_.WriteAt(bufferStart_, buffer_.data(), buffered_))
+        Fail(error);
     bufferStart_ += static_cast<int64_t>(buffered_);
     buffered_ = 0;
 }
@@ -235,6 +175,10 @@ void DatabaseWriter::Write(int32_t record, const PointRecord &from)
         Flush();
         bufferStart_ = offset;
     }
+    // The buffer grows as records come, so that a small database takes
+    // little memory.
+    if (buffered_ + RecordLength > buffer_.size())
+        buffer_.resize(std::min(std::max<size_t>(buffer_.size() * 2, 4096), WriteBufferSize));
     auto bytes = EncodeRecord(from);
     std::memcpy(buffer_.data() + buffered_, bytes.data(), bytes.size());
     buffered_ += bytes.size();
@@ -242,44 +186,32 @@ void DatabaseWriter::Write(int32_t record, const PointRecord &from)
 
 void DatabaseWriter::Commit(int32_t records)
 {
-    namespace fs = std::filesystem;
     Flush();
-    std::error_code error;
-    if (oldExists_) {
+    if (old_.IsOpen()) {
         // Records past the new ones keep the old file's bytes.
         int64_t newEnd = int64_t{records} * RecordLength;
-        auto oldSize = static_cast<int64_t>(fs::file_size(target_, error));
-        if (error)
-            Fail(error);
-        if (oldSize > newEnd) {
-            std::ifstream old(target_, std::ios::binary);
-            old.seekg(newEnd);
-            out_.seekp(newEnd);
-            std::vector<char> chunk(WriteBufferSize);
-            for (int64_t left = oldSize - newEnd; left > 0;) {
-                auto take = static_cast<std::streamsize>(std::min<int64_t>(left, WriteBufferSize));
-                errno = 0;
-                old.read(chunk.data(), take);
-                if (old.gcount() != take)
-                    Fail(LastError());
-                out_.write(chunk.data(), take);
-                if (!out_)
-                    Fail(LastError());
-                left -= take;
-            }
+        int64_t oldSize = old_.Size();
+        if (newEnd < oldSize)
+            buffer_.resize(WriteBufferSize);
+        for (int64_t at = newEnd; at < oldSize;) {
+            auto take = static_cast<size_t>(std::min<int64_t>(oldSize - at, WriteBufferSize));
+            if (old_.ReadAt(at, buffer_.data(), take, FileRole::Database, database_) != take)
+                Fail(std::make_error_code(std::errc::io_error));
+            if (auto error = work_.WriteAt(at, buffer_.data(), take))
+                Fail(error);
+            at += static_cast<int64_t>(take);
         }
+        old_.Close();
     }
-    errno = 0;
-    out_.flush();
-    if (!out_)
-        Fail(LastError());
-    out_.close();
-    if (!out_)
-        Fail(LastError());
-    fs::rename(work_, target_, error);
-    if (error)
+    // On the disk before it takes the old file's place, so that a power cut
+    // leaves the old database or the whole new one.
+    if (auto error = work_.Sync())
+        Fail(error);
+    if (auto error = work_.PutInPlace(workPath_, target_))
         Fail(error);
     committed_ = true;
+    if (auto error = work_.Close())
+        Fail(error);
 }
 
 // ---------------------------------------------------------------- the program's operations
@@ -301,6 +233,19 @@ void ReadPointRecord(Session &session, PointDatabase &database, int32_t record)
 void WritePointRecord(Session &session, DatabaseWriter &database, int32_t record)
 {
     database.Write(record, session.RecordBuffer);
+}
+
+void WriteDatabaseHeader(Session &session, DatabaseWriter &database, int32_t pointCount, const Extents &extents)
+{
+    auto &buffer = session.RecordBuffer;
+    buffer.Number = pointCount;
+    WritePointRecord(session, database, 1);
+    buffer.X = extents.MinX;
+    buffer.Y = extents.MaxY;
+    WritePointRecord(session, database, 2);
+    buffer.X = extents.MaxX;
+    buffer.Y = extents.MinY;
+    WritePointRecord(session, database, 3);
 }
 
 void ReadDatabaseHeader(Session &session, PointDatabase &database)

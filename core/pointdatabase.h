@@ -10,9 +10,10 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <vector>
+
+#include "core/fileio.h"
 
 namespace chartis {
 
@@ -40,11 +41,21 @@ PointRecord DecodeRecord(const unsigned char *bytes);
 // Byte offset of record n (n >= 1), in 64 bits.
 inline constexpr int64_t RecordOffset(int32_t record) { return (int64_t{record} - 1) * RecordLength; }
 
+// The rectangle that encloses the points, map units: the corners of the
+// header.
+struct Extents
+{
+    double MinX = 0;
+    double MaxX = 0;
+    double MinY = 0;
+    double MaxY = 0;
+};
+
 // A database opened for reading records by number. The file is read
 // through a bounded cache of blocks, so that a drawing run's many reads
 // cost no system call each. A missing file is created empty, as the
 // program has always done; a file that may be read but not written can
-// still be drawn.
+// still be drawn. Anything that is no regular file is refused.
 class PointDatabase
 {
 public:
@@ -56,27 +67,38 @@ public:
     const std::filesystem::path &Path() const noexcept { return path_; }
 
 private:
-    static constexpr int64_t BlockSize = 8192;
-    static constexpr int BlockSlots = 64; // at most 512 KiB held
+    // A whole number of records, so that no record lies across two blocks.
+    static constexpr int64_t BlockRecords = 292;
+    static constexpr int64_t BlockSize = BlockRecords * RecordLength; // 8176 bytes
+    static constexpr int BlockSlots = 64;                             // at most 511 KiB held
     const unsigned char *Block(int64_t blockNumber);
 
     std::filesystem::path path_;
-    std::ifstream file_;
+    File file_;
     int64_t length_ = 0;
-    std::vector<unsigned char> cache_;
+    std::unique_ptr<unsigned char[]> cache_;
     std::array<int64_t, BlockSlots> cachedBlock_{};
 };
 
 // Writes a new database beside the one at `database` and puts it in its
 // place only at Commit, so that an abandoned build leaves the old file
-// byte for byte as it was (or no file, where there was none). A symbolic
-// link keeps pointing to the replaced file; the old file's permissions are
-// kept.
+// byte for byte as it was (or no file, where there was none). The new file
+// is a work file of its own, made exclusively in the database's folder
+// under a short name that begins with WorkFilePrefix; nothing that was
+// there before is ever overwritten or removed, and two builds into one
+// database leave one of their results whole. Commit puts the work file's
+// bytes on the disk before it renames it into place, and the folder after.
+// A symbolic link keeps pointing to the replaced file; the old file's
+// permission bits are kept, and its owner and group where the user may
+// set them. Other hard links to the old file keep the old content.
 class DatabaseWriter
 {
 public:
-    // Throws open when the database exists but may not be written, when
-    // its folder does not exist or the new file cannot be made there.
+    static constexpr const char *WorkFilePrefix = ".chartis-";
+
+    // Throws open when the database exists but may not be written or is no
+    // regular file, when its folder does not exist or the work file cannot
+    // be made there.
     explicit DatabaseWriter(const std::filesystem::path &database);
     ~DatabaseWriter();
     DatabaseWriter(const DatabaseWriter &) = delete;
@@ -88,18 +110,22 @@ public:
     // are no part of the new database but are kept), then replaces it.
     void Commit(int32_t records);
 
-    // The name of the file being written, beside the database.
-    static std::filesystem::path WorkFileFor(const std::filesystem::path &target);
+    // The work file, beside the database.
+    const std::filesystem::path &WorkFile() const noexcept { return workPath_; }
+
+    // For tests only: called with the work file once it exists, so that a
+    // test can hold a build there while another one runs.
+    static inline void (*WorkFileMade)(const std::filesystem::path &workFile) = nullptr;
 
 private:
     void Flush();
-    void Fail(const std::error_code &error);
+    [[noreturn]] void Fail(const std::error_code &error);
 
     std::filesystem::path database_; // as the user chose it
     std::filesystem::path target_;   // the file that is replaced
-    std::filesystem::path work_;
-    bool oldExists_ = false;
-    std::ofstream out_;
+    File old_;                       // open while there is one
+    File work_;
+    std::filesystem::path workPath_;
     std::vector<char> buffer_; // records to be written from bufferStart_ on
     size_t buffered_ = 0;
     int64_t bufferStart_ = 0;
@@ -114,9 +140,14 @@ int32_t PointRecordNumber(int32_t point);
 PointDatabase OpenPointDatabase(const std::filesystem::path &path);
 void ReadPointRecord(Session &session, PointDatabase &database, int32_t record);
 void WritePointRecord(Session &session, DatabaseWriter &database, int32_t record);
-// PointCount from record 1, MinX and MaxY from record 2, MaxX and MinY
-// from record 3; nothing is checked.
+// The header: record 1 holds the point count, record 2 the upper-left
+// corner (MinX, MaxY), record 3 the lower-right one (MaxX, MinY).
+// ReadDatabaseHeader sets PointCount and the frame's extents from it and
+// checks nothing. WriteDatabaseHeader writes the three records through
+// RecordBuffer, whose X, Y and elevation (the end entry's) record 1 keeps
+// and whose elevation all three keep.
 void ReadDatabaseHeader(Session &session, PointDatabase &database);
+void WriteDatabaseHeader(Session &session, DatabaseWriter &database, int32_t pointCount, const Extents &extents);
 // Starts from an index of zeros, then enters records 4 to PointCount + 3.
 // Throws point-range for a point number outside 0 to 10000.
 void BuildPointIndex(Session &session, PointDatabase &database);

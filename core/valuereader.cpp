@@ -5,10 +5,11 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
-#include <cstddef>
 #include <cmath>
+#include <cstddef>
 #include <limits>
 #include <system_error>
+#include <utility>
 
 #include "core/utf8.h"
 
@@ -16,19 +17,21 @@ namespace chartis {
 
 namespace {
 
-constexpr size_t BufferSize = 1 << 16;
-// Only the first characters of a value ever count; a longer value is cut
-// so that a file of one endless line cannot fill the memory.
+constexpr int64_t BufferSize = 1 << 16;
+// Only the first characters of a text value ever count, and a message
+// shows only the first characters of a value: a file of one endless line
+// cannot fill the memory.
 constexpr size_t LongestValue = 256;
 
 // What each byte is to the reader. A carriage return counts as a blank:
 // the line feed after it ends the line.
-enum ByteClass : unsigned char { Plain, Blank, LineFeed, Comma };
+enum ByteClass : unsigned char { Plain, Blank, LineFeed, Comma, Nul };
 constexpr std::array<ByteClass, 256> ByteClasses = [] {
     std::array<ByteClass, 256> classes{};
     classes[' '] = classes['\t'] = classes['\r'] = Blank;
     classes['\n'] = LineFeed;
     classes[','] = Comma;
+    classes[0] = Nul;
     return classes;
 }();
 ByteClass ClassOf(char c) { return ByteClasses[static_cast<unsigned char>(c)]; }
@@ -44,39 +47,203 @@ int64_t Characters(const char *begin, const char *end)
 }
 
 bool IsLetter(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c >= 0x80; }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// from_chars takes no "+" in front; "+-1" stays refused.
+std::string_view WithoutPlus(std::string_view text)
+{
+    if (text.size() > 1 && text[0] == '+' && text[1] != '-' && text[1] != '+')
+        text.remove_prefix(1);
+    return text;
+}
+
+// An exponent beyond this makes every number of any length infinite or
+// zero; written exponents are held at it.
+constexpr int64_t LargestExponent = 1'000'000'000'000'000;
 
 } // namespace
 
-ValueReader::ValueReader(const std::filesystem::path &path, FileRole role)
-    : owned_(std::make_unique<std::ifstream>()), stream_(owned_.get()), path_(path), role_(role)
+// ---------------------------------------------------------------- numbers
+
+bool DecimalDigits::Add(char c)
 {
-    std::error_code error;
-    if (path.empty())
-        throw Failure::CannotOpen(role, path, "");
-    if (std::filesystem::is_directory(path, error))
-        throw Failure::CannotOpen(role, path, std::make_error_code(std::errc::is_a_directory));
-    owned_->open(path, std::ios::binary);
-    if (!owned_->is_open()) {
-        auto reason = std::filesystem::exists(path, error) ? std::make_error_code(std::errc::permission_denied)
-                                                           : std::make_error_code(std::errc::no_such_file_or_directory);
-        throw Failure::CannotOpen(role, path, reason);
+    switch (state_) {
+    case State::Start:
+        if (c == '+' || c == '-') {
+            negative_ = c == '-';
+            state_ = State::Sign;
+            return true;
+        }
+        [[fallthrough]];
+    case State::Sign:
+        if (IsDigit(c)) {
+            AddDigit(c, false);
+            state_ = State::Integer;
+            return true;
+        }
+        if (c == '.') {
+            state_ = State::Point;
+            return true;
+        }
+        break;
+    case State::Integer:
+        if (IsDigit(c)) {
+            AddDigit(c, false);
+            return true;
+        }
+        if (c == '.') {
+            state_ = State::Fraction;
+            return true;
+        }
+        if (c == 'e' || c == 'E') {
+            state_ = State::Mark;
+            return true;
+        }
+        break;
+    case State::Point: // a point with no digit before it
+        if (IsDigit(c)) {
+            AddDigit(c, true);
+            state_ = State::Fraction;
+            return true;
+        }
+        break;
+    case State::Fraction:
+        if (IsDigit(c)) {
+            AddDigit(c, true);
+            return true;
+        }
+        if (c == 'e' || c == 'E') {
+            state_ = State::Mark;
+            return true;
+        }
+        break;
+    case State::Mark:
+        if (c == '+' || c == '-') {
+            exponentNegative_ = c == '-';
+            state_ = State::ExponentSign;
+            return true;
+        }
+        [[fallthrough]];
+    case State::ExponentSign:
+    case State::Exponent:
+        if (IsDigit(c)) {
+            exponent_ = std::min(exponent_ * 10 + (c - '0'), LargestExponent);
+            state_ = State::Exponent;
+            return true;
+        }
+        break;
+    case State::Refused: break;
     }
+    state_ = State::Refused;
+    semicolon_ = semicolon_ || c == ';';
+    // Exponents are letters too, but a number's only ones.
+    letter_ = letter_ || (IsLetter(static_cast<unsigned char>(c)) && c != 'e' && c != 'E');
+    return false;
+}
+
+void DecimalDigits::AddDigit(char digit, bool fraction)
+{
+    mantissa_ = true;
+    if (significant_ == 0 && digit == '0') {
+        // A leading zero: only its place counts.
+        if (fraction)
+            --point_;
+        return;
+    }
+    ++significant_;
+    if (!fraction)
+        ++point_;
+    if (digits_.size() < KeptDigits)
+        digits_ += digit;
+    if (digit != '0')
+        lastNonZero_ = significant_;
+}
+
+DecimalDigits DecimalDigits::Of(std::string_view text)
+{
+    DecimalDigits digits;
+    for (char c : text)
+        digits.Add(c);
+    return digits;
+}
+
+bool DecimalDigits::IsNumber() const noexcept
+{
+    return mantissa_ && (state_ == State::Integer || state_ == State::Fraction || state_ == State::Exponent);
+}
+
+int64_t DecimalDigits::Exponent() const noexcept { return point_ + (exponentNegative_ ? -exponent_ : exponent_); }
+
+std::errc DecimalDigits::ToDouble(double &value) const
+{
+    if (lastNonZero_ == 0) {
+        value = negative_ ? -0.0 : 0.0;
+        return {};
+    }
+    // The same number in few characters: "-0.<digits>e<exponent>". Where
+    // digits were dropped that are not all zero, a 1 after the kept ones
+    // stands for them: no double lies nearer to the number than to that
+    // one, since a halfway point between two doubles has at most 767
+    // significant digits.
+    std::string text = negative_ ? "-0." : "0.";
+    auto kept = std::min<size_t>(digits_.size(), static_cast<size_t>(lastNonZero_));
+    text.append(digits_, 0, kept);
+    if (lastNonZero_ > static_cast<int64_t>(digits_.size()))
+        text += '1';
+    text += 'e';
+    text += std::to_string(std::clamp<int64_t>(Exponent(), -100'000, 100'000));
+    auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+    return result.ec;
+}
+
+bool DecimalDigits::IsWhole() const noexcept { return lastNonZero_ == 0 || lastNonZero_ <= Exponent(); }
+
+bool DecimalDigits::ToInt32(int32_t &value) const
+{
+    if (!IsWhole())
+        return false;
+    if (lastNonZero_ == 0) {
+        value = 0;
+        return true;
+    }
+    int64_t places = Exponent();
+    if (places > 10) // 10^10 and more
+        return false;
+    int64_t whole = 0;
+    for (int64_t i = 0; i < places; ++i)
+        whole = whole * 10 + (i < static_cast<int64_t>(digits_.size()) ? digits_[static_cast<size_t>(i)] - '0' : 0);
+    whole = negative_ ? -whole : whole;
+    if (!std::in_range<int32_t>(whole))
+        return false;
+    value = static_cast<int32_t>(whole);
+    return true;
+}
+
+// ---------------------------------------------------------------- the reader
+
+ValueReader::ValueReader(const std::filesystem::path &path, FileRole role)
+    : file_(File::OpenForReading(path, role)), path_(path), role_(role)
+{
+    // A small file takes a small buffer; one that grows while it is read
+    // takes more reads.
+    storageSize_ = static_cast<size_t>(std::clamp<int64_t>(file_.Size() + 1, 4096, BufferSize));
+    storage_ = std::make_unique_for_overwrite<char[]>(storageSize_);
+    data_ = storage_.get();
     Start();
 }
 
-ValueReader::ValueReader(std::istream &stream, const std::filesystem::path &path, FileRole role)
-    : stream_(&stream), path_(path), role_(role)
+ValueReader::ValueReader(std::string_view text, const std::filesystem::path &path, FileRole role)
+    : path_(path), role_(role), data_(text.data()), end_(text.size()), inMemory_(true), atEnd_(true)
 {
     Start();
 }
 
 void ValueReader::Start()
 {
-    buffer_.resize(BufferSize);
     Refill();
     // A byte-order mark, as Windows editors write one.
-    if (end_ >= 3 && static_cast<unsigned char>(buffer_[0]) == 0xEF && static_cast<unsigned char>(buffer_[1]) == 0xBB
-        && static_cast<unsigned char>(buffer_[2]) == 0xBF)
+    if (end_ >= 3 && static_cast<unsigned char>(data_[0]) == 0xEF && static_cast<unsigned char>(data_[1]) == 0xBB
+        && static_cast<unsigned char>(data_[2]) == 0xBF)
         position_ = 3;
 }
 
@@ -84,10 +251,7 @@ bool ValueReader::Refill()
 {
     if (atEnd_)
         return false;
-    stream_->read(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
-    auto got = static_cast<size_t>(stream_->gcount());
-    if (stream_->bad())
-        throw Failure::FileAccess(role_, path_, std::make_error_code(std::errc::io_error));
+    auto got = file_.Read(storage_.get(), storageSize_, role_, path_);
     position_ = 0;
     end_ = got;
     if (got == 0) {
@@ -101,12 +265,12 @@ int ValueReader::Peek()
 {
     if (position_ == end_ && !Refill())
         return -1;
-    return static_cast<unsigned char>(buffer_[position_]);
+    return static_cast<unsigned char>(data_[position_]);
 }
 
 void ValueReader::Advance()
 {
-    char c = buffer_[position_++];
+    char c = data_[position_++];
     if (c == '\n') {
         ++place_.Line;
         place_.Column = 1;
@@ -120,7 +284,7 @@ void ValueReader::SkipBlanks()
     for (;;) {
         if (position_ == end_ && !Refill())
             return;
-        if (ClassOf(buffer_[position_]) != Blank)
+        if (ClassOf(data_[position_]) != Blank)
             return;
         ++position_;
         ++place_.Column;
@@ -132,7 +296,7 @@ void ValueReader::SkipSpace()
     for (;;) {
         if (position_ == end_ && !Refill())
             return;
-        auto kind = ClassOf(buffer_[position_]);
+        auto kind = ClassOf(data_[position_]);
         if (kind == Blank) {
             ++place_.Column;
         } else if (kind == LineFeed) {
@@ -165,99 +329,124 @@ void ValueReader::ThrowEnded()
     throw Failure::TextEnded(role_, path_, last);
 }
 
+// At the NUL byte the reader has come to.
+void ValueReader::ThrowNul()
+{
+    valuePlace_ = place_;
+    token_.clear();
+    ThrowBadValue(BadValueCause::Nul);
+}
+
 void ValueReader::ThrowBadValue(BadValueCause cause)
 {
     throw Failure::BadValue(role_, path_, valuePlace_, token_, cause);
 }
 
-std::string_view ValueReader::ReadToken()
+void ValueReader::KeepShown(std::string_view text) { token_.assign(text.substr(0, LongestValue)); }
+
+bool ValueReader::ReadToken()
 {
     SkipSpace();
     if (Peek() < 0)
         ThrowEnded();
     valuePlace_ = place_;
-    if (buffer_[position_] == ',') {
+    if (data_[position_] == ',') {
         Advance();
         token_.clear();
         ThrowBadValue(BadValueCause::Empty);
     }
     // Most numbers lie whole in the buffer, with what ends them: they are
     // read where they lie.
-    const char *begin = buffer_.data() + position_;
-    const char *stop = buffer_.data() + end_;
+    const char *begin = data_ + position_;
+    const char *stop = data_ + end_;
     const char *end = begin;
     unsigned char seen = 0;
     for (; end != stop && ClassOf(*end) == Plain; ++end)
         seen |= static_cast<unsigned char>(*end);
-    if (end != stop) {
+    if (end != stop || inMemory_) {
         auto length = static_cast<size_t>(end - begin);
         position_ += length;
         place_.Column += (seen & 0x80) ? Characters(begin, end) : static_cast<int64_t>(length);
-        if (length <= LongestValue) {
+        if (end != stop) {
+            if (ClassOf(*end) == Nul)
+                ThrowNul();
             // The usual separator, taken at once; EndValue finds nothing more.
             if (*end == ',') {
                 ++position_;
                 ++place_.Column;
                 separated_ = true;
             }
-            return {begin, length};
         }
-        // A number cut short would read as another number.
-        token_.assign(begin, LongestValue);
-        ThrowBadValue(BadValueCause::NotANumber);
+        number_ = {begin, length};
+        return true;
     }
+    // The number goes on past the buffer's end: it is taken apart as it
+    // comes, however long it is.
+    digits_ = DecimalDigits();
     token_.clear();
-    bool cut = false;
     for (int c = Peek(); !EndsNumber(c); c = Peek()) {
+        digits_.Add(static_cast<char>(c));
         if (token_.size() < LongestValue)
             token_ += static_cast<char>(c);
-        else
-            cut = true;
         Advance();
     }
-    if (cut)
-        ThrowBadValue(BadValueCause::NotANumber);
-    return token_;
+    if (Peek() == 0)
+        ThrowNul();
+    return false;
 }
 
-namespace {
-
-// from_chars takes no "+" in front; "+-1" stays refused.
-std::string_view WithoutPlus(std::string_view text)
+void ValueReader::ThrowNotANumber(const DecimalDigits &digits)
 {
-    if (text.size() > 1 && text[0] == '+' && text[1] != '-' && text[1] != '+')
-        text.remove_prefix(1);
-    return text;
-}
-
-} // namespace
-
-double ValueReader::ParseNumber(std::string_view token)
-{
-    std::string_view text = WithoutPlus(token);
-    double value = 0;
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error == std::errc() && end == text.data() + text.size() && std::isfinite(value))
-        return value;
-    // Only now is it worth saying why.
-    token_.assign(token);
-    if (token.find(';') != std::string_view::npos)
+    if (digits.SawSemicolon())
         ThrowBadValue(BadValueCause::Semicolon);
-    // Digits that are a number, but one too large or with too small an
-    // exponent for a double ("1e400", "1e-400").
-    if (error == std::errc::result_out_of_range && end == text.data() + text.size())
-        ThrowBadValue(BadValueCause::BeyondDouble);
-    // Exponents are letters too, but a number's only ones; "inf" and
-    // "nan" are no coordinates.
-    for (unsigned char c : token)
-        if (IsLetter(c) && c != 'e' && c != 'E')
-            ThrowBadValue(BadValueCause::Letter);
+    // "inf" and "nan" are no coordinates.
+    if (digits.SawLetter())
+        ThrowBadValue(BadValueCause::Letter);
     ThrowBadValue(BadValueCause::NotANumber);
 }
 
+double ValueReader::ToDouble(const DecimalDigits &digits)
+{
+    if (!digits.IsNumber())
+        ThrowNotANumber(digits);
+    double value = 0;
+    auto error = digits.ToDouble(value);
+    // Digits that are a number, but one too large or with too small an
+    // exponent for a double ("1e400", "1e-400").
+    if (error == std::errc::result_out_of_range)
+        ThrowBadValue(BadValueCause::BeyondDouble);
+    if (error != std::errc() || !std::isfinite(value))
+        ThrowBadValue(BadValueCause::NotANumber);
+    return value;
+}
+
+int32_t ValueReader::ToWhole(const DecimalDigits &digits)
+{
+    if (!digits.IsNumber())
+        ThrowNotANumber(digits);
+    if (!digits.IsWhole())
+        ThrowBadValue(BadValueCause::NotWhole);
+    int32_t whole = 0;
+    if (!digits.ToInt32(whole))
+        ThrowBadValue(BadValueCause::OutOfRange);
+    return whole;
+}
+
+// The usual number is read by from_chars where it lies; only a number that
+// from_chars refuses, or one that crossed the buffer's end, is taken apart.
 double ValueReader::ReadNumber()
 {
-    double value = ParseNumber(ReadToken());
+    double value = 0;
+    if (ReadToken()) {
+        std::string_view text = WithoutPlus(number_);
+        auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+        if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) {
+            KeepShown(number_);
+            value = ToDouble(DecimalDigits::Of(number_));
+        }
+    } else {
+        value = ToDouble(digits_);
+    }
     EndValue();
     return value;
 }
@@ -265,18 +454,16 @@ double ValueReader::ReadNumber()
 int32_t ValueReader::ReadWholeNumber()
 {
     int32_t whole = 0;
-    std::string_view token = ReadToken();
-    std::string_view text = WithoutPlus(token);
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), whole);
-    if (error != std::errc() || end != text.data() + text.size()) {
-        // "12.0", "1.2e1" and numbers beyond 32 bits come this way.
-        double value = ParseNumber(token);
-        token_.assign(token);
-        if (value != std::floor(value))
-            ThrowBadValue(BadValueCause::NotWhole);
-        if (value < std::numeric_limits<int32_t>::min() || value > std::numeric_limits<int32_t>::max())
-            ThrowBadValue(BadValueCause::OutOfRange);
-        whole = static_cast<int32_t>(value);
+    if (ReadToken()) {
+        std::string_view text = WithoutPlus(number_);
+        auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), whole);
+        if (error != std::errc() || end != text.data() + text.size()) {
+            // "12.0", "1.2e1" and numbers beyond 32 bits come this way.
+            KeepShown(number_);
+            whole = ToWhole(DecimalDigits::Of(number_));
+        }
+    } else {
+        whole = ToWhole(digits_);
     }
     EndValue();
     return whole;
@@ -292,6 +479,8 @@ std::string ValueReader::ReadText()
     if (Peek() == '"') {
         Advance();
         for (int c = Peek(); c >= 0 && c != '"'; c = Peek()) {
+            if (c == 0)
+                ThrowNul();
             if (text.size() < LongestValue)
                 text += static_cast<char>(c);
             Advance();
@@ -300,24 +489,31 @@ std::string ValueReader::ReadText()
             Advance();
         // Whatever stands between the closing quote and the comma is no
         // part of the value.
-        for (int c = Peek(); c >= 0 && c != ',' && !IsLineEnd(c); c = Peek())
+        for (int c = Peek(); c >= 0 && c != ',' && !IsLineEnd(c); c = Peek()) {
+            if (c == 0)
+                ThrowNul();
             Advance();
+        }
     } else {
         // Usually the whole code and what ends it lie in the buffer.
-        const char *begin = buffer_.data() + position_;
-        const char *stop = buffer_.data() + end_;
+        const char *begin = data_ + position_;
+        const char *stop = data_ + end_;
         const char *end = begin;
-        while (end != stop && *end != ',' && *end != '\n' && *end != '\r')
+        while (end != stop && *end != ',' && *end != '\n' && *end != '\r' && *end != '\0')
             ++end;
-        if (end != stop && end - begin <= static_cast<std::ptrdiff_t>(LongestValue)) {
+        if ((end != stop || inMemory_) && end - begin <= static_cast<std::ptrdiff_t>(LongestValue)) {
             text.assign(begin, end);
             place_.Column += Characters(begin, end);
             position_ += text.size();
-            if (*end == ',')
+            if (end != stop && *end == '\0')
+                ThrowNul();
+            if (end != stop && *end == ',')
                 Advance();
             return text;
         }
         for (int c = Peek(); c >= 0 && c != ',' && !IsLineEnd(c); c = Peek()) {
+            if (c == 0)
+                ThrowNul();
             if (text.size() < LongestValue)
                 text += static_cast<char>(c);
             Advance();

@@ -11,31 +11,83 @@
 // a line; a UTF-8 byte-order mark at the start is skipped.
 //
 // Throws end-of-file when the file ends before the value, bad-value when
-// the value is not what its place needs.
+// the value is not what its place needs, or where a NUL byte stands (no
+// text file holds one).
 
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <istream>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "core/failure.h"
+#include "core/fileio.h"
 
 namespace chartis {
+
+// A decimal number as it is written, taken apart character by character:
+// its sign, its significant digits and where the decimal point stands
+// among them. Any number of digits may come; only the first KeptDigits are
+// kept, and of the rest only where the last one that is not zero stood:
+// neither a double nor the question whether a number is whole needs more.
+// The grammar is the one std::from_chars reads, with a "+" allowed in
+// front: [+-] digits [. digits] or [+-] . digits, then [eE [+-] digits].
+class DecimalDigits
+{
+public:
+    static constexpr size_t KeptDigits = 800;
+
+    // Takes the next character of the number; false once the characters
+    // can no longer be one.
+    bool Add(char c);
+    // The whole of `text`, taken apart.
+    static DecimalDigits Of(std::string_view text);
+
+    // Whether all the characters added form a number.
+    bool IsNumber() const noexcept;
+    // Why they do not, for the message: a semicolon or a letter was among them.
+    bool SawSemicolon() const noexcept { return semicolon_; }
+    bool SawLetter() const noexcept { return letter_; }
+
+    // The double nearest to the number, as std::from_chars gives it for
+    // the whole text; result_out_of_range where a double cannot hold it.
+    std::errc ToDouble(double &value) const;
+    // No digit that is not zero stands after the decimal point.
+    bool IsWhole() const noexcept;
+    // A whole number within 32 bits; false where it lies outside.
+    bool ToInt32(int32_t &value) const;
+
+private:
+    enum class State : unsigned char { Start, Sign, Integer, Point, Fraction, Mark, ExponentSign, Exponent, Refused };
+    void AddDigit(char digit, bool fraction);
+    int64_t Exponent() const noexcept; // of the first significant digit's place, plus one
+
+    State state_ = State::Start;
+    bool negative_ = false;
+    bool mantissa_ = false; // a digit before the exponent
+    bool exponentNegative_ = false;
+    bool semicolon_ = false;
+    bool letter_ = false;
+    std::string digits_;     // significant digits, the first KeptDigits of them
+    int64_t significant_ = 0; // how many there were
+    int64_t lastNonZero_ = 0; // the place of the last one that is not zero, from 1
+    int64_t point_ = 0;       // value = 0.digits x 10^(point_ + exponent)
+    int64_t exponent_ = 0;    // as written, saturated
+};
 
 class ValueReader
 {
 public:
-    // Opens the file; throws open when it cannot be read.
+    // Opens the file without waiting; throws open when it cannot be read
+    // or is no regular file.
     ValueReader(const std::filesystem::path &path, FileRole role);
-    // Reads from a stream the caller keeps; `path` only names it in messages.
-    ValueReader(std::istream &stream, const std::filesystem::path &path, FileRole role);
+    // Reads text that the caller keeps; `path` only names it in messages.
+    ValueReader(std::string_view text, const std::filesystem::path &path, FileRole role);
 
     double ReadNumber();
-    // A whole number in the signed 32-bit range; "12.0" and "1.2e1" read as 12.
+    // A whole number in the signed 32-bit range; "12.0" and "1.2e1" read as
+    // 12. Wholeness is decided from the digits: "12.0000000000000001" is no
+    // whole number.
     int32_t ReadWholeNumber();
     // Leading blanks are skipped, the rest kept; very long texts are cut
     // (only their first characters ever count).
@@ -53,25 +105,34 @@ private:
     void SkipBlanks();
     void EndValue();
     [[noreturn]] void ThrowEnded();
-    // The characters of a number: a view into the buffer, or into token_
-    // where the number crosses the buffer's end. Valid until the next read.
-    std::string_view ReadToken();
-    double ParseNumber(std::string_view token);
+    [[noreturn]] void ThrowNul();
+    // The characters of a number. True where they lie whole in the buffer,
+    // as number_ (valid until the next read); false where they crossed its
+    // end and were taken apart into digits_ as they came.
+    bool ReadToken();
+    double ToDouble(const DecimalDigits &digits);
+    int32_t ToWhole(const DecimalDigits &digits);
+    [[noreturn]] void ThrowNotANumber(const DecimalDigits &digits);
     [[noreturn]] void ThrowBadValue(BadValueCause cause);
+    void KeepShown(std::string_view text);
     bool Refill();
 
-    std::unique_ptr<std::ifstream> owned_;
-    std::istream *stream_;
+    File file_;
+    std::unique_ptr<char[]> storage_; // what is read of a file
+    size_t storageSize_ = 0;
     std::filesystem::path path_;
     FileRole role_;
-    std::vector<char> buffer_;
+    const char *data_ = nullptr;
     size_t position_ = 0;
     size_t end_ = 0;
+    bool inMemory_ = false;
     bool atEnd_ = false;
     bool separated_ = false; // the comma after the last token is taken already
     TextPlace place_{1, 1};
     TextPlace valuePlace_{1, 1};
-    std::string token_;
+    std::string_view number_;
+    DecimalDigits digits_;
+    std::string token_; // the value as a message shows it, cut short
 };
 
 } // namespace chartis

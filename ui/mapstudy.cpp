@@ -5,7 +5,6 @@
 #include <QAction>
 #include <QFontMetricsF>
 #include <QHelpEvent>
-#include <QMenu>
 #include <QShortcut>
 #include <QToolTip>
 
@@ -66,13 +65,9 @@ MapStudy::MapStudy(Form2 &form2, WindowSystem &windows, Session &session)
     overlay_ = new MapOverlay(*form2.MapCanvas());
     window_ = std::make_unique<InstructionWindow>(&form2);
 
-    auto *menu = form2.findChild<QMenu *>(QStringLiteral("Map1"));
-    auto *exit = form2.findChild<QAction *>(QStringLiteral("Map2"));
     auto item = [&](const char *name, const char *caption) {
-        auto *created = new QAction(QString::fromUtf8(caption), menu);
-        created->setObjectName(QString::fromLatin1(name));
+        QAction *created = form2.AddMapItem(name, QString::fromUtf8(caption));
         created->setCheckable(true);
-        menu->insertAction(exit, created);
         return created;
     };
     instructionsItem_ = item("Map3", "Εντολές χάρτη");
@@ -108,8 +103,9 @@ MapStudy::MapStudy(Form2 &form2, WindowSystem &windows, Session &session)
         stepKeys_.push_back(shortcut);
     }
 
-    connect(form2.MapCanvas(), &ImageCanvas::CanvasPressed, this,
-            [this](Qt::MouseButton, Qt::KeyboardModifiers, float x, float y) { Pressed(x, y); });
+    connect(&form2, &Form2::MapCanvasPressed, this, &MapStudy::Pressed);
+    // The list goes with the map window.
+    connect(&form2, &Form2::ExitChosen, this, [this] { instructionsItem_->setChecked(false); });
     form2.MapCanvas()->installEventFilter(this);
 
     settle_.setSingleShot(true);
@@ -140,8 +136,8 @@ std::unique_ptr<RecordedRun> MapStudy::Record(bool &failed)
     return run;
 }
 
-void MapStudy::Draw(const std::filesystem::path &database, const std::filesystem::path &mapFile,
-                    const std::filesystem::path &coordinates)
+void MapStudy::Begin(const std::filesystem::path &database, const std::filesystem::path &mapFile,
+                     const std::filesystem::path &coordinates)
 {
     database_ = database;
     mapFile_ = mapFile;
@@ -149,15 +145,22 @@ void MapStudy::Draw(const std::filesystem::path &database, const std::filesystem
     pointsLoaded_ = false;
     overlay_->SetNote({});
     Watch();
-    if (mapFile.empty()) {
-        // The points alone, to write a map file for.
-        Adopt(nullptr);
-        PrepareSurveyDrawing(session_, windows_, database);
-        drawn_ = true;
-        if (labelsItem_->isChecked())
-            LoadPoints();
-        return;
-    }
+}
+
+void MapStudy::DrawPoints(const std::filesystem::path &database, const std::filesystem::path &coordinates)
+{
+    Begin(database, {}, coordinates);
+    Adopt(nullptr);
+    PrepareSurveyDrawing(session_, windows_, database);
+    drawn_ = true;
+    if (labelsItem_->isChecked())
+        LoadPoints();
+}
+
+void MapStudy::Draw(const std::filesystem::path &database, const std::filesystem::path &mapFile,
+                    const std::filesystem::path &coordinates)
+{
+    Begin(database, mapFile, coordinates);
     bool failed = false;
     auto run = Record(failed);
     const std::optional<Failure> failure = run->RunFailure();

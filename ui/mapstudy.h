@@ -47,11 +47,13 @@ public:
 
     // The draw command, once the map window is shown: the run is recorded,
     // then shown; a failure is thrown on after the drawing up to it is
-    // shown and its instruction selected. With no map file and the point
-    // numbers on, only the points are shown. `coordinates` (may be empty)
-    // is watched for the note.
+    // shown and its instruction selected. `coordinates` (may be empty) is
+    // watched for the note.
     void Draw(const std::filesystem::path &database, const std::filesystem::path &mapFile,
               const std::filesystem::path &coordinates = {});
+    // The draw command without a map file: the map window is laid out for
+    // the database and its canvases cleared, for the point numbers alone.
+    void DrawPoints(const std::filesystem::path &database, const std::filesystem::path &coordinates = {});
 
     QAction *InstructionsItem() { return instructionsItem_; }
     QAction *LabelsItem() { return labelsItem_; }
@@ -90,6 +92,8 @@ private:
     };
     static FileState StateOf(const std::filesystem::path &path);
 
+    void Begin(const std::filesystem::path &database, const std::filesystem::path &mapFile,
+               const std::filesystem::path &coordinates);
     std::unique_ptr<RecordedRun> Record(bool &failed);
     void Adopt(std::unique_ptr<RecordedRun> run);
     void ShowOutcome();

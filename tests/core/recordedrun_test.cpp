@@ -215,7 +215,7 @@ INSTANTIATE_TEST_SUITE_P(
                     FailingCase{"NoEndMarker", MapOf(3, ""), 3, 4, "το αρχείο τελειώνει χωρίς εντολή τέλους"},
                     FailingCase{"ShortEndMarker", MapOf(3, "L, 0, 0\n"), 3, 4, "το αρχείο τελειώνει χωρίς εντολή τέλους"},
                     FailingCase{"ValueNotANumber", MapOf(2, "L, x, 1, 2\n"), 2, 3, "η εντολή δεν διαβάζεται"}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 TEST_F(Recorded, ARunThatDoesNotStartHasNoSteps)
 {
@@ -262,7 +262,7 @@ INSTANTIATE_TEST_SUITE_P(
                     DescriptionCase{"Church", "l, 5, 7, 0", "σύμβολο +ο (εκκλησία) στο 7"},
                     DescriptionCase{"Elevation", "x, 25, 12, 0", "υψόμετρο στο 12"},
                     DescriptionCase{"NoSymbol", "S, 6, 12, 0", "σύμβολο 6: δεν σχεδιάζεται"}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 TEST_F(Recorded, ALongChainNamesItsFirstEightPoints)
 {

@@ -200,7 +200,7 @@ INSTANTIATE_TEST_SUITE_P(
                            s.Watched = OwnFolder(f, "locked", ReadAndEnter);
                            s.Database = s.Watched / "points.raf";
                        },
-                       FailureKind::Open, "δεν επιτρέπεται η πρόσβαση", true},
+                       FailureKind::Open, "δεν επιτρέπεται η εγγραφή στον φάκελο «", true},
         BuildFaultCase{"FolderMayNotBeWrittenOverADatabase",
                        [](const TempFolder &f, Scene &s) {
                            s.List = f.Write("list.txt", BrokenList);
@@ -210,7 +210,7 @@ INSTANTIATE_TEST_SUITE_P(
                            GiveToUnprivileged(s.Database);
                            fs::permissions(s.Watched, ReadAndEnter);
                        },
-                       FailureKind::Open, "δεν επιτρέπεται η πρόσβαση", true},
+                       FailureKind::Open, "δεν επιτρέπεται η εγγραφή στον φάκελο «", true},
         BuildFaultCase{"DatabaseIsReadOnly",
                        [](const TempFolder &f, Scene &s) {
                            s.List = f.Write("list.txt", BrokenList);
@@ -245,7 +245,7 @@ INSTANTIATE_TEST_SUITE_P(
                        FailureKind::Open, "δεν επιτρέπεται η πρόσβαση"},
         BuildFaultCase{"ReadOnlyFileSystemWithoutAnEarlierDatabase",
                        [](const TempFolder &f, Scene &s) { SmallDisk(f, s, BrokenList, false, true); },
-                       FailureKind::Open, "δεν επιτρέπεται η πρόσβαση"},
+                       FailureKind::Open, "δέχεται μόνο ανάγνωση"},
         // A value's bytes are shown in the text, which is UTF-8 whatever
         // the file: here an omicron in the Greek code page 1253, and a
         // value cut short in the middle of a character.
@@ -265,7 +265,7 @@ INSTANTIATE_TEST_SUITE_P(
                            s.Database = f / "points.raf";
                        },
                        FailureKind::BadValue, "αα\uFFFD»"}),
-    [](const auto &info) { return std::string(info.param.Name); });
+    [](const auto &row) { return std::string(row.param.Name); });
 
 } // namespace
 } // namespace chartis

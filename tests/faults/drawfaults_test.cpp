@@ -179,7 +179,7 @@ INSTANTIATE_TEST_SUITE_P(
                       "K,1,1,0\n0,0,0,0\n", FailureKind::Overflow, "δεν χωρά σε ακέραιο 32 bit", {}},
         DrawFaultCase{"PointNumberOutsideTheIndex", [] { return WithNumber(ExampleDatabase(), 5, 10001); },
                       "0,0,0,0\n", FailureKind::PointRange, "έχει τον αριθμό σημείου 10001", {}, false}),
-    [](const auto &info) { return std::string(info.param.Name); });
+    [](const auto &row) { return std::string(row.param.Name); });
 
 // A drawing run only reads: a database that may be read but not written,
 // in a folder that may not be written, still draws.

@@ -4,7 +4,9 @@
 // A build of a million points killed at a random moment leaves the earlier
 // database byte for byte (or, where there was none, no database) - or, when
 // the kill came after the new one was put in its place, the whole new
-// database. A work file it leaves behind is cleaned away by the next build.
+// database. A work file it leaves behind carries the work files' prefix;
+// the next build neither trips over it nor removes it, since it cannot
+// know that the file is no user's.
 
 #include <fcntl.h>
 #include <signal.h>
@@ -121,7 +123,21 @@ TEST_P(KilledBuild, LeavesTheEarlierDatabaseOrTheWholeNewOne)
     auto place = folder / "place";
     fs::create_directory(place);
     auto database = place / "points.raf";
-    auto workFile = DatabaseWriter::WorkFileFor(database);
+    // The work files in the folder, which the test clears away itself.
+    auto workFiles = [&] {
+        std::set<std::string> found;
+        for (const auto &name : NamesIn(place))
+            if (name.starts_with(DatabaseWriter::WorkFilePrefix))
+                found.insert(name);
+        return found;
+    };
+    auto others = [&] {
+        auto names = NamesIn(place);
+        for (const auto &name : workFiles())
+            names.erase(name);
+        return names;
+    };
+    std::string kept; // one work file a kill left, kept for the end
     auto small = folder.Write("small.txt", SmallList);
     if (earlier)
         Build(small, database);
@@ -159,36 +175,47 @@ TEST_P(KilledBuild, LeavesTheEarlierDatabaseOrTheWholeNewOne)
         bool replaced = exists && after == finishedBytes;
         if (replaced) {
             // The new database was in its place before the kill.
-            EXPECT_FALSE(fs::exists(workFile));
-            restore();
-            continue;
+            EXPECT_EQ(others(), std::set<std::string>{"points.raf"});
+        } else {
+            ASSERT_TRUE(WIFSIGNALED(status)) << "a build that ended normally left no whole database";
+            ++killedEarly;
+            EXPECT_EQ(exists, earlier);
+            EXPECT_TRUE(after == before) << "the earlier database changed: " << after.size() << " bytes";
+            EXPECT_EQ(others(), earlier ? std::set<std::string>{"points.raf"} : std::set<std::string>{});
         }
-        ASSERT_TRUE(WIFSIGNALED(status)) << "a build that ended normally left no whole database";
-        ++killedEarly;
-        EXPECT_EQ(exists, earlier);
-        EXPECT_TRUE(after == before) << "the earlier database changed: " << after.size() << " bytes";
-        auto names = NamesIn(place);
-        names.erase(workFile.filename().string());
-        EXPECT_EQ(names, earlier ? std::set<std::string>{"points.raf"} : std::set<std::string>{});
-        strays += fs::exists(workFile) ? 1 : 0;
+        auto left = workFiles();
+        EXPECT_LE(left.size(), kept.empty() ? 1u : 2u) << "one build, one work file";
+        for (const auto &name : left) {
+            if (name == kept)
+                continue;
+            ++strays;
+            if (kept.empty())
+                kept = name;
+            else
+                fs::remove(place / name);
+        }
+        restore();
     }
     EXPECT_GT(killedEarly, Kills / 2) << "most kills should land inside the build";
     EXPECT_GT(strays, 0) << "no kill left a work file";
 
-    // The next build, a failing one and a finishing one, takes the stray
-    // work file away.
-    if (!fs::exists(workFile))
-        test::WriteFileBytes(workFile, finishedBytes.substr(0, 1000));
+    // The next builds, a failing one and a finishing one, leave the stray
+    // work file as it is, and so a user's file of a work file's name.
+    if (kept.empty()) {
+        kept = std::string(DatabaseWriter::WorkFilePrefix) + "leftover0000";
+        test::WriteFileBytes(place / kept, finishedBytes.substr(0, 1000));
+    }
+    const auto keptBytes = test::WholeFile(place / kept);
     EXPECT_THROW(Build(folder.Write("broken.txt", "1, 2, 3, 4\n"), database), Failure);
-    EXPECT_FALSE(fs::exists(workFile));
-    test::WriteFileBytes(workFile, finishedBytes.substr(0, 1000));
+    EXPECT_EQ(workFiles(), std::set<std::string>{kept});
     Build(small, database);
-    EXPECT_EQ(NamesIn(place), std::set<std::string>{"points.raf"});
+    EXPECT_EQ(NamesIn(place), (std::set<std::string>{"points.raf", kept}));
     EXPECT_EQ(fs::file_size(database), 6u * 28);
+    EXPECT_TRUE(test::WholeFile(place / kept) == keptBytes);
 }
 
 INSTANTIATE_TEST_SUITE_P(Builds, KilledBuild, testing::Values(true, false),
-                         [](const auto &info) { return info.param ? "OverAnEarlierDatabase" : "WhereThereWasNone"; });
+                         [](const auto &row) { return row.param ? "OverAnEarlierDatabase" : "WhereThereWasNone"; });
 
 } // namespace
 } // namespace chartis

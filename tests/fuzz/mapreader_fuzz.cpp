@@ -6,7 +6,6 @@
 // instruction read is written back in a plain form and read again; it must
 // come back the same.
 
-#include <sstream>
 #include <string>
 
 #include "core/drawmap.h"
@@ -33,8 +32,8 @@ std::string Written(const MapInstruction &instruction)
 
 void CheckReadsBack(const MapInstruction &instruction)
 {
-    std::istringstream stream(Written(instruction));
-    ValueReader reader(stream, "written.img", FileRole::MapFile);
+    auto written = Written(instruction);
+    ValueReader reader(written, "written.img", FileRole::MapFile);
     try {
         auto again = ReadMapInstruction(reader);
         if (again.Code != instruction.Code || again.Mode != instruction.Mode
@@ -49,8 +48,8 @@ void CheckReadsBack(const MapInstruction &instruction)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    std::istringstream stream(std::string(reinterpret_cast<const char *>(data), size));
-    ValueReader reader(stream, "fuzz.img", FileRole::MapFile);
+    // Read where it lies, as the file's bytes would be.
+    ValueReader reader(std::string_view(reinterpret_cast<const char *>(data), size), "fuzz.img", FileRole::MapFile);
     // Every value takes at least one character, so an instruction at least four.
     size_t limit = size / 4 + 1;
     size_t count = 0;

@@ -24,11 +24,13 @@
 #include "core/recordedrun.h"
 #include "core/session.h"
 #include "tests/ui/fakedialogs.h"
+#include "ui/form1.h"
 #include "ui/form2.h"
 #include "ui/imagecanvas.h"
 #include "ui/instructionwindow.h"
 #include "ui/mapoverlay.h"
 #include "ui/mapstudy.h"
+#include "ui/qtwindowsystem.h"
 #include "ui/twips.h"
 
 using chartis::ImageCanvas;
@@ -72,8 +74,10 @@ struct MapWindow
 {
     chartis::Session session;
     chartis::test::FakeDialogs dialogs;
-    chartis::Form2 form{session, dialogs};
-    chartis::WindowSystem &Windows() { return form.Windows(); }
+    chartis::Form2 form;
+    QLabel scale;
+    chartis::QtWindowSystem windows{form, scale};
+    chartis::WindowSystem &Windows() { return windows; }
     ImageCanvas &Map() { return *form.MapCanvas(); }
     ImageCanvas &Legend() { return *form.LegendCanvas(); }
 };
@@ -133,7 +137,10 @@ private:
     std::optional<chartis::Failure> Draw(Study &study, const QString &mapPath, const QString &coordinates = {})
     {
         try {
-            study.study.Draw(PathOf(database_), PathOf(mapPath), PathOf(coordinates));
+            if (mapPath.isEmpty())
+                study.study.DrawPoints(PathOf(database_));
+            else
+                study.study.Draw(PathOf(database_), PathOf(mapPath), PathOf(coordinates));
         } catch (const chartis::Failure &failure) {
             return failure;
         }
@@ -433,7 +440,10 @@ private slots:
             QVERIFY2(grey > 3, qPrintable(QStringLiteral("point %1").arg(point.Number)));
         }
 
-        // A press near point 5 names it; the readout is as without labels.
+        // A press near point 5 names it; the readout is as without labels
+        // (the main window's handler makes it).
+        QObject::connect(&study.window.form, &chartis::Form2::MapCanvasPressed, &study.window.form,
+                         [&](float x, float y) { chartis::PressMapCanvas(study.window.session, study.window.windows, x, y); });
         const auto &five = points[4];
         QCOMPARE(five.Number, 5);
         const QPoint near(1 + chartis::TwipsToPixels(five.Position.X) + 2,
@@ -518,6 +528,46 @@ private slots:
         QCOMPARE(redrawn.size(), 0);
         QCOMPARE(study.window.Map().Image(), before);
         WriteFile(list_, QString::fromLatin1(ListText));
+    }
+
+    // The main window's draw command goes through the study; with the point
+    // numbers on, a database alone draws its points.
+    void theDrawCommandRecordsTheRun()
+    {
+        chartis::test::FakeDialogs dialogs;
+        chartis::Form1 form(dialogs);
+        auto trigger = [&](const char *name) { form.findChild<QAction *>(QString::fromLatin1(name))->trigger(); };
+        dialogs.Answers = QStringList{database_};
+        trigger("ff2");
+        trigger("Mp1");
+        QCOMPARE(dialogs.Messages.size(), 1); // the guard: no map file
+        form.Study().LabelsItem()->trigger();
+        trigger("Mp1");
+        QCOMPARE(dialogs.Messages.size(), 1);
+        QVERIFY(form.MapWindow()->isVisible());
+        QCOMPARE(form.Study().Run(), nullptr);
+        QCOMPARE(form.Study().Overlay().Points().size(), size_t(6));
+
+        dialogs.Answers = QStringList{map_};
+        trigger("ff3");
+        trigger("Mp1");
+        QCOMPARE(dialogs.Messages.size(), 1);
+        QCOMPARE(form.Study().Run()->InstructionCount(), size_t(Instructions.size()));
+        QCOMPARE(form.MapWindow()->MapCanvas()->Image(), DrawPlainly(database_, map_).Map);
+        QCOMPARE(form.MapWindow()->LegendCanvas()->Image(), DrawPlainly(database_, map_).Legend);
+
+        // A failing draw: its message once, its instruction selected.
+        WriteFile(map_, MapOf(2, QStringLiteral("L,3,1,77\nL,0,0,0\n")));
+        form.Study().InstructionsItem()->trigger();
+        trigger("Mp1");
+        QCOMPARE(dialogs.Messages.size(), 2);
+        QVERIFY(dialogs.Messages[1].contains(QStringLiteral("77")));
+        QCOMPARE(form.Study().Instructions().Selected(), size_t(3));
+
+        // The exit item takes the list away with the map window.
+        form.MapWindow()->findChild<QAction *>(QStringLiteral("Map2"))->trigger();
+        QVERIFY(!form.Study().Instructions().isVisible());
+        QVERIFY(!form.Study().InstructionsItem()->isChecked());
     }
 
     void noRedrawWhileTheMapWindowIsHidden()

@@ -1,0 +1,393 @@
+// SPDX-License-Identifier: MIT
+// Copyright 2026 The chartis authors
+#include "core/fileio.h"
+
+#include <cerrno>
+#include <random>
+#include <utility>
+
+#if defined(_WIN32)
+#include <cstdio>
+#else
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace chartis {
+
+namespace {
+
+std::error_code SystemError(int number)
+{
+    return {number != 0 ? number : EIO, std::generic_category()};
+}
+
+// Twelve letters and digits: 36^12 names, so that two builds that start at
+// the same moment in one folder do not even try the same one.
+std::string RandomLetters()
+{
+    static std::mt19937_64 random{std::random_device{}()};
+    constexpr char alphabet[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    std::string letters(12, 'a');
+    for (auto &letter : letters)
+        letter = alphabet[random() % (sizeof alphabet - 1)];
+    return letters;
+}
+
+} // namespace
+
+FileType TypeOf(const std::filesystem::path &path, std::error_code *why)
+{
+    namespace fs = std::filesystem;
+    std::error_code error;
+    auto type = fs::status(path, error).type();
+    if (why)
+        *why = type == fs::file_type::none ? error : std::error_code();
+    switch (type) {
+    case fs::file_type::regular: return FileType::Regular;
+    case fs::file_type::not_found: return FileType::Missing;
+    case fs::file_type::directory: return FileType::Folder;
+    case fs::file_type::fifo: return FileType::Fifo;
+    case fs::file_type::character:
+    case fs::file_type::block: return FileType::Device;
+    case fs::file_type::socket: return FileType::Socket;
+    default: return error ? FileType::Missing : FileType::Other;
+    }
+}
+
+File::File(File &&other) noexcept { *this = std::move(other); }
+
+#if !defined(_WIN32)
+
+// ---------------------------------------------------------------- POSIX
+
+namespace {
+
+FileType TypeOfMode(mode_t mode)
+{
+    if (S_ISREG(mode))
+        return FileType::Regular;
+    if (S_ISDIR(mode))
+        return FileType::Folder;
+    if (S_ISFIFO(mode))
+        return FileType::Fifo;
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return FileType::Device;
+    if (S_ISSOCK(mode))
+        return FileType::Socket;
+    return FileType::Other;
+}
+
+} // namespace
+
+File::~File()
+{
+    if (descriptor_ >= 0)
+        ::close(descriptor_);
+}
+
+File &File::operator=(File &&other) noexcept
+{
+    if (this != &other) {
+        if (descriptor_ >= 0)
+            ::close(descriptor_);
+        descriptor_ = std::exchange(other.descriptor_, -1);
+    }
+    return *this;
+}
+
+bool File::IsOpen() const noexcept { return descriptor_ >= 0; }
+
+File File::OpenForReading(const std::filesystem::path &path, FileRole role, bool create)
+{
+    if (path.empty())
+        throw Failure::CannotOpen(role, path, "");
+    // O_NONBLOCK: a FIFO opens at once instead of waiting for a writer, and
+    // is then refused for what it is.
+    int flags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (create ? O_CREAT : 0);
+    int descriptor = ::open(path.c_str(), flags, 0666);
+    if (descriptor < 0) {
+        int error = errno;
+        if (error == EISDIR)
+            throw Failure::NotARegularFile(role, path, FileType::Folder);
+        // "points.raf/" where points.raf is a file.
+        if (error == ENOTDIR && !path.has_filename())
+            throw Failure::EndsInSeparator(role, path, path.parent_path(), TypeOf(path.parent_path()));
+        throw Failure::CannotOpen(role, path, SystemError(error));
+    }
+    File file;
+    file.descriptor_ = descriptor;
+    struct stat status{};
+    if (::fstat(descriptor, &status) != 0)
+        throw Failure::CannotOpen(role, path, SystemError(errno));
+    if (auto type = TypeOfMode(status.st_mode); type != FileType::Regular)
+        throw Failure::NotARegularFile(role, path, type);
+    // Reads of a regular file never wait anyway; blocking mode all the same.
+    ::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
+    return file;
+}
+
+std::error_code File::CreateNew(const std::filesystem::path &folder, const std::string &prefix, File &file,
+                                std::filesystem::path &made)
+{
+    for (int attempt = 0;; ++attempt) {
+        auto candidate = folder / (prefix + RandomLetters());
+        // O_EXCL: a file of that name, whoever made it, is never opened.
+        int descriptor = ::open(candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666);
+        if (descriptor >= 0) {
+            file = File();
+            file.descriptor_ = descriptor;
+            made = candidate;
+            return {};
+        }
+        if (errno != EEXIST || attempt == 100)
+            return SystemError(errno);
+    }
+}
+
+int64_t File::Size() const
+{
+    struct stat status{};
+    return ::fstat(descriptor_, &status) == 0 ? static_cast<int64_t>(status.st_size) : 0;
+}
+
+size_t File::Read(char *into, size_t size, FileRole role, const std::filesystem::path &path)
+{
+    for (;;) {
+        auto got = ::read(descriptor_, into, size);
+        if (got >= 0)
+            return static_cast<size_t>(got);
+        if (errno != EINTR)
+            throw Failure::FileAccess(role, path, SystemError(errno));
+    }
+}
+
+size_t File::ReadAt(int64_t offset, char *into, size_t size, FileRole role, const std::filesystem::path &path)
+{
+    size_t done = 0;
+    while (done < size) {
+        auto got = ::pread(descriptor_, into + done, size - done, static_cast<off_t>(offset) + static_cast<off_t>(done));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            throw Failure::FileAccess(role, path, SystemError(errno));
+        if (got == 0)
+            break;
+        done += static_cast<size_t>(got);
+    }
+    return done;
+}
+
+std::error_code File::WriteAt(int64_t offset, const char *from, size_t size)
+{
+    size_t done = 0;
+    while (done < size) {
+        auto written =
+            ::pwrite(descriptor_, from + done, size - done, static_cast<off_t>(offset) + static_cast<off_t>(done));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return SystemError(written < 0 ? errno : ENOSPC);
+        done += static_cast<size_t>(written);
+    }
+    return {};
+}
+
+std::error_code File::Sync()
+{
+    return ::fsync(descriptor_) == 0 ? std::error_code() : SystemError(errno);
+}
+
+std::error_code File::Close()
+{
+    int descriptor = std::exchange(descriptor_, -1);
+    // A failing close may report a write that failed late (NFS); EINTR
+    // leaves the descriptor closed on Linux.
+    return descriptor < 0 || ::close(descriptor) == 0 || errno == EINTR ? std::error_code() : SystemError(errno);
+}
+
+void File::TakeOwnerAndModeOf(const File &model)
+{
+    struct stat status{};
+    if (::fstat(model.descriptor_, &status) != 0)
+        return;
+    // Owner first: a change of owner clears the set-user-ID bits. Root may
+    // give the file any owner, its owner any of the user's groups; where
+    // neither holds the new file stays the user's.
+    if (::fchown(descriptor_, status.st_uid, status.st_gid) != 0
+        && ::fchown(descriptor_, static_cast<uid_t>(-1), status.st_gid) != 0) {
+        // The new file stays the user's.
+    }
+    if (::fchmod(descriptor_, status.st_mode & 07777) != 0) {
+        // It keeps the permissions it was made with.
+    }
+}
+
+bool File::IsAt(const std::filesystem::path &path) const
+{
+    struct stat mine{}, there{};
+    return ::fstat(descriptor_, &mine) == 0 && ::lstat(path.c_str(), &there) == 0 && mine.st_dev == there.st_dev
+           && mine.st_ino == there.st_ino;
+}
+
+std::error_code File::PutInPlace(const std::filesystem::path &from, const std::filesystem::path &to)
+{
+    if (::rename(from.c_str(), to.c_str()) != 0)
+        return SystemError(errno);
+    // The rename itself is durable only once the folder is on the disk.
+    // Where a file system cannot sync a folder, the rename has happened all
+    // the same.
+    auto folder = to.parent_path().empty() ? std::filesystem::path(".") : to.parent_path();
+    int descriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor >= 0) {
+        if (::fsync(descriptor) != 0) {
+            // Nothing more can be done for it.
+        }
+        ::close(descriptor);
+    }
+    return {};
+}
+
+std::error_code CheckWritable(const std::filesystem::path &path)
+{
+    int descriptor = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (descriptor < 0)
+        return SystemError(errno);
+    ::close(descriptor);
+    return {};
+}
+
+#else
+
+// ---------------------------------------------------------------- elsewhere: the C library
+
+File::~File()
+{
+    if (stream_)
+        std::fclose(static_cast<std::FILE *>(stream_));
+}
+
+File &File::operator=(File &&other) noexcept
+{
+    if (this != &other) {
+        if (stream_)
+            std::fclose(static_cast<std::FILE *>(stream_));
+        stream_ = std::exchange(other.stream_, nullptr);
+    }
+    return *this;
+}
+
+bool File::IsOpen() const noexcept { return stream_ != nullptr; }
+
+File File::OpenForReading(const std::filesystem::path &path, FileRole role, bool create)
+{
+    if (path.empty())
+        throw Failure::CannotOpen(role, path, "");
+    auto type = TypeOf(path);
+    if (type == FileType::Missing && create) {
+        if (auto *made = _wfopen(path.c_str(), L"ab"))
+            std::fclose(made);
+        type = TypeOf(path);
+    }
+    if (type != FileType::Regular && type != FileType::Missing)
+        throw Failure::NotARegularFile(role, path, type);
+    File file;
+    errno = 0;
+    file.stream_ = _wfopen(path.c_str(), L"rb");
+    if (!file.stream_)
+        throw Failure::CannotOpen(role, path, SystemError(errno));
+    return file;
+}
+
+std::error_code File::CreateNew(const std::filesystem::path &folder, const std::string &prefix, File &file,
+                                std::filesystem::path &made)
+{
+    for (int attempt = 0;; ++attempt) {
+        auto candidate = folder / (prefix + RandomLetters());
+        errno = 0;
+        // "x": never a file that exists.
+        if (auto *stream = _wfopen(candidate.c_str(), L"w+bx")) {
+            file = File();
+            file.stream_ = stream;
+            made = candidate;
+            return {};
+        }
+        if (errno != EEXIST || attempt == 100)
+            return SystemError(errno);
+    }
+}
+
+int64_t File::Size() const
+{
+    auto *stream = static_cast<std::FILE *>(stream_);
+    auto here = _ftelli64(stream);
+    _fseeki64(stream, 0, SEEK_END);
+    auto size = _ftelli64(stream);
+    _fseeki64(stream, here, SEEK_SET);
+    return size < 0 ? 0 : size;
+}
+
+size_t File::Read(char *into, size_t size, FileRole role, const std::filesystem::path &path)
+{
+    auto *stream = static_cast<std::FILE *>(stream_);
+    auto got = std::fread(into, 1, size, stream);
+    if (got < size && std::ferror(stream))
+        throw Failure::FileAccess(role, path, SystemError(errno));
+    return got;
+}
+
+size_t File::ReadAt(int64_t offset, char *into, size_t size, FileRole role, const std::filesystem::path &path)
+{
+    if (_fseeki64(static_cast<std::FILE *>(stream_), offset, SEEK_SET) != 0)
+        throw Failure::FileAccess(role, path, SystemError(errno));
+    return Read(into, size, role, path);
+}
+
+std::error_code File::WriteAt(int64_t offset, const char *from, size_t size)
+{
+    auto *stream = static_cast<std::FILE *>(stream_);
+    errno = 0;
+    if (_fseeki64(stream, offset, SEEK_SET) != 0 || std::fwrite(from, 1, size, stream) != size)
+        return SystemError(errno);
+    return {};
+}
+
+std::error_code File::Sync()
+{
+    return std::fflush(static_cast<std::FILE *>(stream_)) == 0 ? std::error_code() : SystemError(errno);
+}
+
+std::error_code File::Close()
+{
+    auto *stream = static_cast<std::FILE *>(std::exchange(stream_, nullptr));
+    return !stream || std::fclose(stream) == 0 ? std::error_code() : SystemError(errno);
+}
+
+void File::TakeOwnerAndModeOf(const File &) {}
+
+bool File::IsAt(const std::filesystem::path &path) const { return TypeOf(path) == FileType::Regular; }
+
+std::error_code File::PutInPlace(const std::filesystem::path &from, const std::filesystem::path &to)
+{
+    // An open file cannot be renamed here.
+    if (auto error = Close())
+        return error;
+    std::error_code error;
+    std::filesystem::rename(from, to, error);
+    return error;
+}
+
+std::error_code CheckWritable(const std::filesystem::path &path)
+{
+    errno = 0;
+    auto *stream = _wfopen(path.c_str(), L"r+b");
+    if (!stream)
+        return SystemError(errno);
+    std::fclose(stream);
+    return {};
+}
+
+#endif
+
+} // namespace chartis
