@@ -61,7 +61,7 @@ void RecordedRun::SetLabelText(Label label, std::string_view text)
 
 uint32_t RecordedRun::Store(std::string_view text)
 {
-    if (texts_.size() + text.size() > std::numeric_limits<uint32_t>::max())
+    if (texts_.size() + text.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max()))
         throw std::length_error("recorded texts beyond 4 GiB");
     auto start = static_cast<uint32_t>(texts_.size());
     texts_.append(text);
@@ -72,7 +72,7 @@ RecordedOperation &RecordedRun::Add(Kind what, Target canvas, std::optional<Colo
 {
     RecordedOperation &operation = operations_.emplace_back();
     operation.What = what;
-    operation.Canvas = canvas;
+    operation.CanvasCode = static_cast<uint8_t>(canvas);
     operation.HasColour = colour.has_value();
     if (colour)
         operation.Colour = *colour;
@@ -133,8 +133,8 @@ void RecordedRun::PrintLine(Target canvas, std::string_view text)
     operation.X1 = position.X;
     operation.Y1 = position.Y;
     operation.FromKnown = position.Known;
-    operation.TextStart = Store(text);
-    operation.TextLength = static_cast<uint32_t>(text.size());
+    operation.X2 = static_cast<int32_t>(Store(text));
+    operation.Y2 = static_cast<int32_t>(text.size());
     // The next text line's height is the canvas's font's.
     position.Known = false;
     if (Draws())
@@ -170,10 +170,25 @@ void RecordedRun::InstructionsEnded(int64_t)
 {
     ended_ = true;
     instructionsEnd_ = operations_.size();
+    Finish();
+}
+
+void RecordedRun::Finish()
+{
+    // Room for the legend's lines, which follow the end marker.
+    constexpr size_t legendLines = 16;
+    std::vector<RecordedOperation> operations;
+    operations.reserve(operations_.size() + legendLines);
+    operations.assign(operations_.begin(), operations_.end());
+    operations_.swap(operations);
+    instructions_.shrink_to_fit();
+    placed_.shrink_to_fit();
+    texts_.shrink_to_fit();
 }
 
 void RecordedRun::Failed(const chartis::Failure &failure)
 {
+    Finish();
     failure_ = failure;
     if (!started_)
         failingInstruction_ = 0;
@@ -202,7 +217,7 @@ std::string_view RecordedRun::Code(size_t number) const
 
 std::string_view RecordedRun::Text(const RecordedOperation &operation) const
 {
-    return std::string_view(texts_).substr(operation.TextStart, operation.TextLength);
+    return std::string_view(texts_).substr(static_cast<size_t>(operation.X2), static_cast<size_t>(operation.Y2));
 }
 
 size_t RecordedRun::OperationsEnd(size_t k) const
@@ -235,19 +250,19 @@ void RecordedRun::Replay(WindowSystem &windows, size_t from, size_t to) const
     for (size_t i = from; i < to; ++i) {
         const RecordedOperation &operation = operations_[i];
         switch (operation.What) {
-        case Kind::Clear: windows.ClearCanvas(operation.Canvas); break;
+        case Kind::Clear: windows.ClearCanvas(operation.Canvas()); break;
         case Kind::Point:
-            windows.SetPoint(operation.Canvas, operation.X2, operation.Y2, operation.ColourOrNone());
+            windows.SetPoint(operation.Canvas(), operation.X2, operation.Y2, operation.ColourOrNone());
             break;
         case Kind::Line:
-            windows.DrawLine(operation.Canvas, operation.X1, operation.Y1, operation.X2, operation.Y2,
+            windows.DrawLine(operation.Canvas(), operation.X1, operation.Y1, operation.X2, operation.Y2,
                              operation.ColourOrNone());
             break;
         case Kind::LineTo:
-            windows.DrawLineTo(operation.Canvas, operation.X2, operation.Y2, operation.ColourOrNone());
+            windows.DrawLineTo(operation.Canvas(), operation.X2, operation.Y2, operation.ColourOrNone());
             break;
-        case Kind::Text: windows.PrintLine(operation.Canvas, Text(operation)); break;
-        case Kind::PenWidth: windows.SetPenWidth(operation.Canvas, operation.X2); break;
+        case Kind::Text: windows.PrintLine(operation.Canvas(), Text(operation)); break;
+        case Kind::PenWidth: windows.SetPenWidth(operation.Canvas(), operation.X2); break;
         }
     }
 }

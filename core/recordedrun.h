@@ -31,16 +31,16 @@ struct RecordedOperation
 {
     enum class Kind : uint8_t { Clear, Point, Line, LineTo, Text, PenWidth };
     Kind What = Kind::Clear;
-    Target Canvas = Target::MapCanvas;
+    uint8_t CanvasCode = 0; // the Target, in a byte
     bool HasColour = false;
     bool FromKnown = false; // LineTo and Text: X1, Y1 hold the current position
     chartis::Colour Colour{};
     // Point: X2, Y2. Line: from X1, Y1 to X2, Y2. LineTo: to X2, Y2 (from
     // X1, Y1 where known). Text: at X1, Y1 (where known); its bytes are
-    // TextLength bytes from TextStart of the run's text store. PenWidth: X2.
+    // Y2 bytes from X2 on in the run's text store. PenWidth: X2.
     int32_t X1 = 0, Y1 = 0, X2 = 0, Y2 = 0;
-    uint32_t TextStart = 0, TextLength = 0;
 
+    Target Canvas() const { return static_cast<Target>(CanvasCode); }
     std::optional<chartis::Colour> ColourOrNone() const
     {
         return HasColour ? std::optional<chartis::Colour>(Colour) : std::nullopt;
@@ -144,6 +144,9 @@ public:
 private:
     RecordedOperation &Add(RecordedOperation::Kind what, Target canvas, std::optional<Colour> colour);
     uint32_t Store(std::string_view text);
+    // Gives back what the vectors hold beyond their size, once the
+    // instructions are over.
+    void Finish();
     bool Draws() const { return forward_ && drawOnForward_; }
 
     WindowSystem *forward_;

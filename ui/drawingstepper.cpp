@@ -10,6 +10,13 @@
 
 namespace chartis {
 
+namespace {
+
+// Steps replayed between two looks at the clock.
+constexpr size_t StepsPerLook = 64;
+
+} // namespace
+
 DrawingStepper::DrawingStepper(WindowSystem &windows, ImageCanvas &map)
     : windows_(windows)
     , map_(map)
@@ -22,15 +29,7 @@ void DrawingStepper::Reset(const RecordedRun *run)
     pictures_.clear();
     shown_ = false;
     step_ = 0;
-    spacing_ = 0;
-    if (!run)
-        return;
-    size_t drawn = 0;
-    for (const RecordedOperation &operation : run->AllOperations())
-        if (operation.What != RecordedOperation::Kind::Clear && operation.What != RecordedOperation::Kind::PenWidth)
-            ++drawn;
-    if (drawn > keptOperations_)
-        spacing_ = std::max<size_t>(1, run->InstructionCount() * keptOperations_ / drawn);
+    sincePicture_ = {};
 }
 
 void DrawingStepper::ShowStep(size_t k)
@@ -40,22 +39,27 @@ void DrawingStepper::ShowStep(size_t k)
     k = std::min(k, run_->StepCount());
     if (shown_ && k == step_)
         return;
-    if (!shown_ || k < step_) {
-        bool restored = false;
-        auto after = pictures_.upper_bound(k);
-        if (after != pictures_.begin()) {
-            const auto &[step, picture] = *std::prev(after);
+    // From the step shown when it lies before k, or from the last picture
+    // before k where that is nearer, or else from the clearing at the start.
+    const bool fromShown = shown_ && step_ <= k;
+    bool restored = false;
+    if (auto after = pictures_.upper_bound(k); after != pictures_.begin()) {
+        const auto &[step, picture] = *std::prev(after);
+        if (!fromShown || step > step_) {
             restored = map_.RestoreDrawing(picture.Image, picture.Position, picture.PenWidth);
-            if (restored)
+            if (restored) {
                 step_ = step;
-            else
+                sincePicture_ = {};
+            } else {
                 pictures_.clear(); // the canvas has another size now
+            }
         }
-        if (!restored) {
-            run_->Replay(windows_, 0, run_->OperationsEnd(0));
-            step_ = 0;
-            legendDrawn_ = false;
-        }
+    }
+    if (!fromShown && !restored) {
+        run_->Replay(windows_, 0, run_->OperationsEnd(0));
+        step_ = 0;
+        sincePicture_ = {};
+        legendDrawn_ = false;
     }
     Forward(k);
     ShowLegend(run_->LegendAfter(k));
@@ -65,14 +69,26 @@ void DrawingStepper::ShowStep(size_t k)
 void DrawingStepper::Forward(size_t to)
 {
     while (step_ < to) {
-        size_t next = to;
-        if (spacing_ > 0)
-            next = std::min(to, (step_ / spacing_ + 1) * spacing_);
+        const size_t chunk = every_ > 0 ? every_ - step_ % every_ : StepsPerLook;
+        const size_t next = std::min(to, step_ + chunk);
+        const auto start = std::chrono::steady_clock::now();
         run_->Replay(windows_, run_->OperationsEnd(step_), run_->OperationsEnd(next));
+        sincePicture_ += std::chrono::steady_clock::now() - start;
+        // Passing a picture already kept starts the count again.
+        if (auto kept = pictures_.upper_bound(step_); kept != pictures_.end() && kept->first <= next)
+            sincePicture_ = {};
         step_ = next;
-        if (spacing_ > 0 && step_ % spacing_ == 0 && step_ < run_->InstructionCount() && !pictures_.count(step_))
-            pictures_[step_] = {map_.Image(), map_.CurrentPosition(), map_.PenWidth()};
+        const bool due = every_ > 0 ? step_ % every_ == 0 : sincePicture_ >= ReplayBudget;
+        if (due && step_ < run_->InstructionCount())
+            Keep();
     }
+}
+
+void DrawingStepper::Keep()
+{
+    if (!pictures_.count(step_))
+        pictures_[step_] = {map_.Image(), map_.CurrentPosition(), map_.PenWidth()};
+    sincePicture_ = {};
 }
 
 void DrawingStepper::ShowLegend(bool drawn)

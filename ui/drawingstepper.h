@@ -4,14 +4,17 @@
 
 // Shows a recorded drawing run on the map window's canvases as it stood
 // after any of its steps. Going on from the step shown replays only the
-// operations in between; going back starts from the nearest kept picture
-// of the map canvas, so that a step costs a bounded amount of drawing
-// however long the map is. The pictures are kept at steps that lie about
-// KeptOperations drawing operations apart, made as the replay passes them.
+// operations in between; going back (or far ahead) starts from the nearest
+// kept picture of the map canvas before the step, so that a step costs a
+// bounded amount of drawing however long the map is. A picture is kept
+// wherever the replay has drawn for ReplayBudget since the last one, made
+// as the replay passes there: the first showing of the whole run places
+// them all.
 
 #include <QImage>
 #include <QPointF>
 
+#include <chrono>
 #include <cstddef>
 #include <map>
 
@@ -35,10 +38,11 @@ public:
     bool Shows() const { return shown_; }
     size_t Step() const { return step_; }
 
-    // The drawing operations between two kept pictures; a run of fewer
-    // keeps none. Taken at the next Reset.
-    static constexpr size_t KeptOperations = 16384;
-    void SetKeptOperations(size_t operations) { keptOperations_ = operations > 0 ? operations : 1; }
+    // The drawing time between two kept pictures.
+    static constexpr std::chrono::milliseconds ReplayBudget{20};
+    // Pictures every `steps` steps instead, whatever the time (for tests
+    // that must know where they lie); 0: by the time again.
+    void KeepPicturesEvery(size_t steps) { every_ = steps; }
     size_t KeptPictures() const { return pictures_.size(); }
     size_t KeptBytes() const;
 
@@ -50,14 +54,16 @@ private:
         int PenWidth = 1;
     };
     void Forward(size_t to);
+    void Keep();
     void ShowLegend(bool drawn);
 
     WindowSystem &windows_;
     ImageCanvas &map_;
     const RecordedRun *run_ = nullptr;
-    size_t keptOperations_ = KeptOperations;
-    size_t spacing_ = 0; // steps between kept pictures; 0: none kept
+    size_t every_ = 0;
     std::map<size_t, Picture> pictures_;
+    // Replay time since the last picture at or before the step shown.
+    std::chrono::steady_clock::duration sincePicture_{};
     bool shown_ = false;
     size_t step_ = 0;
     bool legendDrawn_ = false;

@@ -112,7 +112,7 @@ void MapOverlay::PaintHighlight(QPainter &painter)
     painter.setRenderHint(QPainter::Antialiasing, false);
     int penWidth = 1;
     for (const RecordedOperation &operation : run_->Operations(number_)) {
-        if (operation.Canvas != Target::MapCanvas)
+        if (operation.Canvas() != Target::MapCanvas)
             continue;
         const int haloWidth = penWidth + 2 * HaloReach;
         switch (operation.What) {

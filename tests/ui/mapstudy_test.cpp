@@ -223,8 +223,8 @@ private slots:
     {
         QTest::addColumn<QString>("tail"); // after all instructions
         QTest::addColumn<int>("failing");  // 0: the run ends well
-        QTest::addColumn<int>("kept");     // operations between kept pictures
-        QTest::newRow("whole map") << QStringLiteral("L,0,0,0\n") << 0 << 16384;
+        QTest::addColumn<int>("kept");     // steps between kept pictures, 0: by the time
+        QTest::newRow("whole map") << QStringLiteral("L,0,0,0\n") << 0 << 0;
         QTest::newRow("whole map, pictures kept") << QStringLiteral("L,0,0,0\n") << 0 << 3;
         QTest::newRow("a point without record") << QStringLiteral("L,3,1,77\nL,0,0,0\n") << 7 << 3;
         QTest::newRow("no end marker") << QString() << 7 << 3;
@@ -236,7 +236,7 @@ private slots:
         QFETCH(int, kept);
         WriteFile(map_, MapOf(Instructions.size(), tail));
         Study study;
-        study.study.Stepper().SetKeptOperations(static_cast<size_t>(kept));
+        study.study.Stepper().KeepPicturesEvery(static_cast<size_t>(kept));
         QCOMPARE(Draw(study, map_).has_value(), failing != 0);
         const auto *run = study.study.Run();
         const auto steps = static_cast<int>(run->StepCount());
@@ -266,8 +266,8 @@ private slots:
             QVERIFY2(study.window.Legend().Image() == plain[k].Legend,
                      qPrintable(QStringLiteral("legend, step %1").arg(k)));
         }
-        if (kept < 16384)
-            QVERIFY(study.study.Stepper().KeptPictures() > 0);
+        if (kept > 0)
+            QCOMPARE(study.study.Stepper().KeptPictures(), (run->InstructionCount() - 1) / size_t(kept));
     }
 
     void overlayCoversExactlyTheSelectedInstruction()
