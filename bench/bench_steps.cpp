@@ -8,7 +8,8 @@
 //     shows it by replaying it, and a replay to the middle and to the end
 //     from scratch, side by side (fastest of three);
 //   - one step forwards, one step backwards, a jump to any step, and a
-//     change of the selected instruction with its overlay painted, each
+//     change of the selected instruction with the canvas repainted and its
+//     overlay painted on an image of the canvas's size, each
 //     timed one by one over a fixed random sequence of steps: the slowest
 //     and the mean, against the 50 ms an interactive step may take;
 //   - the recorded run's memory per instruction and the pictures of the
@@ -27,6 +28,8 @@
 #include <random>
 #include <string>
 #include <vector>
+
+#include <benchmark/benchmark.h>
 
 #include "bench/benchdata.h"
 #include "core/databasebuild.h"
@@ -162,7 +165,9 @@ int main(int argc, char **argv)
         study.ShowStep(run.StepCount());
         const Timings select = Each(steps, [&](size_t k) {
             listWindow.Select(k);
-            study.Overlay().repaint();
+            // What the screen shows: the canvas's image, the overlay over it.
+            form.MapCanvas()->repaint();
+            benchmark::DoNotOptimize(study.Overlay().Rendered().constBits());
         });
         Line(name + " next step, slowest", next.Slowest, "ms", StepTargetMs);
         Line(name + " next step, mean", next.Mean, "ms", 0);

@@ -9,7 +9,9 @@
 #     and worst-case maps;
 #   - peak RSS of a build of 10^6 points within 2 MiB of one of 10^3;
 #   - peak RSS of a draw of 10^6 instructions within 2 MiB of one of 10^4
-#     (the canvases are the same size in both).
+#     (the canvases are the same size in both);
+#   - one step through a recorded run of 10^5 instructions, or a change of
+#     the selected instruction, within 50 ms.
 # Usage: bash bench/run.sh [BUILD_DIR]   (default build/release)
 # Extra arguments after BUILD_DIR go to the benchmark programs, for example
 # --benchmark_filter=1e6.
@@ -60,6 +62,27 @@ run_benchmark() { # NAME PROGRAM
 
 run_benchmark build "$bench/chartis_bench_build" "$@"
 run_benchmark draw "$bench/chartis_bench_draw" "$@"
+
+# ---------------------------------------------------------------- stepping
+
+# Stepping through a recorded run of 10^5 instructions: a step or a change
+# of selection within 50 ms; its own lines "STEP label value unit target
+# result", the slowest steps and the memory of the recording in the summary.
+steps=$bench/chartis_bench_steps
+if [[ -x $steps ]]; then
+  echo "== steps"
+  if ! "$steps" 2>/dev/null | tee "$work/steps.out"; then
+    echo "== steps: a target was missed or the benchmark failed" >&2
+    problems=1
+  fi
+  while read -r _ line; do
+    summary+=("$line")
+  done < <(grep -E '^STEP .*(slowest|per instruction|memory)' "$work/steps.out" || true)
+else
+  echo "== steps: $steps is not built" >&2
+  row "steps" - - - - "not built"
+  problems=1
+fi
 
 # ---------------------------------------------------------------- memory
 

@@ -86,7 +86,9 @@ void DrawingStepper::Forward(size_t to)
 
 void DrawingStepper::Keep()
 {
-    if (!pictures_.count(step_))
+    // Only beyond the last one: the pass that placed those measured the
+    // time between them already.
+    if (pictures_.empty() || step_ > pictures_.rbegin()->first)
         pictures_[step_] = {map_.Image(), map_.CurrentPosition(), map_.PenWidth()};
     sincePicture_ = {};
 }

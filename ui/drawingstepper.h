@@ -8,8 +8,8 @@
 // kept picture of the map canvas before the step, so that a step costs a
 // bounded amount of drawing however long the map is. A picture is kept
 // wherever the replay has drawn for ReplayBudget since the last one, made
-// as the replay passes there: the first showing of the whole run places
-// them all.
+// as the replay first passes there: the first showing of the whole run
+// places them all.
 
 #include <QImage>
 #include <QPointF>
