@@ -30,6 +30,7 @@ void DrawingStepper::Reset(const RecordedRun *run)
     shown_ = false;
     step_ = 0;
     sincePicture_ = {};
+    budget_ = ReplayBudget;
 }
 
 void DrawingStepper::ShowStep(size_t k)
@@ -78,7 +79,7 @@ void DrawingStepper::Forward(size_t to)
         if (auto kept = pictures_.upper_bound(step_); kept != pictures_.end() && kept->first <= next)
             sincePicture_ = {};
         step_ = next;
-        const bool due = every_ > 0 ? step_ % every_ == 0 : sincePicture_ >= ReplayBudget;
+        const bool due = every_ > 0 ? step_ % every_ == 0 : sincePicture_ >= budget_;
         if (due && step_ < run_->InstructionCount())
             Keep();
     }
@@ -88,8 +89,15 @@ void DrawingStepper::Keep()
 {
     // Only beyond the last one: the pass that placed those measured the
     // time between them already.
-    if (pictures_.empty() || step_ > pictures_.rbegin()->first)
-        pictures_[step_] = {map_.Image(), map_.CurrentPosition(), map_.PenWidth()};
+    if (!pictures_.empty() && step_ <= pictures_.rbegin()->first)
+        return;
+    if (every_ == 0 && pictures_.size() >= MostPictures) {
+        bool drop = true;
+        for (auto picture = pictures_.begin(); picture != pictures_.end(); drop = !drop)
+            picture = drop ? pictures_.erase(picture) : std::next(picture);
+        budget_ *= 2;
+    }
+    pictures_[step_] = {map_.Image(), map_.CurrentPosition(), map_.PenWidth()};
     sincePicture_ = {};
 }
 

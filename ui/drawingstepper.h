@@ -38,8 +38,10 @@ public:
     bool Shows() const { return shown_; }
     size_t Step() const { return step_; }
 
-    // The drawing time between two kept pictures.
+    // The drawing time between two kept pictures, at first; when more than
+    // MostPictures would be kept, every other one goes and the time doubles.
     static constexpr std::chrono::milliseconds ReplayBudget{20};
+    static constexpr size_t MostPictures = 16;
     // Pictures every `steps` steps instead, whatever the time (for tests
     // that must know where they lie); 0: by the time again.
     void KeepPicturesEvery(size_t steps) { every_ = steps; }
@@ -64,6 +66,7 @@ private:
     std::map<size_t, Picture> pictures_;
     // Replay time since the last picture at or before the step shown.
     std::chrono::steady_clock::duration sincePicture_{};
+    std::chrono::steady_clock::duration budget_ = ReplayBudget;
     bool shown_ = false;
     size_t step_ = 0;
     bool legendDrawn_ = false;
