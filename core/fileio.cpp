@@ -130,10 +130,9 @@ File File::OpenForReading(const std::filesystem::path &path, FileRole role, bool
     struct stat status{};
     if (::fstat(descriptor, &status) != 0)
         throw Failure::CannotOpen(role, path, SystemError(errno));
+    // O_NONBLOCK stays: it changes nothing for a regular file.
     if (auto type = TypeOfMode(status.st_mode); type != FileType::Regular)
         throw Failure::NotARegularFile(role, path, type);
-    // Reads of a regular file never wait anyway; blocking mode all the same.
-    ::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
     return file;
 }
 
