@@ -40,9 +40,10 @@
 #include "core/drawmap.h"
 #include "core/session.h"
 #include "core/windowsystem.h"
-#include "ui/dialogs.h"
+#include "tests/support/tempfolder.h"
 #include "ui/form2.h"
 #include "ui/imagecanvas.h"
+#include "ui/qtwindowsystem.h"
 #include "ui/twips.h"
 
 namespace fs = std::filesystem;
@@ -51,13 +52,6 @@ using namespace chartis;
 namespace {
 
 constexpr ScreenSize FullHd{28800, 16200};
-
-class NoDialogs : public Dialogs
-{
-public:
-    void ShowMessage(const QString &) override {}
-    QString ChooseOpenFile(const QString &) override { return {}; }
-};
 
 // Passes every operation on, and answers the screen size itself, so that
 // the map canvas has the same size whatever the platform's screen.
@@ -258,8 +252,9 @@ int64_t DifferentPixels(const QImage &a, const QImage &b)
 struct Bench
 {
     Session session;
-    NoDialogs dialogs;
+    QLabel scaleLabel; // the main window's Label7
     std::unique_ptr<Form2> form;
+    std::unique_ptr<QtWindowSystem> windows;
     std::unique_ptr<FixedScreen> screen;
     fs::path database;
 };
@@ -279,7 +274,7 @@ bool Resolve(Bench &b, const MapSet &set, FloorDrawing &resolved, std::string &e
     drawing.Font = QFont(QStringLiteral("DejaVu Sans"), 9); // as the canvas prints
     drawing.Foreground = canvas.ForegroundColour();
     drawing.Background = canvas.BackgroundColour();
-    Resolver resolver(b.form->Windows(), FullHd, canvas, drawing);
+    Resolver resolver(*b.windows, FullHd, canvas, drawing);
     try {
         DrawMap(b.session, resolver, b.database, set.File);
     } catch (const std::exception &failure) {
@@ -314,15 +309,16 @@ int main(int argc, char **argv)
         return 1;
     QApplication application(count, arguments.data());
 
-    bench::ScratchFolder folder;
+    test::TempFolder folder("chartis-bench");
     Bench b;
     auto list = folder.Path() / "survey.txt";
     b.database = folder.Path() / "survey.raf";
     bench::WriteSurveyList(list);
     BuildDatabase(b.session, list, b.database);
-    b.form = std::make_unique<Form2>(b.session, b.dialogs);
+    b.form = std::make_unique<Form2>();
+    b.windows = std::make_unique<QtWindowSystem>(*b.form, b.scaleLabel);
     b.form->show();
-    b.screen = std::make_unique<FixedScreen>(b.form->Windows(), FullHd);
+    b.screen = std::make_unique<FixedScreen>(*b.windows, FullHd);
 
     std::vector<MapSet> sets;
     for (auto kind : {bench::MapKind::Survey, bench::MapKind::WorstCase})

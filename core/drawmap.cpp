@@ -27,39 +27,54 @@ int32_t RecordOfPoint(const Session &session, int32_t point)
     return record;
 }
 
-void DrawSegmentInstruction(Session &session, WindowSystem &windows, PointDatabase &database,
-                            const MapInstruction &instruction)
+// One drawing run's files, window system and watcher.
+struct Run
 {
-    auto [x1, y1] = MapToCanvas(session, database, RecordOfPoint(session, instruction.FirstPoint));
-    auto [x2, y2] = MapToCanvas(session, database, RecordOfPoint(session, instruction.SecondPoint));
-    DrawSegment(windows, instruction.Mode, x1, y1, x2, y2);
-}
+    Session &session;
+    WindowSystem &windows;
+    PointDatabase &database;
+    DrawObserver *observer;
 
-// A chain runs through database records, not point numbers: from the
-// record of FirstPoint + 1 to the record of SecondPoint.
-void DrawChainInstruction(Session &session, WindowSystem &windows, PointDatabase &database,
-                          const MapInstruction &instruction)
-{
-    auto [x, y] = MapToCanvas(session, database, RecordOfPoint(session, instruction.FirstPoint));
-    windows.SetPoint(Target::MapCanvas, x, y, std::nullopt);
-    // The end is only a bound: where SecondPoint has no entry it is 0 and
-    // the chain draws nothing. Where FirstPoint + 1 has none, the first
-    // read (of record 0) always fails.
-    int32_t last = LookupPoint(session, instruction.SecondPoint);
-    int32_t first = RecordOfPoint(session, CheckedAdd<int32_t>(instruction.FirstPoint, 1));
-    for (int32_t record = first; record <= last; ++record) {
-        auto [nextX, nextY] = MapToCanvas(session, database, record);
-        DrawChainSegment(windows, instruction.Mode, nextX, nextY);
+    // Reads the record and gives its canvas position; RecordBuffer keeps it.
+    CanvasPoint Place(int32_t record)
+    {
+        auto position = MapToCanvas(session, database, record);
+        if (observer)
+            observer->PointPlaced(record, session.RecordBuffer, position);
+        return position;
     }
-}
 
-void DrawSymbolInstruction(Session &session, WindowSystem &windows, PointDatabase &database,
-                           const MapInstruction &instruction)
-{
-    // The record is read before the code is looked at.
-    auto [x, y] = MapToCanvas(session, database, RecordOfPoint(session, instruction.FirstPoint));
-    DrawPointSymbol(windows, instruction.Mode, x, y, session.RecordBuffer.Elevation);
-}
+    void Segment(const MapInstruction &instruction)
+    {
+        auto from = Place(RecordOfPoint(session, instruction.FirstPoint));
+        auto to = Place(RecordOfPoint(session, instruction.SecondPoint));
+        DrawSegment(windows, instruction.Mode, from.X, from.Y, to.X, to.Y);
+    }
+
+    // A chain runs through database records, not point numbers: from the
+    // record of FirstPoint + 1 to the record of SecondPoint.
+    void Chain(const MapInstruction &instruction)
+    {
+        auto start = Place(RecordOfPoint(session, instruction.FirstPoint));
+        windows.SetPoint(Target::MapCanvas, start.X, start.Y, std::nullopt);
+        // The end is only a bound: where SecondPoint has no entry it is 0 and
+        // the chain draws nothing. Where FirstPoint + 1 has none, the first
+        // read (of record 0) always fails.
+        int32_t last = LookupPoint(session, instruction.SecondPoint);
+        int32_t first = RecordOfPoint(session, CheckedAdd<int32_t>(instruction.FirstPoint, 1));
+        for (int32_t record = first; record <= last; ++record) {
+            auto next = Place(record);
+            DrawChainSegment(windows, instruction.Mode, next.X, next.Y);
+        }
+    }
+
+    void Symbol(const MapInstruction &instruction)
+    {
+        // The record is read before the code is looked at.
+        auto at = Place(RecordOfPoint(session, instruction.FirstPoint));
+        DrawPointSymbol(windows, instruction.Mode, at.X, at.Y, session.RecordBuffer.Elevation);
+    }
+};
 
 } // namespace
 
@@ -88,7 +103,7 @@ std::string_view CodeCharacter(const MapInstruction &instruction)
 }
 
 void DrawMap(Session &session, WindowSystem &windows, const std::filesystem::path &databasePath,
-             const std::filesystem::path &mapPath)
+             const std::filesystem::path &mapPath, const DrawOptions &options)
 {
     // Declared in this order so that the database is closed first, then
     // the map file; they are opened the other way round.
@@ -99,8 +114,12 @@ void DrawMap(Session &session, WindowSystem &windows, const std::filesystem::pat
         map.emplace(mapPath, FileRole::MapFile);
         ReadDatabaseHeader(session, *database);
         BuildPointIndex(session, *database);
-        LayoutMapWindow(session, windows);
-        ComputeScales(session);
+        if (options.Layout) {
+            options.Layout(session, windows);
+        } else {
+            LayoutMapWindow(session, windows);
+            ComputeScales(session);
+        }
     } catch (Failure &failure) {
         failure.Within("Η σχεδίαση δεν ξεκίνησε");
         throw;
@@ -109,19 +128,23 @@ void DrawMap(Session &session, WindowSystem &windows, const std::filesystem::pat
     windows.ClearCanvas(Target::LegendCanvas);
     windows.SetMousePointer(Pointer::Crosshair);
 
-    for (int64_t number = 1;; ++number) {
+    Run run{session, windows, *database, options.Observer};
+    int64_t number = 1;
+    for (;; ++number) {
         TextPlace place;
         try {
             auto instruction = ReadMapInstruction(*map, &place);
             if (instruction.FirstPoint == 0)
                 break;
+            if (options.Observer)
+                options.Observer->InstructionBegins(number, place, instruction);
             auto code = CodeCharacter(instruction);
             if (code == "L")
-                DrawSegmentInstruction(session, windows, *database, instruction);
+                run.Segment(instruction);
             else if (code == "D")
-                DrawChainInstruction(session, windows, *database, instruction);
+                run.Chain(instruction);
             else
-                DrawSymbolInstruction(session, windows, *database, instruction);
+                run.Symbol(instruction);
         } catch (Failure &failure) {
             if (place.Line == 0 && number == 1) // the file holds no instruction at all
                 failure.Within("Η σχεδίαση σταμάτησε πριν από την πρώτη εντολή");
@@ -133,6 +156,8 @@ void DrawMap(Session &session, WindowSystem &windows, const std::filesystem::pat
             throw;
         }
     }
+    if (options.Observer)
+        options.Observer->InstructionsEnded(number - 1);
     DrawLegend(windows);
 }
 

@@ -36,7 +36,7 @@ std::string InNamed(FileRole role, const std::filesystem::path &path)
 // none (overlong forms and surrogates included).
 size_t Utf8Length(std::string_view text, size_t at)
 {
-    auto byte = [&](size_t k) { return at + k < text.size() ? static_cast<unsigned char>(text[at + k]) : 0; };
+    auto byte = [&](size_t k) { return static_cast<unsigned char>(at + k < text.size() ? text[at + k] : '\0'); };
     unsigned char lead = byte(0);
     if (lead < 0x80)
         return 1;
@@ -115,6 +115,18 @@ std::string PathText(const std::filesystem::path &path)
     // A name in bytes that are not UTF-8 shows U+FFFD for them.
     auto text = path.u8string();
     return ShownValue({reinterpret_cast<const char *>(text.data()), text.size()});
+}
+
+std::string InternalErrorText(std::string_view detail)
+{
+    std::string text = "Εσωτερικό σφάλμα του προγράμματος· η εντολή δεν ολοκληρώθηκε";
+    if (detail.empty())
+        return text;
+    std::string shown = ShownValue(detail);
+    for (char &c : shown)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+            c = ' ';
+    return text + " (" + shown + ")";
 }
 
 std::string_view FailureKindName(FailureKind kind)

@@ -113,4 +113,10 @@ private:
 // A path as the user reads it in a message (UTF-8).
 std::string PathText(const std::filesystem::path &path);
 
+// The message for an exception that is no Failure: a fault of the program
+// itself, not of the user's files. `detail` is the exception's own text
+// (English, from a library), shown after the Greek sentence; empty when
+// nothing is known. One line, valid UTF-8.
+std::string InternalErrorText(std::string_view detail);
+
 } // namespace chartis

@@ -77,36 +77,44 @@ void ComputeScales(Session &session)
     f.ScaleY = scaleY;
 }
 
-std::pair<int32_t, int32_t> MapToCanvas(Session &session, PointDatabase &database, int32_t record)
+CanvasPoint CanvasPosition(const MapFrame &frame, MapPoint point)
+{
+    double canvasX = (point.X - frame.MinX) * frame.ScaleX + CanvasMargin;
+    double canvasY = (frame.MaxY - point.Y) * frame.ScaleY + CanvasMargin;
+    return {RoundToInt32(canvasX), RoundToInt32(canvasY)};
+}
+
+CanvasPoint MapToCanvas(Session &session, PointDatabase &database, int32_t record)
 {
     ReadPointRecord(session, database, record);
-    const auto &f = session.Frame;
     const auto &point = session.RecordBuffer;
-    double x = (point.X - f.MinX) * f.ScaleX + CanvasMargin;
-    double y = (f.MaxY - point.Y) * f.ScaleY + CanvasMargin;
     try {
-        return {RoundToInt32(x), RoundToInt32(y)};
+        return CanvasPosition(session.Frame, {point.X, point.Y});
     } catch (const Failure &) {
         throw Failure::CanvasOverflow(point.Number, record);
     }
 }
 
-std::pair<double, double> CanvasToMap(const Session &session, float canvasX, float canvasY)
+MapPoint CanvasToMap(const MapFrame &frame, float canvasX, float canvasY)
 {
-    const auto &f = session.Frame;
-    if (f.ScaleX == 0 || f.ScaleY == 0)
+    if (frame.ScaleX == 0 || frame.ScaleY == 0)
         throw Failure::ZeroScale();
     // Cut down to whole hundredths, toward minus infinity: -12.345 gives -12.35.
-    double mapX = std::floor(((double{canvasX} - CanvasMargin) / f.ScaleX + f.MinX) * 100) / 100;
-    double mapY = std::floor((f.MaxY - (double{canvasY} - CanvasMargin) / f.ScaleY) * 100) / 100;
+    double mapX = std::floor(((double{canvasX} - CanvasMargin) / frame.ScaleX + frame.MinX) * 100) / 100;
+    double mapY = std::floor((frame.MaxY - (double{canvasY} - CanvasMargin) / frame.ScaleY) * 100) / 100;
     return {mapX, mapY};
+}
+
+MapPoint CanvasToMap(const Session &session, float canvasX, float canvasY)
+{
+    return CanvasToMap(session.Frame, canvasX, canvasY);
 }
 
 void PressMapCanvas(Session &session, WindowSystem &windows, float canvasX, float canvasY)
 {
-    auto [mapX, mapY] = CanvasToMap(session, canvasX, canvasY);
+    auto map = CanvasToMap(session, canvasX, canvasY);
     // X and Y are Latin letters here.
-    windows.SetLabelText(Label::Readout, "    X =  " + NumberText(mapX) + "    Y =  " + NumberText(mapY));
+    windows.SetLabelText(Label::Readout, "    X =  " + NumberText(map.X) + "    Y =  " + NumberText(map.Y));
 }
 
 } // namespace chartis

@@ -7,7 +7,6 @@
 // y downwards).
 
 #include <cstdint>
-#include <utility>
 
 namespace chartis {
 
@@ -37,6 +36,22 @@ struct MapFrame
     double ScaleY = 0;
 };
 
+// A place in map coordinates: map units, Y upwards.
+struct MapPoint
+{
+    double X = 0;
+    double Y = 0;
+    friend bool operator==(const MapPoint &, const MapPoint &) = default;
+};
+
+// A place on a canvas: twips from its top-left corner, y downwards.
+struct CanvasPoint
+{
+    int32_t X = 0;
+    int32_t Y = 0;
+    friend bool operator==(const CanvasPoint &, const CanvasPoint &) = default;
+};
+
 // Between the top and left edges of the map canvas and the points, twips.
 inline constexpr int32_t CanvasMargin = 400;
 
@@ -47,13 +62,20 @@ inline constexpr double LargestScreenSide = 32767;
 void LayoutMapWindow(Session &session, WindowSystem &windows);
 // Throws division-by-zero for a zero extent; the scales then stay as they were.
 void ComputeScales(Session &session);
+// Where a map point lands on the canvas of a frame: its extents and scales,
+// nothing else. The screen's frame is laid out by the two steps above; a
+// drawing at another scale (a printed sheet) sets its own. Throws overflow
+// when a position does not fit 32 bits.
+CanvasPoint CanvasPosition(const MapFrame &frame, MapPoint point);
 // Reads the record into RecordBuffer (it stays there) and gives its canvas
-// position. Throws as ReadPointRecord does, and overflow when a position
-// does not fit 32 bits.
-std::pair<int32_t, int32_t> MapToCanvas(Session &session, PointDatabase &database, int32_t record);
+// position on the session's frame. Throws as ReadPointRecord does, and
+// overflow, naming the point and the record, when a position does not fit
+// 32 bits.
+CanvasPoint MapToCanvas(Session &session, PointDatabase &database, int32_t record);
 // Map coordinates of a canvas position, cut down to hundredths. Throws
 // division-by-zero while a scale is zero.
-std::pair<double, double> CanvasToMap(const Session &session, float canvasX, float canvasY);
+MapPoint CanvasToMap(const MapFrame &frame, float canvasX, float canvasY);
+MapPoint CanvasToMap(const Session &session, float canvasX, float canvasY);
 
 // A press on the map canvas: the readout label shows the map coordinates.
 // On a failure the label keeps its text.

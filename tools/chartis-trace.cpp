@@ -32,7 +32,6 @@
 #include "core/mapframe.h"
 #include "core/session.h"
 #include "tests/support/recordingwindowsystem.h"
-#include "ui/dialogs.h"
 #include "ui/form2.h"
 #include "ui/imagecanvas.h"
 #include "ui/qtwindowsystem.h"
@@ -177,13 +176,6 @@ void Print(std::string_view line)
 }
 
 // The trace tool shows no messages and chooses no files.
-class NoDialogs : public chartis::Dialogs
-{
-public:
-    void ShowMessage(const QString &) override {}
-    QString ChooseOpenFile(const QString &) override { return {}; }
-};
-
 std::string Number(int value) { return std::to_string(value); }
 
 void PrintFrame(const chartis::MapFrame &f)
@@ -226,10 +218,9 @@ int Run(const Arguments &arguments, char *programName)
     chartis::SetTwipsPerPixel(PngTwipsPerPixel);
 
     chartis::Session session;
-    NoDialogs dialogs;
     QLabel scaleLabel; // the main window's Label7
-    chartis::Form2 form2(session, dialogs, &scaleLabel);
-    chartis::QtWindowSystem qtWindows(form2, &scaleLabel);
+    chartis::Form2 form2;
+    chartis::QtWindowSystem qtWindows(form2, scaleLabel);
     chartis::test::RecordingWindowSystem windows(arguments.Screen, &qtWindows);
     windows.SetQuiet(arguments.Quiet);
     windows.OnLine([](const std::string &line) { Print(line); });

@@ -7,6 +7,7 @@
 
 #include <QString>
 
+class QTranslator;
 class QWidget;
 
 namespace chartis {
@@ -14,13 +15,20 @@ namespace chartis {
 // The program's title: the caption of its message boxes.
 QString ProgramTitle();
 
+// The Greek texts of Qt's own dialogs that the program shows (the open-file
+// dialog and its menus, the message box's button), built into the program.
+// False when they cannot be loaded.
+bool LoadQtDialogTexts(QTranslator &translator);
+
 class Dialogs
 {
 public:
     virtual ~Dialogs() = default;
     // The text with an OK button only, no icon, the program's title as its
-    // caption; returns when it is closed.
-    virtual void ShowMessage(const QString &text) = 0;
+    // caption; returns when it is closed. The box belongs to `over`: it is
+    // shown in front of that window, which is in front again after it.
+    // Null: the active window, or the main window when none is active.
+    virtual void ShowMessage(const QString &text, QWidget *over) = 0;
     // `filter` as "All Files|*.*|Text Files|*.txt". The full path of the
     // chosen file, which need not exist yet; empty when cancelled.
     virtual QString ChooseOpenFile(const QString &filter) = 0;
@@ -37,7 +45,7 @@ public:
     // is active.
     void SetMainWindow(QWidget *window) { mainWindow_ = window; }
 
-    void ShowMessage(const QString &text) override;
+    void ShowMessage(const QString &text, QWidget *over) override;
     QString ChooseOpenFile(const QString &filter) override;
 
 private:

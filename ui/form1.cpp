@@ -16,9 +16,11 @@
 
 #include "core/databasebuild.h"
 #include "core/drawmap.h"
-#include "core/failure.h"
+#include "core/mapframe.h"
 #include "ui/dialogs.h"
 #include "ui/form2.h"
+#include "ui/qtwindowsystem.h"
+#include "ui/runcommand.h"
 #include "ui/twips.h"
 
 namespace chartis {
@@ -122,16 +124,19 @@ Form1::Form1(Dialogs &dialogs, QWidget *parent)
     Label6 = MakeLabel(Frame1, "Label6", QString::fromUtf8("Κωδικοί Χάρτη ASCII"), TwipsRect(120, 1560, 2055, 375));
     Label3 = MakeLabel(Frame1, "Label3", QString(), TwipsRect(2160, 1560, 4815, 375));
 
-    scaleWindows_ = std::make_unique<QtWindowSystem>(Label7);
-
     resize(TwipsToPixels(8505), TwipsToPixels(4650) + menuBar()->sizeHint().height());
+
+    form2_ = std::make_unique<Form2>();
+    windows_ = std::make_unique<QtWindowSystem>(*form2_, *Label7);
+    connect(form2_.get(), &Form2::MapCanvasPressed, this, &Form1::Picture1MouseDown);
+    connect(form2_.get(), &Form2::ExitChosen, this, &Form1::Map2Click);
 }
 
 Form1::~Form1() = default;
 
-void Form1::ShowFailure(const std::exception &failure)
+void Form1::Run(const std::function<void()> &command)
 {
-    dialogs_.ShowMessage(QString::fromUtf8(failure.what()));
+    RunCommand(dialogs_, this, command);
 }
 
 void Form1::ChooseFile(const QString &filter, QString &path, QLabel *label, bool &chosen)
@@ -167,8 +172,7 @@ void Form1::ff4Click()
 
 void Form1::closeEvent(QCloseEvent *event)
 {
-    if (form2_)
-        form2_->close();
+    form2_->close();
     event->accept();
     QCoreApplication::quit();
 }
@@ -176,41 +180,56 @@ void Form1::closeEvent(QCloseEvent *event)
 void Form1::Db1Click()
 {
     if (!(state_.DatabaseChosen && state_.CoordinatesChosen)) {
-        dialogs_.ShowMessage(GuardText());
+        dialogs_.ShowMessage(GuardText(), this);
         return;
     }
-    try {
-        BuildDatabase(session_, ToPath(state_.CoordinatesPath), ToPath(state_.DatabasePath));
-    } catch (const std::exception &failure) {
-        ShowFailure(failure);
-    }
+    Run([this] { BuildDatabase(session_, ToPath(state_.CoordinatesPath), ToPath(state_.DatabasePath)); });
 }
 
 void Form1::Mp1Click()
 {
     if (!(state_.DatabaseChosen && state_.MapFileChosen)) {
-        dialogs_.ShowMessage(GuardText());
+        dialogs_.ShowMessage(GuardText(), this);
         return;
     }
-    if (!form2_)
-        form2_ = std::make_unique<Form2>(session_, dialogs_, Label7);
     form2_->show();
     form2_->raise();
-    try {
-        DrawMap(session_, form2_->Windows(), ToPath(state_.DatabasePath), ToPath(state_.MapFilePath));
-    } catch (const std::exception &failure) {
-        ShowFailure(failure);
+    // A failure is shown over the map window, where the student sees how
+    // far the map came, and the map window stays in front after it. Before
+    // the map window was ever laid out there is nothing to see: it goes
+    // away again, and the message comes over this window.
+    const auto over = [this]() -> QWidget * {
+        if (form2_->LaidOut())
+            return form2_.get();
+        form2_->hide();
+        return this;
+    };
+    if (!RunCommand(dialogs_, over,
+                    [this] { DrawMap(session_, *windows_, ToPath(state_.DatabasePath), ToPath(state_.MapFilePath)); })
+        && form2_->isVisible()) {
+        form2_->raise();
+        form2_->activateWindow();
     }
 }
 
 void Form1::Pl11Click()
 {
-    dialogs_.ShowMessage(InformationText());
+    dialogs_.ShowMessage(InformationText(), this);
 }
 
 void Form1::Command1Click()
 {
-    SwitchScaleOption(session_, *scaleWindows_);
+    SwitchScaleOption(session_, *windows_);
+}
+
+void Form1::Picture1MouseDown(float x, float y)
+{
+    RunCommand(dialogs_, form2_.get(), [this, x, y] { PressMapCanvas(session_, *windows_, x, y); });
+}
+
+void Form1::Map2Click()
+{
+    windows_->SetMousePointer(Pointer::Default);
 }
 
 } // namespace chartis

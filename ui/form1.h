@@ -2,15 +2,16 @@
 // Copyright 2026 The chartis authors
 #pragma once
 
-// The main window: it owns the program state and offers every command.
+// The main window: it owns the program state, the map window and the one
+// window system over both windows, and runs every command of either.
 
 #include <QMainWindow>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 #include "core/session.h"
-#include "ui/qtwindowsystem.h"
 
 class QAction;
 class QCloseEvent;
@@ -23,6 +24,7 @@ namespace chartis {
 
 class Dialogs;
 class Form2;
+class QtWindowSystem;
 
 // The three chosen files. The scale option lives in the session.
 struct ProgramState
@@ -45,8 +47,9 @@ public:
 
     const ProgramState &State() const { return state_; }
     Session &RunSession() { return session_; }
-    // Null until the first draw command makes it.
+    // Made with this window, hidden until the first drawing.
     Form2 *MapWindow() { return form2_.get(); }
+    QtWindowSystem &Windows() { return *windows_; }
 
 protected:
     // Closing through the frame ends the program, as the exit item does.
@@ -61,10 +64,14 @@ private slots:
     void Mp1Click();
     void Pl11Click();
     void Command1Click();
+    // The map window's press and exit item.
+    void Picture1MouseDown(float x, float y);
+    void Map2Click();
 
 private:
     void ChooseFile(const QString &filter, QString &path, QLabel *label, bool &chosen);
-    void ShowFailure(const std::exception &failure);
+    // A command of this window: its failure is shown over it.
+    void Run(const std::function<void()> &command);
 
     Dialogs &dialogs_;
     ProgramState state_;
@@ -92,10 +99,9 @@ private:
     QLabel *Label6 = nullptr;
     QLabel *Label3 = nullptr;
 
-    // Carries Label7 for the scale button before the map window exists.
-    std::unique_ptr<QtWindowSystem> scaleWindows_;
-    // Declared last: it refers to the session and to Label7.
     std::unique_ptr<Form2> form2_;
+    // After the map window: it refers to it and to Label7.
+    std::unique_ptr<QtWindowSystem> windows_;
 };
 
 } // namespace chartis

@@ -8,9 +8,6 @@
 #include <QMenu>
 #include <QMenuBar>
 
-#include "core/mapframe.h"
-#include "core/session.h"
-#include "ui/dialogs.h"
 #include "ui/imagecanvas.h"
 #include "ui/twips.h"
 
@@ -18,11 +15,8 @@
 
 namespace chartis {
 
-Form2::Form2(Session &session, Dialogs &dialogs, QLabel *scaleLabel, QWidget *parent)
+Form2::Form2(QWidget *parent)
     : QMainWindow(parent)
-    , session_(session)
-    , dialogs_(dialogs)
-    , windows_(*this, scaleLabel)
 {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QString::fromUtf8("Σχεδίαση ψηφιακού χάρτη"));
@@ -31,7 +25,10 @@ Form2::Form2(Session &session, Dialogs &dialogs, QLabel *scaleLabel, QWidget *pa
     Map1->setObjectName(QStringLiteral("Map1"));
     Map2 = Map1->addAction(QString::fromUtf8("Έξοδος"));
     Map2->setObjectName(QStringLiteral("Map2"));
-    connect(Map2, &QAction::triggered, this, &Form2::Map2Click);
+    connect(Map2, &QAction::triggered, this, [this] {
+        hide();
+        emit ExitChosen();
+    });
 
     // The client area: canvases and label have fixed places, in twips.
     auto *client = new QWidget(this);
@@ -45,7 +42,9 @@ Form2::Form2(Session &session, Dialogs &dialogs, QLabel *scaleLabel, QWidget *pa
     Picture1 = new ImageCanvas(client);
     Picture1->setObjectName(QStringLiteral("Picture1"));
     Picture1->setGeometry(TwipsRect(360, 600, 3615, 1695));
-    connect(Picture1, &ImageCanvas::CanvasPressed, this, &Form2::Picture1MouseDown);
+    // Which button and keys make no difference.
+    connect(Picture1, &ImageCanvas::CanvasPressed, this,
+            [this](Qt::MouseButton, Qt::KeyboardModifiers, float x, float y) { emit MapCanvasPressed(x, y); });
 
     // The map canvas reaches up into the label's rectangle; the label stays
     // on top, on the window's own background, so that it can be read.
@@ -60,6 +59,14 @@ Form2::Form2(Session &session, Dialogs &dialogs, QLabel *scaleLabel, QWidget *pa
 }
 
 Form2::~Form2() = default;
+
+QAction *Form2::AddMapItem(const char *name, const QString &caption)
+{
+    auto *item = new QAction(caption, Map1);
+    item->setObjectName(QString::fromLatin1(name));
+    Map1->insertAction(Map2, item);
+    return item;
+}
 
 void Form2::FitOuterSize()
 {
@@ -91,22 +98,6 @@ bool Form2::event(QEvent *event)
         && frameGeometry().size() != size())
         FitOuterSize();
     return handled;
-}
-
-// Which button and keys make no difference.
-void Form2::Picture1MouseDown(Qt::MouseButton, Qt::KeyboardModifiers, float x, float y)
-{
-    try {
-        PressMapCanvas(session_, windows_, x, y);
-    } catch (const std::exception &failure) {
-        dialogs_.ShowMessage(QString::fromUtf8(failure.what()));
-    }
-}
-
-void Form2::Map2Click()
-{
-    hide();
-    windows_.SetMousePointer(Pointer::Default);
 }
 
 } // namespace chartis

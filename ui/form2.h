@@ -3,22 +3,18 @@
 #pragma once
 
 // The map window: the map canvas Picture1, the legend canvas Picture2 and
-// the coordinate readout Label1. A press on the map canvas shows the map
-// coordinates of the pressed spot; its one menu item hides the window.
+// the coordinate readout Label1, and the menu «Χάρτης». The window only
+// shows: the main window, which owns it, runs the commands behind a press
+// on the map canvas and behind the menu's items.
 
 #include <QMainWindow>
 
-#include "ui/qtwindowsystem.h"
-
 class QAction;
-class QCloseEvent;
 class QLabel;
 class QMenu;
 
 namespace chartis {
 
-struct Session;
-class Dialogs;
 class ImageCanvas;
 
 class Form2 : public QMainWindow
@@ -26,29 +22,35 @@ class Form2 : public QMainWindow
     Q_OBJECT
 
 public:
-    // `scaleLabel`: the main window's Label7, for the window system of this
-    // window (may be null).
-    Form2(Session &session, Dialogs &dialogs, QLabel *scaleLabel = nullptr, QWidget *parent = nullptr);
+    // Made with the places of its design; hidden until shown.
+    explicit Form2(QWidget *parent = nullptr);
     ~Form2() override;
 
     ImageCanvas *MapCanvas() { return Picture1; }
     ImageCanvas *LegendCanvas() { return Picture2; }
     QLabel *Readout() { return Label1; }
-    // The window system over this window, as the drawing run uses it.
-    QtWindowSystem &Windows() { return windows_; }
+
+    // A new item of the menu «Χάρτης», above «Έξοδος», which stays last.
+    QAction *AddMapItem(const char *name, const QString &caption);
 
     // The outer size, frame included, in pixels. A window that the window
     // manager has not framed yet (it is just shown) has its size set again
     // once its frame is known, so that the outer size is as asked.
     void SetOuterWidth(int pixels);
     void SetOuterHeight(int pixels);
+    // Whether a drawing run has ever sized the window; until then it has
+    // the size of its design.
+    bool LaidOut() const { return outerWidth_ >= 0 || outerHeight_ >= 0; }
+
+signals:
+    // A press of any button, with any keys, on the map canvas; (x, y) in
+    // twips from the top-left corner of its drawing area.
+    void MapCanvasPressed(float x, float y);
+    // The item «Έξοδος»; the window has hidden itself already.
+    void ExitChosen();
 
 protected:
     bool event(QEvent *event) override;
-
-private slots:
-    void Picture1MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, float x, float y);
-    void Map2Click();
 
 private:
     void FitOuterSize();
@@ -56,9 +58,6 @@ private:
     int outerWidth_ = -1; // -1: not asked for
     int outerHeight_ = -1;
     bool framePending_ = false;
-    Session &session_;
-    Dialogs &dialogs_;
-    QtWindowSystem windows_;
 
     QMenu *Map1 = nullptr;
     QAction *Map2 = nullptr;

@@ -37,45 +37,33 @@ int SizeInPixels(int16_t twips)
 
 } // namespace
 
-QtWindowSystem::QtWindowSystem(Form2 &form2, QLabel *scaleLabel)
-    : form2_(&form2)
+QtWindowSystem::QtWindowSystem(Form2 &form2, QLabel &scaleLabel)
+    : form2_(form2)
     , scaleLabel_(scaleLabel)
 {
-}
-
-QtWindowSystem::QtWindowSystem(QLabel *scaleLabel)
-    : form2_(nullptr)
-    , scaleLabel_(scaleLabel)
-{
-}
-
-Form2 &QtWindowSystem::MapWindow()
-{
-    assert(form2_ && "a map window operation without a map window");
-    return *form2_;
 }
 
 ImageCanvas &QtWindowSystem::Canvas(Target canvas)
 {
     switch (canvas) {
-    case Target::MapCanvas: return *MapWindow().MapCanvas();
-    case Target::LegendCanvas: return *MapWindow().LegendCanvas();
+    case Target::MapCanvas: return *form2_.MapCanvas();
+    case Target::LegendCanvas: return *form2_.LegendCanvas();
     case Target::MapWindow: break;
     }
     assert(false && "the map window is no canvas");
-    return *MapWindow().MapCanvas();
+    return *form2_.MapCanvas();
 }
 
 QWidget &QtWindowSystem::Widget(Target target)
 {
     if (target == Target::MapWindow)
-        return MapWindow();
+        return form2_;
     return Canvas(target);
 }
 
 ScreenSize QtWindowSystem::GetScreenSize()
 {
-    const QScreen *screen = form2_ ? form2_->screen() : QGuiApplication::primaryScreen();
+    const QScreen *screen = form2_.screen();
     if (!screen)
         return {};
     const QSize size = screen->geometry().size();
@@ -85,7 +73,7 @@ ScreenSize QtWindowSystem::GetScreenSize()
 void QtWindowSystem::SetWidth(Target target, int16_t twips)
 {
     if (target == Target::MapWindow)
-        return MapWindow().SetOuterWidth(SizeInPixels(twips));
+        return form2_.SetOuterWidth(SizeInPixels(twips));
     QWidget &widget = Widget(target);
     widget.resize(SizeInPixels(twips), widget.height());
 }
@@ -93,7 +81,7 @@ void QtWindowSystem::SetWidth(Target target, int16_t twips)
 void QtWindowSystem::SetHeight(Target target, int16_t twips)
 {
     if (target == Target::MapWindow)
-        return MapWindow().SetOuterHeight(SizeInPixels(twips));
+        return form2_.SetOuterHeight(SizeInPixels(twips));
     QWidget &widget = Widget(target);
     widget.resize(widget.width(), SizeInPixels(twips));
 }
@@ -161,11 +149,8 @@ void QtWindowSystem::SetMousePointer(Pointer pointer)
 void QtWindowSystem::SetLabelText(Label label, std::string_view text)
 {
     switch (label) {
-    case Label::Readout: MapWindow().Readout()->setText(FromUtf8(text)); break;
-    case Label::Scale:
-        if (scaleLabel_)
-            scaleLabel_->setText(FromUtf8(text));
-        break;
+    case Label::Readout: form2_.Readout()->setText(FromUtf8(text)); break;
+    case Label::Scale: scaleLabel_.setText(FromUtf8(text)); break;
     }
 }
 

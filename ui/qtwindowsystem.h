@@ -3,7 +3,8 @@
 #pragma once
 
 // The window-system operations that the core asks for, carried out on the
-// map window and the main window's scale label. Twips become pixels with
+// map window and the main window's scale label; the main window owns both
+// windows and the one window system over them. Twips become pixels with
 // the helpers of ui/twips.h.
 
 #include <QString>
@@ -21,12 +22,8 @@ class ImageCanvas;
 class QtWindowSystem : public WindowSystem
 {
 public:
-    // `scaleLabel` shows Label::Scale; it may be null, and then that text
-    // goes nowhere.
-    QtWindowSystem(Form2 &form2, QLabel *scaleLabel);
-    // Without a map window: only the label and the pointer operations may
-    // be asked for (the main window before its map window exists).
-    explicit QtWindowSystem(QLabel *scaleLabel);
+    // `scaleLabel` shows Label::Scale: the main window's Label7.
+    QtWindowSystem(Form2 &form2, QLabel &scaleLabel);
 
     // The screen the map window is on, its full size.
     ScreenSize GetScreenSize() override;
@@ -49,12 +46,11 @@ public:
     void SetLabelText(Label label, std::string_view text) override;
 
 private:
-    Form2 &MapWindow();
     ImageCanvas &Canvas(Target canvas);
     QWidget &Widget(Target target);
 
-    Form2 *form2_;
-    QLabel *scaleLabel_;
+    Form2 &form2_;
+    QLabel &scaleLabel_;
 };
 
 } // namespace chartis

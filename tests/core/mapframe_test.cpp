@@ -101,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {"width mapwindow 32767", "height mapwindow 32767", "width map 22707", "height map 25710",
                     "top map 262", "left map 295", "width legend 5898", "height legend 25690", "top legend 262",
                     "left legend 23297"}}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 // ---------------------------------------------------------------- scales
 
@@ -151,7 +151,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ScaleCase{"EqualScalesUniform", {0, 19159, 0, 11900}, true, 1, 1},
                     ScaleCase{"SwappedCornersUniform", {1500, 1000, 2000, 2300}, true, -19159.0 / 500,
                               -19159.0 / 500}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 struct ZeroExtentCase
 {
@@ -187,7 +187,7 @@ INSTANTIATE_TEST_SUITE_P(Extents, ZeroExtent,
                                                         {std::numeric_limits<double>::infinity(),
                                                          std::numeric_limits<double>::infinity(), 2000, 2300},
                                                         true}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &row) { return std::string(row.param.name); });
 
 // ---------------------------------------------------------------- forward transform
 
@@ -221,19 +221,9 @@ class Forward : public testing::TestWithParam<ForwardCase>
 TEST_P(Forward, PlacesThePointOnTheCanvas)
 {
     const auto &c = GetParam();
-    TempFolder folder;
-    const PointRecord point{17, c.mapX, c.mapY, 77.25};
-    test::WriteDatabase(folder / "db.raf", {{1, 0, 0, 0}, {1, 0, 0, 0}, {1, 0, 0, 0}, point});
     Session session;
     DrawnFrame(session, c.extents, c.uniform);
-    auto database = OpenPointDatabase(folder / "db.raf");
-
-    auto [x, y] = MapToCanvas(session, database, 4);
-
-    EXPECT_EQ(x, c.canvasX);
-    EXPECT_EQ(y, c.canvasY);
-    // The record stays in the buffer for the elevation label.
-    EXPECT_EQ(session.RecordBuffer, point);
+    EXPECT_EQ(CanvasPosition(session.Frame, {c.mapX, c.mapY}), (CanvasPoint{c.canvasX, c.canvasY}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -246,7 +236,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ForwardCase{"LowerRightUniform", Worked, true, 1500, 2000, 19559, 11895},
                     ForwardCase{"OutsideTheExtents", Worked, true, 900, 2400, -3432, -3432},
                     ForwardCase{"ThreePointExample", {990, 1050.25, 2000, 2080.5}, true, 1000, 2000, 1878, 12300}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 struct RoundingCase
 {
@@ -262,20 +252,13 @@ class ForwardRounding : public testing::TestWithParam<RoundingCase>
 TEST_P(ForwardRounding, HalvesToEvenOrOverflows)
 {
     const auto &c = GetParam();
-    TempFolder folder;
-    test::WriteDatabase(folder / "db.raf", {{1, 0, 0, 0}, {1, 0, 0, 0}, {1, 0, 0, 0}, {1, c.mapX, c.mapY, 0}});
-    Session session;
-    session.Frame.ScaleX = 1;
-    session.Frame.ScaleY = 1;
-    auto database = OpenPointDatabase(folder / "db.raf");
-    if (c.canvasX) {
-        auto [x, y] = MapToCanvas(session, database, 4);
-        EXPECT_EQ(x, *c.canvasX);
-        EXPECT_EQ(y, *c.canvasY);
-    } else {
-        auto failure = ExpectFailure(FailureKind::Overflow, [&] { MapToCanvas(session, database, 4); });
-        EXPECT_NE(failure.Text().find("του σημείου 1 (εγγραφή 4)"), std::string::npos) << failure.Text();
-    }
+    MapFrame frame;
+    frame.ScaleX = 1;
+    frame.ScaleY = 1;
+    if (c.canvasX)
+        EXPECT_EQ(CanvasPosition(frame, {c.mapX, c.mapY}), (CanvasPoint{*c.canvasX, *c.canvasY}));
+    else
+        ExpectFailure(FailureKind::Overflow, [&] { CanvasPosition(frame, {c.mapX, c.mapY}); });
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -289,7 +272,34 @@ INSTANTIATE_TEST_SUITE_P(
                     RoundingCase{"FarAway", 1e12, 0, std::nullopt, std::nullopt},
                     RoundingCase{"NotANumber", std::numeric_limits<double>::quiet_NaN(), 0, std::nullopt,
                                  std::nullopt}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
+
+// The transform of a database record: the record is read into the buffer,
+// where it stays for the elevation label, and then placed.
+TEST(ForwardTransform, ReadsTheRecordAndPlacesIt)
+{
+    TempFolder folder;
+    const PointRecord point{17, 1234.56, 2111.11, 77.25};
+    test::WriteDatabase(folder / "db.raf", {{1, 0, 0, 0}, {1, 0, 0, 0}, {1, 0, 0, 0}, point});
+    Session session;
+    DrawnFrame(session, Worked, true);
+    auto database = OpenPointDatabase(folder / "db.raf");
+
+    EXPECT_EQ(MapToCanvas(session, database, 4), (CanvasPoint{9388, 7638}));
+    EXPECT_EQ(session.RecordBuffer, point);
+}
+
+TEST(ForwardTransform, AnOverflowNamesThePointAndItsRecord)
+{
+    TempFolder folder;
+    test::WriteDatabase(folder / "db.raf", {{1, 0, 0, 0}, {1, 0, 0, 0}, {1, 0, 0, 0}, {1, 2147483248.0, 0, 0}});
+    Session session;
+    session.Frame.ScaleX = 1;
+    session.Frame.ScaleY = 1;
+    auto database = OpenPointDatabase(folder / "db.raf");
+    auto failure = ExpectFailure(FailureKind::Overflow, [&] { MapToCanvas(session, database, 4); });
+    EXPECT_NE(failure.Text().find("του σημείου 1 (εγγραφή 4)"), std::string::npos) << failure.Text();
+}
 
 TEST(ForwardTransform, FailsAsTheRecordReadFails)
 {
@@ -327,9 +337,7 @@ TEST_P(Inverse, CutsDownToHundredths)
     session.Frame.MinY = -1e9;
     session.Frame.ScaleX = c.scaleX;
     session.Frame.ScaleY = c.scaleY;
-    auto [x, y] = CanvasToMap(session, c.canvasX, c.canvasY);
-    EXPECT_EQ(x, c.mapX);
-    EXPECT_EQ(y, c.mapY);
+    EXPECT_EQ(CanvasToMap(session, c.canvasX, c.canvasY), (MapPoint{c.mapX, c.mapY}));
 }
 
 constexpr double WorkedScale = 19159.0 / 500;
@@ -348,7 +356,7 @@ INSTANTIATE_TEST_SUITE_P(
         InverseCase{"PositiveGoesDown", 12.349, 12.349, 1, 1, 400, 400, 12.34, 12.34},
         InverseCase{"HalfTwips", 0, 0, 2, 4, 401.5, 398, 0.75, 0.5},
         InverseCase{"LeftOfTheCanvasMargin", 0, 0, 10, 10, 0, 0, -40, 40}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 TEST(InverseTransform, ZeroScaleDividesByZero)
 {

@@ -279,7 +279,7 @@ INSTANTIATE_TEST_SUITE_P(
                            s.Database = f / "points.raf";
                        },
                        FailureKind::BadValue, "αα\uFFFD»"}),
-    [](const auto &info) { return std::string(info.param.Name); });
+    [](const auto &row) { return std::string(row.param.Name); });
 
 } // namespace
 } // namespace chartis

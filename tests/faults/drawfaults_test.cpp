@@ -192,7 +192,7 @@ INSTANTIATE_TEST_SUITE_P(
                       "K,1,1,0\n0,0,0,0\n", FailureKind::Overflow, "δεν χωρά σε ακέραιο 32 bit", {}},
         DrawFaultCase{"PointNumberOutsideTheIndex", [] { return WithNumber(ExampleDatabase(), 5, 10001); },
                       "0,0,0,0\n", FailureKind::PointRange, "έχει τον αριθμό σημείου 10001", {}, false}),
-    [](const auto &info) { return std::string(info.param.Name); });
+    [](const auto &row) { return std::string(row.param.Name); });
 
 // "points.raf/" names a folder: where points.raf is a file, the text says
 // that the name ends in a slash, for the drawing run as for the build.

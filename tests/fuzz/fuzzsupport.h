@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "core/failure.h"
+#include "tests/support/tempfolder.h"
 
 namespace chartis::fuzz {
 
@@ -45,7 +46,6 @@ const std::filesystem::path &ScratchFolder();
 // input starts from an empty one.
 void RemoveScratchFiles(std::initializer_list<const char *> names);
 
-std::string ReadWholeFile(const std::filesystem::path &path);
 void WriteWholeFile(const std::filesystem::path &path, std::string_view bytes);
 
 bool IsUtf8(std::string_view text);

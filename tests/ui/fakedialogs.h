@@ -2,9 +2,11 @@
 // Copyright 2026 The chartis authors
 #pragma once
 
-// Dialogs that answer at once: messages are kept, file choices come from a
-// queue (empty: the dialog was cancelled).
+// Dialogs that answer at once: messages and the windows they were shown
+// over are kept, file choices come from a queue (empty: the dialog was
+// cancelled).
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -15,7 +17,11 @@ namespace chartis::test {
 class FakeDialogs : public Dialogs
 {
 public:
-    void ShowMessage(const QString &text) override { Messages << text; }
+    void ShowMessage(const QString &text, QWidget *over) override
+    {
+        Messages << text;
+        Owners << over;
+    }
     QString ChooseOpenFile(const QString &filter) override
     {
         Filters << filter;
@@ -23,6 +29,7 @@ public:
     }
 
     QStringList Messages;
+    QList<QWidget *> Owners;
     QStringList Filters;
     QStringList Answers;
 };

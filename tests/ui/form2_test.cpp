@@ -11,8 +11,10 @@
 #include "core/mapframe.h"
 #include "core/session.h"
 #include "tests/ui/fakedialogs.h"
+#include "ui/form1.h"
 #include "ui/form2.h"
 #include "ui/imagecanvas.h"
+#include "ui/qtwindowsystem.h"
 #include "ui/twips.h"
 
 using chartis::Form2;
@@ -29,6 +31,16 @@ QPoint InCanvas(int twipsX, int twipsY)
 {
     return {1 + chartis::TwipsToPixels(twipsX), 1 + chartis::TwipsToPixels(twipsY)};
 }
+
+// The map window as the program has it: made, owned and served by the
+// main window.
+struct Program
+{
+    chartis::test::FakeDialogs dialogs;
+    chartis::Form1 main{dialogs};
+    chartis::Session &session = main.RunSession();
+    Form2 &form = *main.MapWindow();
+};
 
 void SetFrame(chartis::Session &session, double minX, double maxY, double scale)
 {
@@ -56,9 +68,7 @@ private slots:
 
     void firstPlacesAndTexts()
     {
-        chartis::Session session;
-        chartis::test::FakeDialogs dialogs;
-        Form2 form(session, dialogs);
+        Form2 form;
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
 
@@ -83,11 +93,23 @@ private slots:
         QCOMPARE(items[0]->text(), QString::fromUtf8("Έξοδος"));
     }
 
+    void newMapItemsComeAboveTheExitItem()
+    {
+        Form2 form;
+        QAction *first = form.AddMapItem("MapFirst", QString::fromUtf8("Πρώτο…"));
+        QAction *second = form.AddMapItem("MapSecond", QString::fromUtf8("Δεύτερο"));
+        QStringList names;
+        for (QAction *item : form.findChild<QMenu *>(QStringLiteral("Map1"))->actions())
+            names << item->objectName() + QLatin1Char('=') + item->text();
+        QCOMPARE(names, (QStringList{QString::fromUtf8("MapFirst=Πρώτο…"), QString::fromUtf8("MapSecond=Δεύτερο"),
+                                     QString::fromUtf8("Map2=Έξοδος")}));
+        QCOMPARE(first->objectName(), QStringLiteral("MapFirst"));
+        QCOMPARE(second->parent(), form.findChild<QMenu *>(QStringLiteral("Map1")));
+    }
+
     void readoutStaysAboveTheMapCanvas()
     {
-        chartis::Session session;
-        chartis::test::FakeDialogs dialogs;
-        Form2 form(session, dialogs);
+        Form2 form;
         // As a drawing run places it: the canvas reaches up into the label.
         form.MapCanvas()->setGeometry(TwipsRect(259, 130, 19959, 12720));
         form.show();
@@ -119,10 +141,9 @@ private slots:
         QFETCH(int, twipsX);
         QFETCH(int, twipsY);
         QFETCH(QString, text);
-        chartis::Session session;
+        Program program;
+        auto &[dialogs, main, session, form] = program;
         SetFrame(session, minX, maxY, scale);
-        chartis::test::FakeDialogs dialogs;
-        Form2 form(session, dialogs);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         form.Readout()->setText(QStringLiteral("before"));
@@ -152,10 +173,9 @@ private slots:
     {
         QFETCH(Qt::MouseButton, button);
         QFETCH(Qt::KeyboardModifiers, modifiers);
-        chartis::Session session;
+        Program program;
+        auto &[dialogs, main, session, form] = program;
         SetFrame(session, 1000, 2300, 4);
-        chartis::test::FakeDialogs dialogs;
-        Form2 form(session, dialogs);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
 
@@ -166,10 +186,9 @@ private slots:
 
     void pressesElsewhereDoNothing()
     {
-        chartis::Session session;
+        Program program;
+        auto &[dialogs, main, session, form] = program;
         SetFrame(session, 1000, 2300, 4);
-        chartis::test::FakeDialogs dialogs;
-        Form2 form(session, dialogs);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         form.Readout()->setText(QStringLiteral("before"));
@@ -185,9 +204,8 @@ private slots:
 
     void pressBeforeAnyDrawingShowsTheDivisionByZero()
     {
-        chartis::Session session; // no drawing run: both scales are zero
-        chartis::test::FakeDialogs dialogs;
-        Form2 form(session, dialogs);
+        Program program; // no drawing run: both scales are zero
+        auto &[dialogs, main, session, form] = program;
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         form.Readout()->setText(QStringLiteral("before"));
@@ -202,6 +220,7 @@ private slots:
         }
         QTest::mouseClick(form.MapCanvas(), Qt::LeftButton, {}, InCanvas(400, 400));
         QCOMPARE(dialogs.Messages, QStringList{expected});
+        QCOMPARE(dialogs.Owners, QList<QWidget *>{&form}); // over the window pressed
         QVERIFY(!expected.isEmpty());
         QCOMPARE(form.Readout()->text(), QStringLiteral("before"));
 
@@ -214,13 +233,12 @@ private slots:
 
     void exitItemHidesAndRestoresTheDefaultPointer()
     {
-        chartis::Session session;
+        Program program;
+        auto &[dialogs, main, session, form] = program;
         SetFrame(session, 1000, 2300, 4);
-        chartis::test::FakeDialogs dialogs;
-        Form2 form(session, dialogs);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        form.Windows().SetMousePointer(chartis::Pointer::Crosshair);
+        main.Windows().SetMousePointer(chartis::Pointer::Crosshair);
         form.MapCanvas()->SetPoint(300, 300, QColor(250, 0, 0));
         form.LegendCanvas()->PrintLine(QString::fromUtf8("     YΠΟΜΝΗΜΑ"));
         const QImage legend = form.LegendCanvas()->Image().copy();
@@ -239,12 +257,11 @@ private slots:
 
     void closingThroughTheFrameHidesAndLeavesThePointer()
     {
-        chartis::Session session;
-        chartis::test::FakeDialogs dialogs;
-        Form2 form(session, dialogs);
+        Program program;
+        auto &[dialogs, main, session, form] = program;
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        form.Windows().SetMousePointer(chartis::Pointer::Crosshair);
+        main.Windows().SetMousePointer(chartis::Pointer::Crosshair);
         form.MapCanvas()->SetPoint(300, 300, QColor(0, 0, 250));
 
         QVERIFY(form.close());

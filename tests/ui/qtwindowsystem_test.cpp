@@ -5,9 +5,7 @@
 #include <QScreen>
 #include <QTest>
 
-#include "core/session.h"
 #include "core/windowsystem.h"
-#include "tests/ui/fakedialogs.h"
 #include "ui/form2.h"
 #include "ui/imagecanvas.h"
 #include "ui/qtwindowsystem.h"
@@ -38,10 +36,9 @@ private slots:
     void canvasPlacesAreOuterSizesInTwips()
     {
         QFETCH(Target, target);
-        chartis::Session session;
-        chartis::test::FakeDialogs dialogs;
-        chartis::Form2 form(session, dialogs);
-        chartis::QtWindowSystem windows(form, nullptr);
+        chartis::Form2 form;
+        QLabel scale;
+        chartis::QtWindowSystem windows(form, scale);
         windows.SetWidth(target, 5184);
         windows.SetHeight(target, 12700);
         windows.SetTop(target, 130);
@@ -54,12 +51,11 @@ private slots:
 
     void mapWindowSizeIsItsOuterSize()
     {
-        chartis::Session session;
-        chartis::test::FakeDialogs dialogs;
-        chartis::Form2 form(session, dialogs);
+        chartis::Form2 form;
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        chartis::QtWindowSystem windows(form, nullptr);
+        QLabel scale;
+        chartis::QtWindowSystem windows(form, scale);
         windows.SetWidth(Target::MapWindow, 9000);
         windows.SetHeight(Target::MapWindow, 6000);
         QCOMPARE(form.frameGeometry().size(), QSize(600, 400));
@@ -67,10 +63,9 @@ private slots:
 
     void screenSizeIsTheMapWindowsScreenInTwips()
     {
-        chartis::Session session;
-        chartis::test::FakeDialogs dialogs;
-        chartis::Form2 form(session, dialogs);
-        chartis::QtWindowSystem windows(form, nullptr);
+        chartis::Form2 form;
+        QLabel scale;
+        chartis::QtWindowSystem windows(form, scale);
         const QSize screen = form.screen()->geometry().size();
         const chartis::ScreenSize size = windows.GetScreenSize();
         QCOMPARE(size.Width, screen.width() * 15.0);
@@ -79,10 +74,9 @@ private slots:
 
     void drawingGoesToTheNamedCanvas()
     {
-        chartis::Session session;
-        chartis::test::FakeDialogs dialogs;
-        chartis::Form2 form(session, dialogs);
-        chartis::QtWindowSystem windows(form, nullptr);
+        chartis::Form2 form;
+        QLabel scale;
+        chartis::QtWindowSystem windows(form, scale);
         windows.ClearCanvas(Target::MapCanvas);
         windows.ClearCanvas(Target::LegendCanvas);
         windows.SetPenWidth(Target::MapCanvas, 2);
@@ -102,10 +96,9 @@ private slots:
 
     void printedTextIsReadAsUtf8()
     {
-        chartis::Session session;
-        chartis::test::FakeDialogs dialogs;
-        chartis::Form2 form(session, dialogs);
-        chartis::QtWindowSystem windows(form, nullptr);
+        chartis::Form2 form;
+        QLabel scale;
+        chartis::QtWindowSystem windows(form, scale);
         windows.ClearCanvas(Target::LegendCanvas);
         windows.PrintLine(Target::LegendCanvas, "  Λ = καλύβα (3)");
 
@@ -119,27 +112,25 @@ private slots:
 
     void labelsGetTheirTexts()
     {
-        chartis::Session session;
-        chartis::test::FakeDialogs dialogs;
-        chartis::Form2 form(session, dialogs);
+        chartis::Form2 form;
         QLabel scale;
-        chartis::QtWindowSystem windows(form, &scale);
+        chartis::QtWindowSystem windows(form, scale);
         windows.SetLabelText(chartis::Label::Readout, "    X =   990    Y =   2080.5");
         windows.SetLabelText(chartis::Label::Scale, "Διαφορετική κλίμακα σε Χ, Υ");
         QCOMPARE(form.Readout()->text(), QStringLiteral("    X =   990    Y =   2080.5"));
         QCOMPARE(scale.text(), QString::fromUtf8("Διαφορετική κλίμακα σε Χ, Υ"));
 
-        chartis::QtWindowSystem withoutScaleLabel(form, nullptr);
-        withoutScaleLabel.SetLabelText(chartis::Label::Scale, "Ομοιόμορφη κλίμακα");
-        chartis::QtWindowSystem labelOnly(&scale);
-        labelOnly.SetLabelText(chartis::Label::Scale, "Ομοιόμορφη κλίμακα");
+        // A new text replaces the old one; the other label keeps its own.
+        windows.SetLabelText(chartis::Label::Scale, "Ομοιόμορφη κλίμακα");
         QCOMPARE(scale.text(), QString::fromUtf8("Ομοιόμορφη κλίμακα"));
+        QCOMPARE(form.Readout()->text(), QStringLiteral("    X =   990    Y =   2080.5"));
     }
 
     void pointerIsOneOverrideNeverStacked()
     {
+        chartis::Form2 form;
         QLabel scale;
-        chartis::QtWindowSystem windows(&scale);
+        chartis::QtWindowSystem windows(form, scale);
         windows.SetMousePointer(chartis::Pointer::Default);
         QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
 

@@ -1,0 +1,37 @@
+// SPDX-License-Identifier: MIT
+// Copyright 2026 The chartis authors
+#include "ui/runcommand.h"
+
+#include <QString>
+
+#include <exception>
+
+#include "core/failure.h"
+#include "ui/dialogs.h"
+
+namespace chartis {
+
+bool RunCommand(Dialogs &dialogs, QWidget *over, const std::function<void()> &command)
+{
+    return RunCommand(dialogs, [over] { return over; }, command);
+}
+
+bool RunCommand(Dialogs &dialogs, const std::function<QWidget *()> &over, const std::function<void()> &command)
+{
+    QString message;
+    try {
+        command();
+        return true;
+    } catch (const Failure &failure) {
+        message = QString::fromStdString(failure.Text());
+    } catch (const std::exception &fault) {
+        message = QString::fromStdString(InternalErrorText(fault.what()));
+    } catch (...) {
+        message = QString::fromStdString(InternalErrorText({}));
+    }
+    // Shown once the exception is gone: the box runs an event loop.
+    dialogs.ShowMessage(message, over ? over() : nullptr);
+    return false;
+}
+
+} // namespace chartis

@@ -1,0 +1,27 @@
+// SPDX-License-Identifier: MIT
+// Copyright 2026 The chartis authors
+#pragma once
+
+// Every user command of the windows runs through here: it runs to its end,
+// and what stops it is shown in a message box. A Failure shows its own
+// Greek text; any other exception is a fault of the program and shows one
+// Greek line with the exception's detail. Nothing escapes into Qt's event
+// loop.
+
+#include <functional>
+
+class QWidget;
+
+namespace chartis {
+
+class Dialogs;
+
+// The message box belongs to `over` (see Dialogs::ShowMessage). Returns
+// whether the command went through.
+bool RunCommand(Dialogs &dialogs, QWidget *over, const std::function<void()> &command);
+
+// The same, with the window chosen once the failure is known, so that it may
+// depend on how far the command came.
+bool RunCommand(Dialogs &dialogs, const std::function<QWidget *()> &over, const std::function<void()> &command);
+
+} // namespace chartis
