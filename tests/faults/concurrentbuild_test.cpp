@@ -211,7 +211,7 @@ INSTANTIATE_TEST_SUITE_P(
                     true},
         OverlapCase{"AEndsWhileAFailingBIsHeld", {"hold B", "hold A", "release A", "end A", "release B", "end B"},
                     "A", false, true}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 // Two large builds started a moment apart, again and again, with no hold:
 // whichever ends last, the database is one of the two results.

@@ -159,7 +159,7 @@ INSTANTIATE_TEST_SUITE_P(
                     SpecialCase{"DevZeroAsDrawnDatabase", DevZero, Place::DrawDatabase, DeviceText},
                     SpecialCase{"SocketAsDrawnDatabase", Socket, Place::DrawDatabase, SocketText},
                     SpecialCase{"FolderAsDrawnDatabase", Folder, Place::DrawDatabase, FolderText}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 } // namespace
 } // namespace chartis
