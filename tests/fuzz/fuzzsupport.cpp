@@ -2,6 +2,7 @@
 // Copyright 2026 The chartis authors
 #include "tests/fuzz/fuzzsupport.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -103,6 +104,13 @@ std::string ReadWholeFile(const std::filesystem::path &path)
 void WriteWholeFile(const std::filesystem::path &path, std::string_view bytes)
 {
     int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0 && errno == ENOENT) {
+        // Something outside took the scratch folder away (a cleaner of
+        // /dev/shm): that is no finding of the target.
+        std::error_code ignored;
+        std::filesystem::create_directories(path.parent_path(), ignored);
+        fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    }
     bool written = fd >= 0;
     for (size_t done = 0; written && done < bytes.size();) {
         auto put = write(fd, bytes.data() + done, bytes.size() - done);
