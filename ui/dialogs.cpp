@@ -15,6 +15,7 @@
 #include <QLayout>
 #include <QLocale>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QScreen>
 #include <QSplitter>
 #include <QStyle>
@@ -149,6 +150,11 @@ QWidget *QtDialogs::Parent() const
 
 void QtDialogs::ShowMessage(const QString &text, QWidget *over)
 {
+    OfferMessage(text, QString(), over);
+}
+
+bool QtDialogs::OfferMessage(const QString &text, const QString &other, QWidget *over)
+{
     QMessageBox box(QMessageBox::NoIcon, ProgramTitle(), text, QMessageBox::Ok, over ? over : Parent());
     box.setTextFormat(Qt::PlainText);
     // Only a close button in the frame; the box cannot be minimised or
@@ -156,7 +162,40 @@ void QtDialogs::ShowMessage(const QString &text, QWidget *over)
     box.setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                        | Qt::WindowCloseButtonHint);
     box.button(QMessageBox::Ok)->setIcon(QIcon());
+    QAbstractButton *second = nullptr;
+    if (!other.isEmpty()) {
+        // OK stays the default: Enter and the frame's close button only
+        // close the box.
+        second = box.addButton(other, QMessageBox::ActionRole);
+        box.setDefaultButton(QMessageBox::Ok);
+        box.setEscapeButton(QMessageBox::Ok);
+    }
     box.exec();
+    return second && box.clickedButton() == second;
+}
+
+QString QtDialogs::ChooseSaveFile(const QString &filter, const QString &suggested, QWidget *over)
+{
+    QString start = suggested;
+    if (QFileInfo(suggested).isRelative() && !lastFolder_.isEmpty())
+        start = lastFolder_ + QLatin1Char('/') + suggested;
+    QFileDialog dialog(over ? over : Parent(), QString::fromUtf8("Αποθήκευση"), start, QtFileFilter(filter));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setViewMode(QFileDialog::Detail);
+    dialog.setProxyModel(new FileSizes(&dialog));
+    dialog.setLabelText(QFileDialog::Accept, QString::fromUtf8("Αποθήκευση"));
+    dialog.setLabelText(QFileDialog::Reject, QString::fromUtf8("Άκυρο"));
+    dialog.setLabelText(QFileDialog::LookIn, QString::fromUtf8("Αποθήκευση σε:"));
+    dialog.setLabelText(QFileDialog::FileName, QString::fromUtf8("Όνομα αρχείου:"));
+    dialog.setLabelText(QFileDialog::FileType, QString::fromUtf8("Αρχεία τύπου:"));
+    FitFileDialog(dialog);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    const QString chosen = QFileInfo(dialog.selectedFiles().constFirst()).absoluteFilePath();
+    lastFolder_ = QFileInfo(chosen).absolutePath();
+    return chosen;
 }
 
 QString QtDialogs::ChooseOpenFile(const QString &filter)

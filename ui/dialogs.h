@@ -32,6 +32,13 @@ public:
     // `filter` as "All Files|*.*|Text Files|*.txt". The full path of the
     // chosen file, which need not exist yet; empty when cancelled.
     virtual QString ChooseOpenFile(const QString &filter) = 0;
+    // As ShowMessage, with a second button `other` beside OK; true when
+    // that one was pressed.
+    virtual bool OfferMessage(const QString &text, const QString &other, QWidget *over) = 0;
+    // The Save dialog over `over`, starting at `suggested` (a name, or a
+    // path); the full path to write, empty when cancelled. An existing file
+    // is replaced only after the user agrees.
+    virtual QString ChooseSaveFile(const QString &filter, const QString &suggested, QWidget *over) = 0;
 };
 
 // "All Files|*.*|Text Files|*.txt" as Qt writes it:
@@ -47,6 +54,8 @@ public:
 
     void ShowMessage(const QString &text, QWidget *over) override;
     QString ChooseOpenFile(const QString &filter) override;
+    bool OfferMessage(const QString &text, const QString &other, QWidget *over) override;
+    QString ChooseSaveFile(const QString &filter, const QString &suggested, QWidget *over) override;
 
 private:
     QWidget *Parent() const;

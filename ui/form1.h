@@ -22,6 +22,7 @@ class QPushButton;
 
 namespace chartis {
 
+class CheckWindow;
 class Dialogs;
 class Form2;
 class QtWindowSystem;
@@ -50,6 +51,8 @@ public:
     // Made with this window, hidden until the first drawing.
     Form2 *MapWindow() { return form2_.get(); }
     QtWindowSystem &Windows() { return *windows_; }
+    // The report of the last file check; null before the first.
+    CheckWindow *CheckReport() { return checkWindow_.get(); }
 
 protected:
     // Closing through the frame ends the program, as the exit item does.
@@ -59,6 +62,7 @@ private slots:
     void ff1Click();
     void ff2Click();
     void ff3Click();
+    void Ck1Click();
     void ff4Click();
     void Db1Click();
     void Mp1Click();
@@ -81,6 +85,7 @@ private:
     QAction *ff1 = nullptr;
     QAction *ff2 = nullptr;
     QAction *ff3 = nullptr;
+    QAction *Ck1 = nullptr;
     QAction *ff4 = nullptr;
     QMenu *Db = nullptr;
     QAction *Db1 = nullptr;
@@ -102,6 +107,7 @@ private:
     std::unique_ptr<Form2> form2_;
     // After the map window: it refers to it and to Label7.
     std::unique_ptr<QtWindowSystem> windows_;
+    std::unique_ptr<CheckWindow> checkWindow_;
 };
 
 } // namespace chartis
