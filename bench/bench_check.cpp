@@ -17,6 +17,7 @@
 #include "core/check.h"
 #include "core/databasebuild.h"
 #include "core/session.h"
+#include "tests/support/tempfolder.h"
 
 using namespace chartis;
 
@@ -42,7 +43,7 @@ int main(int argc, char **argv)
     if (benchmark::ReportUnrecognizedArguments(count, arguments.data()))
         return 1;
 
-    bench::ScratchFolder folder;
+    test::TempFolder folder("chartis-bench");
     bench::RatioReporter reporter;
     for (const auto &size : Sizes) {
         auto list = folder.Path() / (std::string("list-") + size.Name + ".txt");

@@ -39,7 +39,7 @@ std::string InNamed(FileRole role, const std::filesystem::path &path)
 // none (overlong forms and surrogates included).
 size_t Utf8Length(std::string_view text, size_t at)
 {
-    auto byte = [&](size_t k) { return at + k < text.size() ? static_cast<unsigned char>(text[at + k]) : 0; };
+    auto byte = [&](size_t k) { return static_cast<unsigned char>(at + k < text.size() ? text[at + k] : '\0'); };
     unsigned char lead = byte(0);
     if (lead < 0x80)
         return 1;

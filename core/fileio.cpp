@@ -56,6 +56,16 @@ FileType TypeOf(const std::filesystem::path &path, std::error_code *why)
     }
 }
 
+void RefuseFolderName(FileRole role, const std::filesystem::path &path, const std::filesystem::path &shown)
+{
+    if (path.has_filename())
+        return;
+    auto named = path.parent_path();
+    auto type = TypeOf(named);
+    throw type == FileType::Folder ? Failure::NotARegularFile(role, shown, type)
+                                   : Failure::EndsInSeparator(role, shown, named, type);
+}
+
 File::File(File &&other) noexcept { *this = std::move(other); }
 
 #if !defined(_WIN32)
@@ -103,17 +113,16 @@ File File::OpenForReading(const std::filesystem::path &path, FileRole role, bool
 {
     if (path.empty())
         throw Failure::CannotOpen(role, path, "");
+    RefuseFolderName(role, path, path);
     // O_NONBLOCK: a FIFO opens at once instead of waiting for a writer, and
     // is then refused for what it is.
     int flags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (create ? O_CREAT : 0);
     int descriptor = ::open(path.c_str(), flags, 0666);
     if (descriptor < 0) {
         int error = errno;
-        if (error == EISDIR)
-            throw Failure::NotARegularFile(role, path, FileType::Folder);
-        // "points.raf/" where points.raf is a file.
-        if (error == ENOTDIR && !path.has_filename())
-            throw Failure::EndsInSeparator(role, path, path.parent_path(), TypeOf(path.parent_path()));
+        // A socket is refused by open itself (ENXIO); a device may be too.
+        if (auto type = TypeOf(path); type != FileType::Regular && type != FileType::Missing)
+            throw Failure::NotARegularFile(role, path, type);
         throw Failure::CannotOpen(role, path, SystemError(error));
     }
     File file;
@@ -408,13 +417,7 @@ FileReplacement::FileReplacement(const std::filesystem::path &path, FileRole rol
                                       error ? error : std::make_error_code(std::errc::too_many_symbolic_link_levels));
         target_ = next.is_absolute() ? next : target_.parent_path() / next;
     }
-    // "points.raf/" names a folder.
-    if (!target_.has_filename()) {
-        auto named = target_.parent_path();
-        auto type = TypeOf(named);
-        throw type == FileType::Folder ? Failure::NotARegularFile(role, path, type)
-                                       : Failure::EndsInSeparator(role, path, named, type);
-    }
+    RefuseFolderName(role, target_, path);
     auto folder = target_.parent_path().empty() ? fs::path(".") : target_.parent_path();
     if (auto folderType = TypeOf(folder); folderType != FileType::Folder)
         throw Failure::NoFolder(role, path, folder, folderType);

@@ -119,6 +119,10 @@ void WriteWholeFile(const std::filesystem::path &path, std::string_view bytes, F
 // reason and the type is Missing.
 FileType TypeOf(const std::filesystem::path &path, std::error_code *why = nullptr);
 
+// Throws open for a name that ends in a separator ("points.raf/"): it
+// names a folder. `shown` is the name the message gives.
+void RefuseFolderName(FileRole role, const std::filesystem::path &path, const std::filesystem::path &shown);
+
 // Whether the file at `path` may be written: gives the system's error
 // where not. Opens nothing that is no regular file.
 std::error_code CheckWritable(const std::filesystem::path &path);

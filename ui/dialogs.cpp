@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDateTime>
+#include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
@@ -19,6 +20,7 @@
 #include <QScreen>
 #include <QSplitter>
 #include <QStyle>
+#include <QTimer>
 #include <QStringList>
 #include <QTranslator>
 #include <QTreeView>
@@ -113,6 +115,23 @@ void FitFileDialog(QFileDialog &dialog)
     }
 }
 
+// A message box that cannot be lost: window managers that draw a minimise
+// button whatever the window asks for (openbox does) would hide a box that
+// the program waits on; it comes straight back.
+class MessageBox : public QMessageBox
+{
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void changeEvent(QEvent *event) override
+    {
+        QMessageBox::changeEvent(event);
+        if (event->type() == QEvent::WindowStateChange && isMinimized())
+            QTimer::singleShot(0, this, [this] { setWindowState(windowState() & ~Qt::WindowMinimized); });
+    }
+};
+
 } // namespace
 
 QString ProgramTitle()
@@ -155,10 +174,10 @@ void QtDialogs::ShowMessage(const QString &text, QWidget *over)
 
 bool QtDialogs::OfferMessage(const QString &text, const QString &other, QWidget *over)
 {
-    QMessageBox box(QMessageBox::NoIcon, ProgramTitle(), text, QMessageBox::Ok, over ? over : Parent());
+    MessageBox box(QMessageBox::NoIcon, ProgramTitle(), text, QMessageBox::Ok, over ? over : Parent());
     box.setTextFormat(Qt::PlainText);
-    // Only a close button in the frame; the box cannot be minimised or
-    // maximised, and its OK button shows no picture whatever the style.
+    // Only a close button in the frame; the box has a fixed size, and its
+    // OK button shows no picture whatever the style.
     box.setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                        | Qt::WindowCloseButtonHint);
     box.button(QMessageBox::Ok)->setIcon(QIcon());
@@ -179,39 +198,32 @@ QString QtDialogs::ChooseSaveFile(const QString &filter, const QString &suggeste
     QString start = suggested;
     if (QFileInfo(suggested).isRelative() && !lastFolder_.isEmpty())
         start = lastFolder_ + QLatin1Char('/') + suggested;
-    QFileDialog dialog(over ? over : Parent(), QString::fromUtf8("Αποθήκευση"), start, QtFileFilter(filter));
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setViewMode(QFileDialog::Detail);
-    dialog.setProxyModel(new FileSizes(&dialog));
-    dialog.setLabelText(QFileDialog::Accept, QString::fromUtf8("Αποθήκευση"));
-    dialog.setLabelText(QFileDialog::Reject, QString::fromUtf8("Άκυρο"));
-    dialog.setLabelText(QFileDialog::LookIn, QString::fromUtf8("Αποθήκευση σε:"));
-    dialog.setLabelText(QFileDialog::FileName, QString::fromUtf8("Όνομα αρχείου:"));
-    dialog.setLabelText(QFileDialog::FileType, QString::fromUtf8("Αρχεία τύπου:"));
-    FitFileDialog(dialog);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return {};
-    const QString chosen = QFileInfo(dialog.selectedFiles().constFirst()).absoluteFilePath();
-    lastFolder_ = QFileInfo(chosen).absolutePath();
-    return chosen;
+    return RunFileDialog(over ? over : Parent(), QFileDialog::AcceptSave, start, filter);
 }
 
 QString QtDialogs::ChooseOpenFile(const QString &filter)
 {
-    // Qt's own dialog, which takes the name of a file that does not exist
-    // yet: the database is often a new file.
-    QFileDialog dialog(Parent(), QString::fromUtf8("Άνοιγμα"), lastFolder_, QtFileFilter(filter));
+    return RunFileDialog(Parent(), QFileDialog::AcceptOpen, lastFolder_, filter);
+}
+
+// Qt's own dialog, in Greek. Open takes the name of a file that does not
+// exist yet (the database is often a new file) and never asks about an
+// existing one; Save asks before it replaces one.
+QString QtDialogs::RunFileDialog(QWidget *parent, QFileDialog::AcceptMode mode, const QString &start,
+                                 const QString &filter)
+{
+    const bool open = mode == QFileDialog::AcceptOpen;
+    const QString title = QString::fromUtf8(open ? "Άνοιγμα" : "Αποθήκευση");
+    QFileDialog dialog(parent, title, start, QtFileFilter(filter));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setOption(QFileDialog::DontConfirmOverwrite);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, open);
+    dialog.setAcceptMode(mode);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setViewMode(QFileDialog::Detail);
     dialog.setProxyModel(new FileSizes(&dialog));
-    dialog.setLabelText(QFileDialog::Accept, QString::fromUtf8("Άνοιγμα"));
+    dialog.setLabelText(QFileDialog::Accept, title);
     dialog.setLabelText(QFileDialog::Reject, QString::fromUtf8("Άκυρο"));
-    dialog.setLabelText(QFileDialog::LookIn, QString::fromUtf8("Αναζήτηση σε:"));
+    dialog.setLabelText(QFileDialog::LookIn, QString::fromUtf8(open ? "Αναζήτηση σε:" : "Αποθήκευση σε:"));
     dialog.setLabelText(QFileDialog::FileName, QString::fromUtf8("Όνομα αρχείου:"));
     dialog.setLabelText(QFileDialog::FileType, QString::fromUtf8("Αρχεία τύπου:"));
     FitFileDialog(dialog);

@@ -5,6 +5,7 @@
 // The two modal dialogs of the program, behind a seam so that tests put
 // doubles in their place and never wait on a window.
 
+#include <QFileDialog>
 #include <QString>
 
 class QTranslator;
@@ -59,6 +60,7 @@ public:
 
 private:
     QWidget *Parent() const;
+    QString RunFileDialog(QWidget *parent, QFileDialog::AcceptMode mode, const QString &start, const QString &filter);
 
     QWidget *mainWindow_ = nullptr;
     QString lastFolder_;

@@ -151,7 +151,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {{"map.img", 3, 1, W, "text-after-end"}}},
         CheckCase{"UnusedPoint", Five, "D, 1, 1, 4\nL, 0, 0, 0\n", {{"list.txt", 5, 1, I, "unused-point"}}},
         CheckCase{"MapWithoutPoints", nullptr, "L, 1, 1, 2\nL, 0, 0, 0\n", {{"map.img", 0, 0, I, "points-not-checked"}}}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 // With a database and no list the map is checked against the database.
 TEST(Check, MapAgainstTheDatabase)

@@ -154,7 +154,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {{2, 0, 0, 0}, {2, 0.0, 0.0, 0}, {2, 0.0, 0.0, 0}, {1, 0, 0, 0}, {2, -0.0, -0.0, 0}}},
         BuildCase{"EqualExtentsKeepTheFirstNegativeZero", "1,-0.0,-0.0,0\n2,0,0,0\n0,0,0,0\n",
                   {{2, 0, 0, 0}, {2, -0.0, -0.0, 0}, {2, -0.0, -0.0, 0}, {1, -0.0, -0.0, 0}, {2, 0, 0, 0}}}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 TEST(BuildDatabase, ExampleDataFileGivesTheExampleDatabase)
 {
@@ -222,7 +222,7 @@ INSTANTIATE_TEST_SUITE_P(
                     RebuildCase{"EmptyOldFile", "", DatabaseBytes(ExampleDatabase)},
                     RebuildCase{"OldTailNotWholeRecords", std::string(200, '\x55'),
                                 DatabaseBytes(ExampleDatabase) + std::string(32, '\x55')}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 TEST(BuildDatabase, DrawingRunReadsOnlyTheNewRecordsOfARebuiltFile)
 {
@@ -307,7 +307,7 @@ INSTANTIATE_TEST_SUITE_P(
                     AbandonCase{"FewerThanFourValues", "1,2\n", FailureKind::EndOfFile},
                     AbandonCase{"EmptyList", "", FailureKind::EndOfFile},
                     AbandonCase{"NoList", std::nullopt, FailureKind::Open}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 // ---------------------------------------------------------------- one file by two names
 
@@ -362,7 +362,7 @@ INSTANTIATE_TEST_SUITE_P(
                          fs::create_symlink("list.txt", f / "link.txt");
                          return std::pair{f / "link.txt", f / "list.txt"};
                      }}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 // ---------------------------------------------------------------- databases that cannot be written
 
@@ -501,9 +501,9 @@ TEST_P(KeptPermissions, OfAnExistingDatabase)
 INSTANTIATE_TEST_SUITE_P(Modes, KeptPermissions,
                          testing::Values(fs::perms(0600), fs::perms(0640), fs::perms(0664), fs::perms(0666),
                                          fs::perms(0444)),
-                         [](const auto &info) {
+                         [](const auto &row) {
                              char name[16];
-                             std::snprintf(name, sizeof name, "Mode%03o", static_cast<unsigned>(info.param));
+                             std::snprintf(name, sizeof name, "Mode%03o", static_cast<unsigned>(row.param));
                              return std::string(name);
                          });
 
@@ -557,9 +557,9 @@ INSTANTIATE_TEST_SUITE_P(Names, UsersFileOfAWorkFileName,
                          testing::Values(".db.raf.chartis-new", "db.raf.chartis-new", "db.raf.tmp", "db.raf~",
                                          "db.raf.new", ".db.raf.swp", "db.raf.bak", ".chartis-",
                                          ".chartis-000000000000", "#db.raf#"),
-                         [](const auto &info) {
+                         [](const auto &row) {
                              std::string name;
-                             for (char c : std::string(info.param))
+                             for (char c : std::string(row.param))
                                  name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
                              return "Name" + name;
                          });
@@ -609,7 +609,7 @@ INSTANTIATE_TEST_SUITE_P(Names, LongDatabaseName,
                          testing::Values(LongNameCase{"Bytes254", 125, "", true},
                                          LongNameCase{"Bytes255", 125, "x", true},
                                          LongNameCase{"Bytes256", 126, "", false}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &row) { return std::string(row.param.name); });
 
 // Another name of the same file keeps the old database: the build replaces
 // the file that the chosen name names, as a saving editor does.
@@ -712,7 +712,7 @@ INSTANTIATE_TEST_SUITE_P(Interleavings, BuildWhileAnotherIsHeld,
                                          NestedCase{"OtherFails", true, true, false},
                                          NestedCase{"BothFail", true, true, true},
                                          NestedCase{"BothFailWhereThereWasNone", false, true, true}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &row) { return std::string(row.param.name); });
 
 } // namespace
 } // namespace chartis

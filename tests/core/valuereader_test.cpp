@@ -121,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(
                   Whole(-2147483647 - 1)}},
         ReadCase{"LongWholeNumbers", std::string(400, '0') + "7 " + "7" + std::string(400, '0') + "e-400",
                  {Whole(7), Whole(7)}}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 // ---------------------------------------------------------------- values that fail
 
@@ -235,7 +235,7 @@ INSTANTIATE_TEST_SUITE_P(
                  FailureKind::EndOfFile, 2, 0, ""},
         FailCase{"TextPastTheEnd", "L,1,2,3\n", {Text("L"), Whole(1), Whole(2), Whole(3)}, Read::Text,
                  FailureKind::EndOfFile, 1, 0, ""}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 // ---------------------------------------------------------------- files
 

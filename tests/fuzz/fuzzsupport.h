@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "core/failure.h"
+#include "tests/support/tempfolder.h"
 
 namespace chartis::fuzz {
 
@@ -43,7 +44,6 @@ const std::filesystem::path &ScratchFolder();
 // Empties the scratch folder; each input starts from an empty one.
 void ClearScratchFolder();
 
-std::string ReadWholeFile(const std::filesystem::path &path);
 void WriteWholeFile(const std::filesystem::path &path, std::string_view bytes);
 
 bool IsUtf8(std::string_view text);
