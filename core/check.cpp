@@ -31,10 +31,7 @@ constexpr size_t ShownPoints = 8;
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-bool AllDigits(std::string_view text)
-{
-    return !text.empty() && std::all_of(text.begin(), text.end(), IsDigit);
-}
+bool AllDigits(std::string_view text) { return !text.empty() && std::all_of(text.begin(), text.end(), IsDigit); }
 
 // A whole number as a spreadsheet writes the part before a decimal comma.
 bool WholePart(std::string_view text)
@@ -113,7 +110,7 @@ struct PointSource
 {
     fs::path File;
     bool FromList = true;
-    std::vector<int32_t> Numbers;   // of records 4, 5, ...
+    std::vector<int32_t> Numbers; // of records 4, 5, ...
     // Where each entry began in the list, in 32 bits each: a line or
     // column beyond that (a file of more than 4 GB of blank lines) is
     // shown as the largest.
@@ -130,7 +127,7 @@ struct PointSource
         Places.push_back({cut(place.Line), cut(place.Column)});
     }
     std::array<int32_t, HighestPointNumber + 1> Index{}; // as BuildPointIndex makes it
-    std::vector<int32_t> Breaks;    // records r' <= r whose number is not one more than the one before
+    std::vector<int32_t> Breaks; // records r' <= r whose number is not one more than the one before
 
     int32_t Records() const { return static_cast<int32_t>(Numbers.size()); }
     int32_t NumberOf(int32_t record) const { return Numbers[static_cast<size_t>(record - FirstPointRecord)]; }
@@ -162,7 +159,8 @@ struct PointSource
     // Whether records first to last hold consecutive point numbers.
     bool Consecutive(int32_t first, int32_t last) const
     {
-        return Breaks[static_cast<size_t>(last - FirstPointRecord)] == Breaks[static_cast<size_t>(first - FirstPointRecord)];
+        return Breaks[static_cast<size_t>(last - FirstPointRecord)]
+               == Breaks[static_cast<size_t>(first - FirstPointRecord)];
     }
 };
 
@@ -346,8 +344,8 @@ private:
             entryPlace_ = place;
         valueInEntry_ = (valueInEntry_ + 1) % 4;
         if (hasPrevious_) {
-            bool bare = previous_.Ender == ',' && place.Column == previous_.Place.Column
-                                                                      + static_cast<int64_t>(previous_.Length) + 1;
+            bool bare = previous_.Ender == ','
+                        && place.Column == previous_.Place.Column + static_cast<int64_t>(previous_.Length) + 1;
             if (bare && previous_.Whole && AllDigits(token))
                 line_.Splits.push_back({previous_.Place, std::string(previous_.Text()), std::string(token)});
             if (!bare)
@@ -441,7 +439,8 @@ private:
                     minY = std::min(minY, entry.Y);
                     maxY = std::max(maxY, entry.Y);
                 }
-                if (source->Numbers.size() >= static_cast<size_t>(std::numeric_limits<int32_t>::max() - FirstPointRecord))
+                if (source->Numbers.size()
+                    >= static_cast<size_t>(std::numeric_limits<int32_t>::max() - FirstPointRecord))
                     throw Failure::RecordNumberOverflow();
                 int32_t record = static_cast<int32_t>(source->Numbers.size()) + FirstPointRecord;
                 source->Numbers.push_back(entry.Number);
@@ -503,13 +502,15 @@ private:
                     text + " Διόρθωση: πρόσθεσε στο τέλος του αρχείου την εγγραφή τέλους «0, 0, 0, 0».");
         } else if (failure.Kind() == FailureKind::EndOfFile) {
             AddList(place, Severity::Error, "incomplete-entry",
-                    text + " Κάθε εγγραφή έχει τέσσερις τιμές: αριθμό σημείου, X, Y, υψόμετρο· και η εγγραφή τέλους. "
-                           "Διόρθωση: συμπλήρωσε την τελευταία εγγραφή (η εγγραφή τέλους είναι «0, 0, 0, 0»).");
+                    text
+                        + " Κάθε εγγραφή έχει τέσσερις τιμές: αριθμό σημείου, X, Y, υψόμετρο· και η εγγραφή τέλους. "
+                          "Διόρθωση: συμπλήρωσε την τελευταία εγγραφή (η εγγραφή τέλους είναι «0, 0, 0, 0»).");
         } else if (failure.Kind() == FailureKind::BadValue && list.Token().find(';') != std::string_view::npos) {
             AddList(place, Severity::Error, "semicolon",
-                    text + " Το αρχείο μοιάζει με εξαγωγή λογιστικού φύλλου που χωρίζει τις τιμές με «;». "
-                           "Διόρθωση: αποθήκευσέ το με κόμμα για διαχωριστικό και τελεία για υποδιαστολή, ή άλλαξε "
-                           "κάθε «;» σε κόμμα (και κάθε δεκαδικό κόμμα σε τελεία).");
+                    text
+                        + " Το αρχείο μοιάζει με εξαγωγή λογιστικού φύλλου που χωρίζει τις τιμές με «;». "
+                          "Διόρθωση: αποθήκευσέ το με κόμμα για διαχωριστικό και τελεία για υποδιαστολή, ή άλλαξε "
+                          "κάθε «;» σε κόμμα (και κάθε δεκαδικό κόμμα σε τελεία).");
         } else if (failure.Kind() == FailureKind::BadValue) {
             AddList(place, Severity::Error, "bad-value",
                     text + " Διόρθωση: κάθε τιμή του αρχείου συντεταγμένων είναι αριθμός με τελεία για υποδιαστολή.");
@@ -550,8 +551,8 @@ private:
                 lines += ", …, " + Number(source.PlaceOf(used).Line);
             AddList(source.PlaceOf(used), Severity::Warning, "duplicate-point",
                     "Ο αριθμός σημείου " + Number(point) + " υπάρχει " + Number(times) + " φορές (γραμμές " + lines
-                        + "). Ο χάρτης θα χρησιμοποιεί για το σημείο " + Number(point)
-                        + " την τελευταία, τη γραμμή " + Number(source.PlaceOf(used).Line)
+                        + "). Ο χάρτης θα χρησιμοποιεί για το σημείο " + Number(point) + " την τελευταία, τη γραμμή "
+                        + Number(source.PlaceOf(used).Line)
                         + "· οι άλλες μπαίνουν στη βάση, αλλά μόνο μια αλυσίδα D μπορεί να περάσει από αυτές. "
                           "Διόρθωση: δώσε σε κάθε σημείο δικό του αριθμό.");
         }
@@ -640,7 +641,8 @@ private:
                 throw session.Frame.MinX == session.Frame.MaxX ? Failure::ZeroExtent('X', session.Frame.MinX)
                                                                : Failure::ZeroExtent('Y', session.Frame.MinY);
         } catch (const Failure &failure) {
-            Add(database_, path, {}, Severity::Error, "database", "Η σχεδίαση δεν θα ξεκινήσει: " + failure.Text() + ".");
+            Add(database_, path, {}, Severity::Error, "database",
+                "Η σχεδίαση δεν θα ξεκινήσει: " + failure.Text() + ".");
             return;
         }
         source->Finish();
@@ -659,8 +661,7 @@ private:
         if (at == std::string_view::npos)
             return std::nullopt;
         size_t next = code.find_first_not_of(" \t;", at);
-        if (next == std::string_view::npos
-            || !(IsDigit(code[next]) || code[next] == '-' || code[next] == '+'))
+        if (next == std::string_view::npos || !(IsDigit(code[next]) || code[next] == '-' || code[next] == '+'))
             return std::nullopt;
         std::string fixed;
         bool gap = false;
@@ -758,15 +759,17 @@ private:
                       "εντολή τέλους «L, 0, 0, 0».");
         } else if (failure.Kind() == FailureKind::EndOfFile) {
             Add(map_, files_.MapFile, place, Severity::Error, "incomplete-instruction",
-                stop + " Κάθε εντολή έχει τέσσερις τιμές: κωδικό, είδος, πρώτο και δεύτερο σημείο· και η εντολή "
-                       "τέλους. Διόρθωση: συμπλήρωσε την τελευταία εντολή (η εντολή τέλους είναι «L, 0, 0, 0»).");
+                stop
+                    + " Κάθε εντολή έχει τέσσερις τιμές: κωδικό, είδος, πρώτο και δεύτερο σημείο· και η εντολή "
+                      "τέλους. Διόρθωση: συμπλήρωσε την τελευταία εντολή (η εντολή τέλους είναι «L, 0, 0, 0»).");
         } else if (failure.Kind() == FailureKind::BadValue && map.Token().find(';') != std::string_view::npos) {
             Add(map_, files_.MapFile, place, Severity::Error, "semicolon",
                 stop + " Διόρθωση: χώρισε τις τιμές με κόμματα, όχι με «;».");
         } else if (failure.Kind() == FailureKind::BadValue) {
             Add(map_, files_.MapFile, place, Severity::Error, "bad-value",
-                stop + " Διόρθωση: μετά τον κωδικό κάθε εντολής ακολουθούν τρεις ακέραιοι: είδος, πρώτο και "
-                       "δεύτερο σημείο.");
+                stop
+                    + " Διόρθωση: μετά τον κωδικό κάθε εντολής ακολουθούν τρεις ακέραιοι: είδος, πρώτο και "
+                      "δεύτερο σημείο.");
         } else {
             Add(map_, files_.MapFile, place, Severity::Error, "read", stop);
         }
@@ -813,8 +816,10 @@ private:
                       "γράψε 0 στη θέση του δεύτερου σημείου.");
         } else if (SymbolText(instruction.Mode, 0).empty()) {
             add(Severity::Warning, "unknown-symbol",
-                "ο κωδικός συμβόλου " + Number(instruction.Mode) + " δεν υπάρχει, οπότε δεν σχεδιάζεται τίποτα στο "
-                    "σημείο " + Number(instruction.FirstPoint)
+                "ο κωδικός συμβόλου " + Number(instruction.Mode)
+                    + " δεν υπάρχει, οπότε δεν σχεδιάζεται τίποτα στο "
+                      "σημείο "
+                    + Number(instruction.FirstPoint)
                     + ". Διόρθωση: γράψε έναν από τους κωδικούς 1 (κορυφή), 2 (πηγή/βρύση), 3 (καλύβα), 4 (σπίτι), "
                       "5 (εκκλησία), 11 (πεύκο), 12 (πλάτανος), 13 (κυπαρίσσι), 20 (πηγάδι), 25 (υψόμετρο).");
         }
@@ -824,8 +829,9 @@ private:
         // The points in the order the drawing run looks them up; it stops
         // at the first that fails.
         auto missing = [&](int64_t point, const std::string &why) {
-            std::string text = points->FromList ? "δεν υπάρχει στο αρχείο συντεταγμένων «" + PathText(points->File) + "»"
-                                                : "δεν υπάρχει στη βάση δεδομένων «" + PathText(points->File) + "»";
+            std::string text = points->FromList
+                                   ? "δεν υπάρχει στο αρχείο συντεταγμένων «" + PathText(points->File) + "»"
+                                   : "δεν υπάρχει στη βάση δεδομένων «" + PathText(points->File) + "»";
             std::string stop = stopped_ ? "Κι εδώ θα σταματήσει η σχεδίαση, αφού διορθωθούν τα προηγούμενα"
                                         : "Η σχεδίαση θα σταματήσει σε αυτή την εντολή· ό,τι ακολουθεί δεν "
                                           "σχεδιάζεται, ούτε το υπόμνημα";
@@ -863,8 +869,9 @@ private:
                 return missing(instruction.SecondPoint, "");
             int32_t from = record(next);
             if (from <= 0)
-                return missing(next, "η αλυσίδα προχωρά από το σημείο " + Number(next) + " (το πρώτο σημείο + 1), "
-                                     "αλλά ");
+                return missing(next, "η αλυσίδα προχωρά από το σημείο " + Number(next)
+                                         + " (το πρώτο σημείο + 1), "
+                                           "αλλά ");
             if (last == 0) {
                 add(Severity::Warning, "missing-point",
                     "το σημείο " + Number(instruction.SecondPoint)
@@ -895,9 +902,9 @@ private:
                     "η αλυσίδα περνά από τις εγγραφές της βάσης με τη σειρά του αρχείου συντεταγμένων, όχι από "
                     "τους αριθμούς "
                         + Number(instruction.FirstPoint) + " έως " + Number(instruction.SecondPoint)
-                        + ": θα περάσει από τα σημεία " + PointList(path, total) + " (" + Number(static_cast<int64_t>(total))
-                        + " σημεία). Διόρθωση: γράψε τα σημεία " + Number(instruction.FirstPoint) + " έως "
-                        + Number(instruction.SecondPoint)
+                        + ": θα περάσει από τα σημεία " + PointList(path, total) + " ("
+                        + Number(static_cast<int64_t>(total)) + " σημεία). Διόρθωση: γράψε τα σημεία "
+                        + Number(instruction.FirstPoint) + " έως " + Number(instruction.SecondPoint)
                         + " στο αρχείο συντεταγμένων το ένα μετά το άλλο, με αυτή τη σειρά, ή σχεδίασε τις γραμμές "
                           "με εντολές L.");
             }
@@ -1007,9 +1014,9 @@ std::string FindingsJson(const std::vector<Finding> &findings)
         const auto &finding = findings[i];
         json += i ? ",\n  " : "\n  ";
         json += "{\"file\": " + JsonString(PathText(finding.File)) + ", \"line\": " + Number(finding.Line)
-                + ", \"column\": " + Number(finding.Column) + ", \"severity\": "
-                + JsonString(SeverityName(finding.Level)) + ", \"kind\": " + JsonString(finding.Kind)
-                + ", \"message\": " + JsonString(finding.Message) + "}";
+                + ", \"column\": " + Number(finding.Column)
+                + ", \"severity\": " + JsonString(SeverityName(finding.Level))
+                + ", \"kind\": " + JsonString(finding.Kind) + ", \"message\": " + JsonString(finding.Message) + "}";
     }
     json += findings.empty() ? "]}\n" : "\n]}\n";
     return json;

@@ -26,7 +26,10 @@ namespace {
 
 enum Column { FileColumn, LineColumn, ColumnColumn, SeverityColumn, MessageColumn, ColumnCount };
 
-QString FromUtf8(const std::string &text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+QString FromUtf8(const std::string &text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 QString PathOf(const Finding &finding) { return FromUtf8(PathText(finding.File)); }
 QString NameOf(const Finding &finding) { return QFileInfo(PathOf(finding)).fileName(); }
@@ -112,7 +115,8 @@ CheckWindow::CheckWindow(Dialogs &dialogs, QWidget *parent) : QWidget(parent, Qt
 void CheckWindow::ShowFindings(std::vector<Finding> findings, const QStringList &checked)
 {
     findings_ = std::move(findings);
-    QString summary = QString::fromUtf8("Έλεγχος των αρχείων: ") + checked.join(QStringLiteral(", ")) + QStringLiteral(". ");
+    QString summary = QString::fromUtf8("Έλεγχος των αρχείων: ") + checked.join(QStringLiteral(", "))
+                      + QStringLiteral(". ");
     if (findings_.empty())
         summary += QString::fromUtf8("Ο έλεγχος δεν βρήκε τίποτα να διορθωθεί.");
     else
@@ -151,8 +155,9 @@ QString CheckWindow::Explanation(int row) const
         return {};
     const Finding &finding = findings_[static_cast<size_t>(row)];
     const QString file = QString::fromUtf8("«") + NameOf(finding) + QString::fromUtf8("»");
-    const QString place = finding.Line > 0 ? QString::fromUtf8("γραμμή %1, στήλη %2").arg(finding.Line).arg(finding.Column)
-                                           : QString();
+    const QString place = finding.Line > 0
+                              ? QString::fromUtf8("γραμμή %1, στήλη %2").arg(finding.Line).arg(finding.Column)
+                              : QString();
     if (finding.Instruction > 0)
         return QString::fromUtf8("Εντολή %1 του αρχείου χάρτη %2 (%3): %4")
             .arg(finding.Instruction)
@@ -162,10 +167,7 @@ QString CheckWindow::Explanation(int row) const
     return QString::fromUtf8("Αφορά όλο το αρχείο %1.").arg(file);
 }
 
-void CheckWindow::ExplainRow(int row)
-{
-    where_->setText(Explanation(row));
-}
+void CheckWindow::ExplainRow(int row) { where_->setText(Explanation(row)); }
 
 void CheckWindow::CopyReport()
 {
@@ -180,9 +182,8 @@ void CheckWindow::SaveReport()
     if (path.isEmpty())
         return;
     const std::string text = FindingsText(findings_);
-    if (RunCommand(dialogs_, this, [&] {
-            WriteWholeFile(std::filesystem::path(path.toStdU16String()), text, FileRole::Report);
-        }))
+    if (RunCommand(dialogs_, this,
+                   [&] { WriteWholeFile(std::filesystem::path(path.toStdU16String()), text, FileRole::Report); }))
         where_->setText(QString::fromUtf8("Η αναφορά αποθηκεύτηκε στο «%1».").arg(path));
 }
 

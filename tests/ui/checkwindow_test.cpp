@@ -92,9 +92,9 @@ private slots:
         QStringList headers;
         for (int column = 0; column < table->columnCount(); ++column)
             headers << table->horizontalHeaderItem(column)->text();
-        QCOMPARE(headers, (QStringList{QString::fromUtf8("Αρχείο"), QString::fromUtf8("Γραμμή"),
-                                       QString::fromUtf8("Στήλη"), QString::fromUtf8("Σοβαρότητα"),
-                                       QString::fromUtf8("Τι σημαίνει και πώς διορθώνεται")}));
+        QCOMPARE(headers,
+                 (QStringList{QString::fromUtf8("Αρχείο"), QString::fromUtf8("Γραμμή"), QString::fromUtf8("Στήλη"),
+                              QString::fromUtf8("Σοβαρότητα"), QString::fromUtf8("Τι σημαίνει και πώς διορθώνεται")}));
         // The database is not built yet; the map's point 510 is missing.
         QCOMPARE((QStringList{Cell(*report, 0, 0), Cell(*report, 0, 1), Cell(*report, 0, 3)}),
                  (QStringList{QStringLiteral("lathos.raf"), QString(), QString::fromUtf8("πληροφορία")}));
@@ -173,8 +173,8 @@ private slots:
         Form1 form(dialogs_);
         Item(form, "Ck1")->trigger();
         QCOMPARE(form.CheckReport(), nullptr);
-        QCOMPARE(dialogs_.Messages,
-                 QStringList{QString::fromUtf8("Διάλεξε πρώτα από το μενού «Αρχείο» τα αρχεία που θέλεις να ελεγχθούν.")});
+        QCOMPARE(dialogs_.Messages, QStringList{QString::fromUtf8(
+                                        "Διάλεξε πρώτα από το μενού «Αρχείο» τα αρχεία που θέλεις να ελεγχθούν.")});
     }
 
     // A failed drawing run offers the check beside OK.
@@ -204,7 +204,8 @@ private slots:
     void aFailedBuildOffersNothing()
     {
         Form1 form(dialogs_);
-        dialogs_.Answers = {folder_->filePath(QStringLiteral("missing.txt")), folder_->filePath(QStringLiteral("db.raf"))};
+        dialogs_.Answers = {folder_->filePath(QStringLiteral("missing.txt")),
+                            folder_->filePath(QStringLiteral("db.raf"))};
         Item(form, "ff1")->trigger();
         Item(form, "ff2")->trigger();
         Item(form, "Db1")->trigger();
