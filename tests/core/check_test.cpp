@@ -172,6 +172,13 @@ INSTANTIATE_TEST_SUITE_P(
                   "L 3 1 2\nD, 1, 1, 5\nL, 0, 0, 0\n",
                   {{"map.img", 1, 1, E, "blank-separated"}},
                   "«L, 3, 1, 2»"},
+        // The numbers after the joined code happen to make the instruction
+        // meant: only a warning.
+        CheckCase{"TabsForCommasThatStillDraw",
+                  Five,
+                  "L\t3\t1\t2, 3, 1, 2\nD, 1, 1, 5\nL, 0, 0, 0\n",
+                  {{"map.img", 1, 1, W, "blank-separated"}},
+                  "στηλοθέτες"},
         CheckCase{"SemicolonsForCommas",
                   Five,
                   "L;3;1;2\nD, 1, 1, 5\nL, 0, 0, 0\n",
