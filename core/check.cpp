@@ -99,6 +99,7 @@ struct Split
 struct ListLine
 {
     int64_t Line = 0;
+    TextPlace First; // of its first value
     int64_t Values = 0;
     bool Loose = false; // some separator on it is no bare comma
     std::vector<Split> Splits;
@@ -167,8 +168,10 @@ struct PointSource
 // How often each point number occurs, and its first records.
 struct Occurrences
 {
-    std::array<int32_t, HighestPointNumber + 1> Count{};
-    std::array<std::array<int32_t, ShownPoints>, HighestPointNumber + 1> First{};
+    // On the heap: some 360 KB.
+    std::vector<int32_t> Count = std::vector<int32_t>(HighestPointNumber + 1);
+    std::vector<std::array<int32_t, ShownPoints>> First = std::vector<std::array<int32_t, ShownPoints>>(
+        HighestPointNumber + 1);
     void Add(int32_t point, int32_t record)
     {
         auto &count = Count[static_cast<size_t>(point)];
@@ -335,6 +338,7 @@ private:
         if (place.Line != line_.Line) {
             FinishLine();
             line_.Line = place.Line;
+            line_.First = place;
             line_.Values = 0;
             line_.Loose = false;
             hasPrevious_ = false;
@@ -373,11 +377,20 @@ private:
         for (const auto &split : line_.Splits)
             if (split.Fraction.size() > 1 && split.Fraction[0] == '0')
                 shown.push_back(split);
-        if (line_.Values % 4 != 0) {
-            if (line_.Loose)
-                shown = line_.Splits; // the other separators have blanks: each bare comma is one
-            else if (shown.empty())
-                shown.push_back(line_.Splits.front());
+        if (line_.Values % 4 != 0 && line_.Loose)
+            shown = line_.Splits; // the other separators have blanks: each bare comma is one
+        if (line_.Values % 4 != 0 && line_.Values > 4 && shown.empty()) {
+            // Only bare commas on the line: which of them are decimal marks
+            // cannot be told. (Fewer than four values: an entry that runs
+            // over lines.)
+            if (firstSplitLine_ == 0)
+                firstSplitLine_ = line_.Line;
+            AddList(line_.First, Severity::Warning, "decimal-comma",
+                    "Η γραμμή έχει " + Number(line_.Values)
+                        + " τιμές χωρισμένες με κόμματα, ενώ μια εγγραφή έχει 4: μάλλον κάποιοι αριθμοί έχουν κόμμα "
+                          "για υποδιαστολή, οπότε διαβάζονται ως δύο τιμές και κάθε επόμενη τιμή του αρχείου "
+                          "μετακινείται. Διόρθωση: γράψε τελεία για υποδιαστολή· αν το αρχείο βγήκε από λογιστικό "
+                          "φύλλο, αποθήκευσέ το με τελεία για υποδιαστολή.");
         }
         for (const auto &split : shown) {
             if (firstSplitLine_ == 0)
