@@ -80,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(Papers, SheetPaper,
                                          PaperCase{"A4Landscape", Paper::A4, true, 297, 210},
                                          PaperCase{"A3Upright", Paper::A3, false, 297, 420},
                                          PaperCase{"A3Landscape", Paper::A3, true, 420, 297}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &row) { return std::string(row.param.name); });
 
 // ---------------------------------------------------------------- scales
 
@@ -180,7 +180,7 @@ INSTANTIATE_TEST_SUITE_P(ListedScales, SheetRounds,
                                          RoundCase{2000, 100, 100, 5}, RoundCase{2500, 100, 100, 5},
                                          RoundCase{5000, 250, 200, 4}, RoundCase{10000, 500, 500, 5},
                                          RoundCase{1, 0.05, 0.05, 5}, RoundCase{750, 25, 20, 4}),
-                         [](const auto &info) { return "OneTo" + std::to_string(info.param.scale); });
+                         [](const auto &row) { return "OneTo" + std::to_string(row.param.scale); });
 
 TEST(SheetGrid, LinesAreWholeMultiplesInsideTheMapArea)
 {
@@ -248,7 +248,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ClipCase{"Above", {10, -5, 90, -1}, std::nullopt},
                     ClipCase{"VerticalBeyondTheLeft", {-1, 10, -1, 40}, std::nullopt},
                     ClipCase{"PastTheCorner", {90, -20, 130, 20}, std::nullopt}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 // ---------------------------------------------------------------- whole files
 

@@ -20,6 +20,7 @@
 #include <QLineF>
 #include <QMenu>
 #include <QPushButton>
+#include <QPrinter>
 #include <QProcess>
 #include <QRectF>
 #include <QRegularExpression>
@@ -396,6 +397,30 @@ private slots:
         QVERIFY(std::abs(got.captured(2).toDouble() - want.captured(2).toDouble()) < 1);
         QCOMPARE(got.captured(3), want.captured(3));
         QVERIFY(info.contains(QString::fromUtf8("Title:           Άσκηση 3")));
+    }
+
+    // The printer's path, printing to a PDF file: the whole page is the
+    // paper's, the map at the place the other formats give it.
+    void aPrinterGetsThePapersPage()
+    {
+        const QString pdfinfo = QStandardPaths::findExecutable(QStringLiteral("pdfinfo"));
+        QVERIFY2(!pdfinfo.isEmpty(), "pdfinfo (Debian package poppler-utils) is needed");
+        QTemporaryDir out;
+        const QString path = out.filePath(QStringLiteral("printed.pdf"));
+        auto request = Request(1000, true);
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(path);
+        PreparePrinter(printer, request);
+        Session session;
+        PrintSheet(printer, session, request);
+        QProcess process;
+        process.start(pdfinfo, {path});
+        QVERIFY(process.waitForFinished());
+        const QString info = QString::fromUtf8(process.readAllStandardOutput());
+        QVERIFY2(info.contains(QStringLiteral("Page size:       842 x 595 pts (A4)"))
+                     || info.contains(QStringLiteral("Page size:       841.89 x 595.276 pts (A4)")),
+                 qPrintable(info));
     }
 
     void pngIs300DotsAnInch()
