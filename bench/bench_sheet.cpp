@@ -29,6 +29,7 @@
 #include "core/databasebuild.h"
 #include "core/drawmap.h"
 #include "core/session.h"
+#include "tests/support/tempfolder.h"
 #include "ui/form2.h"
 #include "ui/imagecanvas.h"
 #include "ui/qtwindowsystem.h"
@@ -39,7 +40,6 @@ using namespace chartis;
 
 namespace {
 
-constexpr ScreenSize FullHd{28800, 16200};
 constexpr int64_t Instructions = 100000;
 
 struct Bench
@@ -85,7 +85,7 @@ int main(int argc, char **argv)
         return 1;
     QApplication application(count, arguments.data());
 
-    bench::ScratchFolder folder;
+    test::TempFolder folder("chartis-bench");
     Bench b;
     b.folder = folder.Path();
     auto list = folder.Path() / "survey.txt";
@@ -97,7 +97,7 @@ int main(int argc, char **argv)
     b.form = std::make_unique<Form2>();
     b.windows = std::make_unique<QtWindowSystem>(*b.form, b.scaleLabel);
     b.form->show();
-    b.screen = std::make_unique<bench::FixedScreen>(*b.windows, FullHd);
+    b.screen = std::make_unique<bench::FixedScreen>(*b.windows, bench::FullHd);
     b.request.Database = b.database;
     b.request.MapFile = b.map;
     b.request.PaperSize = Paper::A3;

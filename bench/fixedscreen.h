@@ -2,6 +2,9 @@
 // Copyright 2026 The chartis authors
 #pragma once
 
+// The screen that the drawing benchmarks lay their map window out on,
+// whatever the platform's screen.
+
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -9,6 +12,9 @@
 #include "core/windowsystem.h"
 
 namespace chartis::bench {
+
+// 1920 x 1080 pixels at 96 dpi, in twips.
+inline constexpr ScreenSize FullHd{28800, 16200};
 
 // Passes every operation on, and answers the screen size itself, so that
 // the map canvas has the same size whatever the platform's screen.

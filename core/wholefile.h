@@ -2,41 +2,40 @@
 // Copyright 2026 The chartis authors
 #pragma once
 
-// A file that the program writes appears whole or not at all, for writers
-// that open their file by name themselves (a PDF writer, an image): they
-// write to WorkPath(), a work file made exclusively beside the target, and
-// Commit puts its bytes on the disk and renames it into place. Abandoned
-// before that, the work file is removed and whatever was at the target
-// stays as it was.
-
+#include <cstdint>
 #include <filesystem>
+#include <string_view>
 
+#include "core/failure.h"
 #include "core/fileio.h"
 
 namespace chartis {
 
-class WholeFile
+// A file written from its start to its end, whole or not at all: the bytes
+// go to the work file of a FileReplacement (core/fileio.h), which takes
+// the target's place only at Commit. Until then, and when the writer goes
+// without a Commit, the old file stays byte for byte as it was.
+class WholeFileWriter
 {
 public:
-    static constexpr const char *WorkFilePrefix = ".chartis-";
+    // Throws as FileReplacement does.
+    WholeFileWriter(const std::filesystem::path &target, FileRole role) : file_(target, role) {}
 
-    // Throws Failure::CannotWrite when the target is no regular file or may
-    // not be written, when its folder does not exist or the work file
-    // cannot be made there.
-    explicit WholeFile(const std::filesystem::path &target);
-    ~WholeFile();
-    WholeFile(const WholeFile &) = delete;
-    WholeFile &operator=(const WholeFile &) = delete;
+    // Appends; throws io (a full disk, say).
+    void Write(std::string_view bytes)
+    {
+        file_.WriteAt(written_, bytes.data(), bytes.size());
+        written_ += static_cast<int64_t>(bytes.size());
+    }
+    // Syncs the work file and renames it onto the target. Throws io; the
+    // target is then untouched.
+    void Commit() { file_.Commit(); }
 
-    const std::filesystem::path &WorkPath() const noexcept { return workPath_; }
-    // Throws CannotWrite.
-    void Commit();
+    const std::filesystem::path &WorkFile() const noexcept { return file_.WorkFile(); }
 
 private:
-    std::filesystem::path target_;
-    std::filesystem::path workPath_;
-    File work_; // open from its making on, so that its bytes can be synced
-    bool committed_ = false;
+    FileReplacement file_;
+    int64_t written_ = 0;
 };
 
 } // namespace chartis

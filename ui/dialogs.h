@@ -7,12 +7,18 @@
 
 #include <QString>
 
+class QTranslator;
 class QWidget;
 
 namespace chartis {
 
 // The program's title: the caption of its message boxes.
 QString ProgramTitle();
+
+// The Greek texts of Qt's own dialogs that the program shows (the open-file
+// dialog and its menus, the message box's button), built into the program.
+// False when they cannot be loaded.
+bool LoadQtDialogTexts(QTranslator &translator);
 
 class Dialogs
 {
@@ -26,6 +32,14 @@ public:
     // `filter` as "All Files|*.*|Text Files|*.txt". The full path of the
     // chosen file, which need not exist yet; empty when cancelled.
     virtual QString ChooseOpenFile(const QString &filter) = 0;
+    // The same for a file that a command writes, `suggested` offered first;
+    // an existing file is chosen only once the user agrees to replace it.
+    // A double answers as it does for ChooseOpenFile.
+    virtual QString ChooseSaveFile(const QString &filter, const QString &suggested)
+    {
+        (void)suggested;
+        return ChooseOpenFile(filter);
+    }
 };
 
 // "All Files|*.*|Text Files|*.txt" as Qt writes it:
@@ -41,6 +55,7 @@ public:
 
     void ShowMessage(const QString &text, QWidget *over) override;
     QString ChooseOpenFile(const QString &filter) override;
+    QString ChooseSaveFile(const QString &filter, const QString &suggested) override;
 
 private:
     QWidget *Parent() const;

@@ -19,6 +19,7 @@
 #include "core/drawmap.h"
 #include "core/mapframe.h"
 #include "ui/dialogs.h"
+#include "ui/dxfexport.h"
 #include "ui/form2.h"
 #include "ui/qtwindowsystem.h"
 #include "ui/runcommand.h"
@@ -138,6 +139,8 @@ Form1::Form1(Dialogs &dialogs, QWidget *parent)
     QAction *exportSheet = form2_->AddMapItem("Export1", QString::fromUtf8("Εξαγωγή φύλλου…"));
     exportSheet->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
     connect(exportSheet, &QAction::triggered, this, &Form1::ExportClick);
+    MapDxf = form2_->AddMapItem("MapDxf", QString::fromUtf8("Εξαγωγή DXF…"));
+    connect(MapDxf, &QAction::triggered, this, &Form1::MapDxfClick);
 }
 
 Form1::~Form1() = default;
@@ -202,7 +205,22 @@ void Form1::Mp1Click()
     }
     form2_->show();
     form2_->raise();
-    Run([this] { DrawMap(session_, *windows_, ToPath(state_.DatabasePath), ToPath(state_.MapFilePath)); });
+    // A failure is shown over the map window, where the student sees how
+    // far the map came, and the map window stays in front after it. Before
+    // the map window was ever laid out there is nothing to see: it goes
+    // away again, and the message comes over this window.
+    const auto over = [this]() -> QWidget * {
+        if (form2_->LaidOut())
+            return form2_.get();
+        form2_->hide();
+        return this;
+    };
+    if (!RunCommand(dialogs_, over,
+                    [this] { DrawMap(session_, *windows_, ToPath(state_.DatabasePath), ToPath(state_.MapFilePath)); })
+        && form2_->isVisible()) {
+        form2_->raise();
+        form2_->activateWindow();
+    }
 }
 
 void Form1::Pl11Click()
@@ -225,6 +243,17 @@ void Form1::Map2Click()
     windows_->SetMousePointer(Pointer::Default);
 }
 
+// The export of what the draw command draws, laid out on this screen.
+void Form1::MapDxfClick()
+{
+    if (!(state_.DatabaseChosen && state_.MapFileChosen)) {
+        dialogs_.ShowMessage(GuardText(), form2_.get());
+        return;
+    }
+    ChooseAndExportDxf(dialogs_, form2_.get(), session_, ToPath(state_.DatabasePath), ToPath(state_.MapFilePath),
+                       windows_->GetScreenSize());
+}
+
 namespace {
 
 // The files of a sheet: those chosen now.
@@ -241,17 +270,21 @@ SheetRequest SheetFiles(const ProgramState &state)
 
 void Form1::PrintClick()
 {
+    if (!(state_.DatabaseChosen && state_.MapFileChosen)) {
+        dialogs_.ShowMessage(GuardText(), form2_.get());
+        return;
+    }
     RunCommand(dialogs_, form2_.get(), [this] { PrintSheetCommand(form2_.get(), session_, SheetFiles(state_)); });
 }
 
 void Form1::ExportClick()
 {
-    RunCommand(dialogs_, form2_.get(), [this] {
-        ExportSheetCommand(form2_.get(), session_, SheetFiles(state_),
-                           [this](const QString &filter, const QString &offered, QString &chosenFilter) {
-                               return ChooseSheetFileWithDialog(form2_.get(), filter, offered, chosenFilter);
-                           });
-    });
+    if (!(state_.DatabaseChosen && state_.MapFileChosen)) {
+        dialogs_.ShowMessage(GuardText(), form2_.get());
+        return;
+    }
+    RunCommand(dialogs_, form2_.get(),
+               [this] { ExportSheetCommand(form2_.get(), session_, SheetFiles(state_), dialogs_); });
 }
 
 } // namespace chartis

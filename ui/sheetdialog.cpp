@@ -7,7 +7,6 @@
 #include <QDate>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -25,6 +24,7 @@
 #include <exception>
 
 #include "core/failure.h"
+#include "ui/dialogs.h"
 
 namespace chartis {
 
@@ -37,9 +37,6 @@ QSettings Settings() { return QSettings(QStringLiteral("chartis"), QStringLitera
 
 QString Today() { return QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")); }
 
-const QString PdfFilter = QStringLiteral("PDF (*.pdf)");
-const QString SvgFilter = QStringLiteral("SVG (*.svg)");
-const QString PngFilter = QStringLiteral("PNG 300 dpi (*.png)");
 
 } // namespace
 
@@ -230,47 +227,31 @@ void SheetDialog::accept()
     QDialog::accept();
 }
 
-QString ChooseSheetFileWithDialog(QWidget *parent, const QString &filter, const QString &offered,
-                                  QString &chosenFilter)
-{
-    return QFileDialog::getSaveFileName(parent, QString::fromUtf8("Εξαγωγή φύλλου"), offered, filter,
-                                        &chosenFilter);
-}
-
-void ExportSheetCommand(QWidget *parent, const Session &session, const SheetRequest &files,
-                        const ChooseSheetFile &choose)
+void ExportSheetCommand(QWidget *parent, const Session &session, const SheetRequest &files, Dialogs &dialogs)
 {
     SheetDialog dialog(session, files, parent);
     if (dialog.exec() != QDialog::Accepted)
         return;
     const SheetRequest request = dialog.Request();
 
+    // Offered: the map file's name, in the folder and of the type of the
+    // last export.
     QSettings settings = Settings();
-    const QString mapFile = QString::fromStdU16String(files.MapFile.u16string());
-    const QString folder = settings.value(QStringLiteral("sheet/folder"), QFileInfo(mapFile).absolutePath()).toString();
-    QString chosenFilter = settings.value(QStringLiteral("sheet/filter"), PdfFilter).toString();
-    const QString ending = chosenFilter == SvgFilter ? QStringLiteral(".svg")
-                           : chosenFilter == PngFilter ? QStringLiteral(".png")
-                                                       : QStringLiteral(".pdf");
-    const QString offered = folder + QLatin1Char('/') + QFileInfo(mapFile).completeBaseName() + ending;
-    QString name = choose(PdfFilter + QStringLiteral(";;") + SvgFilter + QStringLiteral(";;") + PngFilter, offered,
-                          chosenFilter);
+    const QFileInfo mapFile(QString::fromStdU16String(files.MapFile.u16string()));
+    const QString folder = settings.value(QStringLiteral("sheet/folder"), mapFile.absolutePath()).toString();
+    QString ending = settings.value(QStringLiteral("sheet/type"), QStringLiteral("pdf")).toString();
+    if (!SheetFormatOf(QStringLiteral("x.") + ending))
+        ending = QStringLiteral("pdf");
+    const QString offered = folder + QLatin1Char('/') + mapFile.completeBaseName() + QLatin1Char('.') + ending;
+    QString name = dialogs.ChooseSaveFile(QStringLiteral("PDF|*.pdf|SVG|*.svg|PNG 300 dpi|*.png"), offered);
     if (name.isEmpty())
         return;
-    auto format = SheetFormatOf(name);
-    if (!format) {
-        format = chosenFilter == SvgFilter ? SheetFormat::Svg
-                 : chosenFilter == PngFilter ? SheetFormat::Png
-                                             : SheetFormat::Pdf;
-        name += *format == SheetFormat::Svg ? QStringLiteral(".svg")
-                : *format == SheetFormat::Png ? QStringLiteral(".png")
-                                              : QStringLiteral(".pdf");
-    }
-    settings.setValue(QStringLiteral("sheet/folder"), QFileInfo(name).absolutePath());
-    settings.setValue(QStringLiteral("sheet/filter"), *format == SheetFormat::Svg   ? SvgFilter
-                                                      : *format == SheetFormat::Png ? PngFilter
-                                                                                    : PdfFilter);
-    ExportSheet(session, request, std::filesystem::path(name.toStdU16String()), *format);
+    if (!SheetFormatOf(name))
+        name += QLatin1Char('.') + ending;
+    const QFileInfo chosen(name);
+    settings.setValue(QStringLiteral("sheet/folder"), chosen.absolutePath());
+    settings.setValue(QStringLiteral("sheet/type"), chosen.suffix().toLower());
+    ExportSheet(session, request, std::filesystem::path(name.toStdU16String()), *SheetFormatOf(name));
 }
 
 void PrintSheetCommand(QWidget *parent, const Session &session, const SheetRequest &files)

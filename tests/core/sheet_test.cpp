@@ -9,14 +9,12 @@
 #include <gtest/gtest.h>
 
 #include "core/failure.h"
-#include "core/wholefile.h"
 #include "tests/support/testsupport.h"
 
 namespace chartis {
 namespace {
 
 using test::ExpectFailure;
-using test::TempFolder;
 
 MapFrame Extents(double minX, double maxX, double minY, double maxY)
 {
@@ -249,41 +247,6 @@ INSTANTIATE_TEST_SUITE_P(
                     ClipCase{"VerticalBeyondTheLeft", {-1, 10, -1, 40}, std::nullopt},
                     ClipCase{"PastTheCorner", {90, -20, 130, 20}, std::nullopt}),
     [](const auto &row) { return std::string(row.param.name); });
-
-// ---------------------------------------------------------------- whole files
-
-TEST(WholeFile, CommitReplacesTheTargetAndAnAbandonedOneLeavesItAsItWas)
-{
-    TempFolder folder;
-    auto target = folder.Write("sheet.pdf", "old");
-    {
-        WholeFile file(target);
-        EXPECT_EQ(file.WorkPath().parent_path(), folder.Path());
-        test::WriteFileBytes(file.WorkPath(), "half");
-        // abandoned
-    }
-    EXPECT_EQ(test::ReadFileBytes(target), "old");
-    {
-        WholeFile file(target);
-        test::WriteFileBytes(file.WorkPath(), "new");
-        file.Commit();
-    }
-    EXPECT_EQ(test::ReadFileBytes(target), "new");
-    size_t files = 0;
-    for ([[maybe_unused]] const auto &entry : std::filesystem::directory_iterator(folder.Path()))
-        ++files;
-    EXPECT_EQ(files, 1u);
-}
-
-TEST(WholeFile, NoFolderOrAFolderInTheWayIsRefused)
-{
-    TempFolder folder;
-    auto missing = ExpectFailure(FailureKind::Io, [&] { WholeFile file(folder / "no" / "sheet.pdf"); });
-    EXPECT_NE(missing.Text().find("δεν γράφεται το αρχείο"), std::string::npos) << missing.Text();
-    std::filesystem::create_directory(folder / "sheet.svg");
-    auto directory = ExpectFailure(FailureKind::Io, [&] { WholeFile file(folder / "sheet.svg"); });
-    EXPECT_NE(directory.Text().find("είναι φάκελος"), std::string::npos) << directory.Text();
-}
 
 } // namespace
 } // namespace chartis

@@ -537,7 +537,7 @@ private slots:
                          + item->shortcut().toString(QKeySequence::PortableText);
         QCOMPARE(items, (QStringList{QString::fromUtf8("Print1=Εκτύπωση… Ctrl+P"),
                                      QString::fromUtf8("Export1=Εξαγωγή φύλλου… Ctrl+E"),
-                                     QString::fromUtf8("Map2=Έξοδος ")}));
+                                     QString::fromUtf8("MapDxf=Εξαγωγή DXF… "), QString::fromUtf8("Map2=Έξοδος ")}));
     }
 
     void theDialogPreviewsRefusesAndRemembers()
@@ -584,37 +584,30 @@ private slots:
         QCOMPARE(remembered.Database, files.Database);
     }
 
-    void exportTakesTheTypeFromTheNameOrTheChosenFilter()
+    void exportTakesTheTypeFromTheNameOrTheLastOne()
     {
         Session session;
         SheetRequest files;
         files.Database = ToPath(database_);
         files.MapFile = ToPath(map_);
         QTemporaryDir out;
-        struct Answer
-        {
-            QString name, filter, made;
-        };
-        const Answer answers[] = {
-            {out.filePath(QStringLiteral("a")), QStringLiteral("SVG (*.svg)"), out.filePath(QStringLiteral("a.svg"))},
-            {out.filePath(QStringLiteral("b.PNG")), QStringLiteral("PDF (*.pdf)"), out.filePath(QStringLiteral("b.PNG"))},
-        };
-        for (const auto &answer : answers) {
+        test::FakeDialogs dialogs;
+        // A name without one of the three endings gets that of the last export.
+        dialogs.Answers = {out.filePath(QStringLiteral("a.svg")), out.filePath(QStringLiteral("b")),
+                           out.filePath(QStringLiteral("c.PNG"))};
+        for (int k = 0; k < 3; ++k) {
             AcceptWhenOpen();
-            QString offered, filters;
-            ExportSheetCommand(nullptr, session, files,
-                               [&](const QString &filter, const QString &offer, QString &chosenFilter) {
-                                   filters = filter;
-                                   offered = offer;
-                                   chosenFilter = answer.filter;
-                                   return answer.name;
-                               });
-            QCOMPARE(filters, QStringLiteral("PDF (*.pdf);;SVG (*.svg);;PNG 300 dpi (*.png)"));
-            QVERIFY2(QFile::exists(answer.made), qPrintable(answer.made));
-            QVERIFY(offered.endsWith(QStringLiteral("survey.pdf")) || offered.endsWith(QStringLiteral("survey.svg")));
+            ExportSheetCommand(nullptr, session, files, dialogs);
         }
-        QCOMPARE(ReadAll(answers[0].made).left(5), QByteArray("<?xml"));
-        QCOMPARE(ReadAll(answers[1].made).mid(1, 3), QByteArray("PNG"));
+        QCOMPARE(dialogs.Filters, QStringList(3, QStringLiteral("PDF|*.pdf|SVG|*.svg|PNG 300 dpi|*.png")));
+        QCOMPARE(ReadAll(out.filePath(QStringLiteral("a.svg"))).left(5), QByteArray("<?xml"));
+        QCOMPARE(ReadAll(out.filePath(QStringLiteral("b.svg"))).left(5), QByteArray("<?xml"));
+        QCOMPARE(ReadAll(out.filePath(QStringLiteral("c.PNG"))).mid(1, 3), QByteArray("PNG"));
+        QCOMPARE(FilesIn(out).size(), 3);
+        // Cancelled: nothing.
+        AcceptWhenOpen();
+        ExportSheetCommand(nullptr, session, files, dialogs);
+        QCOMPARE(FilesIn(out).size(), 3);
     }
 
     void commandLine()
