@@ -30,20 +30,17 @@ namespace chartis {
 
 namespace {
 
-constexpr int PreviewSide = 420; // pixels: the longer side of the paper
+constexpr int PreviewSide = 420;        // pixels: the longer side of the paper
 constexpr int PauseBeforePreview = 200; // ms after the last change
 
 QSettings Settings() { return QSettings(QStringLiteral("chartis"), QStringLiteral("chartis")); }
 
 QString Today() { return QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")); }
 
-
 } // namespace
 
 SheetDialog::SheetDialog(const Session &session, const SheetRequest &files, QWidget *parent)
-    : QDialog(parent)
-    , session_(session)
-    , files_(files)
+    : QDialog(parent), session_(session), files_(files)
 {
     setObjectName(QStringLiteral("SheetDialog"));
     setWindowTitle(QString::fromUtf8("Φύλλο χάρτη"));

@@ -25,9 +25,9 @@
 
 #include "core/drawmap.h"
 #include "core/failure.h"
+#include "core/fileio.h"
 #include "core/pointdatabase.h"
 #include "core/session.h"
-#include "core/fileio.h"
 #include "core/windowsystem.h"
 
 namespace chartis {
@@ -36,11 +36,11 @@ namespace {
 
 constexpr double MmPerInch = 25.4;
 constexpr double MmPerPoint = MmPerInch / 72;
-constexpr double FrameLine = 0.5;    // mm, the sheet's border
-constexpr double BoxLine = 0.25;     // mm, map area, boxes, ticks, scale bar
-constexpr double GridLine = 0.1;     // mm
-constexpr double TickLength = 2;     // mm
-constexpr double BoxPadding = 2;     // mm, between a box's edge and its text
+constexpr double FrameLine = 0.5;       // mm, the sheet's border
+constexpr double BoxLine = 0.25;        // mm, map area, boxes, ticks, scale bar
+constexpr double GridLine = 0.1;        // mm
+constexpr double TickLength = 2;        // mm
+constexpr double BoxPadding = 2;        // mm, between a box's edge and its text
 constexpr double PlainLineWidth = 0.18; // mm, a line at the plain pen (the run draws none)
 const QColor GridColour(150, 150, 150);
 
@@ -90,16 +90,11 @@ class SheetWindowSystem : public WindowSystem
 {
 public:
     SheetWindowSystem(QPainter &painter, double dotsPerMm, const SheetLayout &layout)
-        : painter_(painter)
-        , dotsPerMm_(dotsPerMm)
-        , mapArea_(Rect(layout.MapArea))
-        , legend_(Rect(layout.Legend).adjusted(BoxPadding * dotsPerMm, BoxPadding * dotsPerMm, 0, 0))
-        , mapWidth_(layout.MapArea.Width * CanvasUnitsPerMm)
-        , mapHeight_(layout.MapArea.Height * CanvasUnitsPerMm)
-        , mapFont_(SheetFont(MapTextPoints, dotsPerMm))
-        , legendFont_(SheetFont(SheetTextPoints, dotsPerMm))
-        , mapMetrics_(mapFont_, painter.device())
-        , legendMetrics_(legendFont_, painter.device())
+        : painter_(painter), dotsPerMm_(dotsPerMm), mapArea_(Rect(layout.MapArea)),
+          legend_(Rect(layout.Legend).adjusted(BoxPadding * dotsPerMm, BoxPadding * dotsPerMm, 0, 0)),
+          mapWidth_(layout.MapArea.Width * CanvasUnitsPerMm), mapHeight_(layout.MapArea.Height * CanvasUnitsPerMm),
+          mapFont_(SheetFont(MapTextPoints, dotsPerMm)), legendFont_(SheetFont(SheetTextPoints, dotsPerMm)),
+          mapMetrics_(mapFont_, painter.device()), legendMetrics_(legendFont_, painter.device())
     {
     }
     // What waits is drawn also when the run has failed: what was drawn stays.
@@ -161,8 +156,7 @@ public:
         Waited();
     }
 
-    void DrawLine(Target canvas, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
-                  std::optional<Colour> colour) override
+    void DrawLine(Target canvas, int32_t x1, int32_t y1, int32_t x2, int32_t y2, std::optional<Colour> colour) override
     {
         Line(canvas, x1, y1, x2, y2, colour);
         Position(canvas) = {double(x2), double(y2)};
@@ -290,10 +284,7 @@ public:
     }
 
     QPointF At(double mmX, double mmY) const { return {mmX * dotsPerMm_, mmY * dotsPerMm_}; }
-    QRectF Rect(const SheetRect &rect) const
-    {
-        return {At(rect.Left, rect.Top), At(rect.Right(), rect.Bottom())};
-    }
+    QRectF Rect(const SheetRect &rect) const { return {At(rect.Left, rect.Top), At(rect.Right(), rect.Bottom())}; }
     void Pen(const QColor &colour, double mm)
     {
         painter_.setPen(QPen(colour, mm * dotsPerMm_, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
@@ -308,10 +299,7 @@ public:
         double shift = centred ? QFontMetricsF(font, painter_.device()).horizontalAdvance(text) / 2 : 0;
         painter_.drawText(At(mmX, mmY) - QPointF(shift, 0), text);
     }
-    double LineHeight(const QFont &font) const
-    {
-        return QFontMetricsF(font, painter_.device()).height() / dotsPerMm_;
-    }
+    double LineHeight(const QFont &font) const { return QFontMetricsF(font, painter_.device()).height() / dotsPerMm_; }
 
     void Grid(double interval)
     {
@@ -349,8 +337,8 @@ public:
         for (double x : lines.X)
             Text(ToPaper(layout_, placement_, {x, 0}).X + 0.6, area.Bottom() - 0.8, FromUtf8(MetresText(x)), font);
         for (double y : lines.Y)
-            Text(area.Left + TickLength + 0.6, ToPaper(layout_, placement_, {0, y}).Y - 0.6,
-                 FromUtf8(MetresText(y)), font);
+            Text(area.Left + TickLength + 0.6, ToPaper(layout_, placement_, {0, y}).Y - 0.6, FromUtf8(MetresText(y)),
+                 font);
         Pen(Qt::black, BoxLine);
     }
 

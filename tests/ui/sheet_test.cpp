@@ -19,9 +19,9 @@
 #include <QLineEdit>
 #include <QLineF>
 #include <QMenu>
-#include <QPushButton>
 #include <QPrinter>
 #include <QProcess>
+#include <QPushButton>
 #include <QRectF>
 #include <QRegularExpression>
 #include <QSettings>
@@ -148,7 +148,8 @@ SvgSheet ReadSvg(const QString &path)
         const auto attributes = xml.attributes();
         const auto name = xml.name();
         if (name == QLatin1String("svg")) {
-            sheet.WidthMm = attributes.value(QStringLiteral("width")).toString().remove(QStringLiteral("mm")).toDouble();
+            sheet.WidthMm =
+                attributes.value(QStringLiteral("width")).toString().remove(QStringLiteral("mm")).toDouble();
             sheet.HeightMm =
                 attributes.value(QStringLiteral("height")).toString().remove(QStringLiteral("mm")).toDouble();
             const QStringList box = attributes.value(QStringLiteral("viewBox")).toString().split(QLatin1Char(' '));
@@ -172,13 +173,15 @@ SvgSheet ReadSvg(const QString &path)
             for (size_t k = 1; k < at.size(); ++k)
                 sheet.Lines.push_back({QLineF(at[k - 1], at[k]), groups.back().Stroke, groups.back().Width});
         } else if (name == QLatin1String("rect")) {
-            QRectF rect(attributes.value(QStringLiteral("x")).toDouble(), attributes.value(QStringLiteral("y")).toDouble(),
+            QRectF rect(attributes.value(QStringLiteral("x")).toDouble(),
+                        attributes.value(QStringLiteral("y")).toDouble(),
                         attributes.value(QStringLiteral("width")).toDouble(),
                         attributes.value(QStringLiteral("height")).toDouble());
             QRectF mapped = groups.back().Transform.mapRect(rect);
             sheet.Rects.push_back(QRectF(mapped.topLeft() * mmPerUnit, mapped.size() * mmPerUnit));
         } else if (name == QLatin1String("text")) {
-            QPointF at(attributes.value(QStringLiteral("x")).toDouble(), attributes.value(QStringLiteral("y")).toDouble());
+            QPointF at(attributes.value(QStringLiteral("x")).toDouble(),
+                       attributes.value(QStringLiteral("y")).toDouble());
             at = groups.back().Transform.map(at) * mmPerUnit;
             sheet.Texts.push_back({at, xml.readElementText()});
         }
@@ -512,8 +515,7 @@ private slots:
         const auto index = session.PointIndex;
 
         QTemporaryDir out;
-        ExportSheet(session, Request(500, true), ToPath(out.filePath(QStringLiteral("sheet.pdf"))),
-                    SheetFormat::Pdf);
+        ExportSheet(session, Request(500, true), ToPath(out.filePath(QStringLiteral("sheet.pdf"))), SheetFormat::Pdf);
 
         QCOMPARE(session.Frame.ScaleX, frame.ScaleX);
         QCOMPARE(session.Frame.ScaleY, frame.ScaleY);
@@ -628,8 +630,8 @@ private slots:
         QCOMPARE(run({"sheet", db, map, "-o", pdf, "--paper", "a3", "--landscape", "--title", "T", "--grid", "20"},
                      said, errors),
                  ExitDone);
-        QCOMPARE(QString::fromStdString(said), QString::fromUtf8("%1: Κλίμακα 1:500, A3 οριζόντιο\n")
-                                                    .arg(QString::fromStdString(pdf)));
+        QCOMPARE(QString::fromStdString(said),
+                 QString::fromUtf8("%1: Κλίμακα 1:500, A3 οριζόντιο\n").arg(QString::fromStdString(pdf)));
         QVERIFY(QFile::exists(QString::fromStdString(pdf)));
 
         const std::string svg = out.filePath(QStringLiteral("b.svg")).toStdString();
@@ -673,9 +675,8 @@ private slots:
         environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
         environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
         process.setProcessEnvironment(environment);
-        process.start(QStringLiteral(CHARTIS_PROGRAM),
-                      {QStringLiteral("sheet"), database_, map_, QStringLiteral("-o"), png, QStringLiteral("--date"),
-                       QStringLiteral("1/2/2027")});
+        process.start(QStringLiteral(CHARTIS_PROGRAM), {QStringLiteral("sheet"), database_, map_, QStringLiteral("-o"),
+                                                        png, QStringLiteral("--date"), QStringLiteral("1/2/2027")});
         QVERIFY(process.waitForFinished(60000));
         QCOMPARE(process.exitStatus(), QProcess::NormalExit);
         QCOMPARE(process.exitCode(), 0);
