@@ -44,12 +44,11 @@ constexpr double BoxPadding = 2;        // mm, between a box's edge and its text
 constexpr double PlainLineWidth = 0.18; // mm, a line at the plain pen (the run draws none)
 const QColor GridColour(150, 150, 150);
 
-// The resolutions of the vector formats: one device unit is 0.01 mm in an
-// SVG, whose numbers keep six digits; a micrometre, the sheet's canvas
-// unit, in a PDF, so that a point's place is written as a whole number.
+// The resolutions of the vector formats: one device unit is 0.01 mm, in
+// an SVG (whose numbers keep six digits) and in a PDF, where the map's
+// places are rounded to whole units, so that each is written in few digits.
 constexpr int SvgDotsPerInch = 2540;
-constexpr int PdfDotsPerInch = 25400;
-constexpr double PdfDotsPerMm = 1000;
+constexpr int PdfDotsPerInch = 2540;
 
 QString FromUtf8(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
@@ -89,8 +88,8 @@ QColor ToQColor(const std::optional<Colour> &colour)
 class SheetWindowSystem : public WindowSystem
 {
 public:
-    SheetWindowSystem(QPainter &painter, double dotsPerMm, const SheetLayout &layout)
-        : painter_(painter), dotsPerMm_(dotsPerMm), mapArea_(Rect(layout.MapArea)),
+    SheetWindowSystem(QPainter &painter, double dotsPerMm, const SheetLayout &layout, bool wholeUnits)
+        : painter_(painter), dotsPerMm_(dotsPerMm), wholeUnits_(wholeUnits), mapArea_(Rect(layout.MapArea)),
           legend_(Rect(layout.Legend).adjusted(BoxPadding * dotsPerMm, BoxPadding * dotsPerMm, 0, 0)),
           mapWidth_(layout.MapArea.Width * CanvasUnitsPerMm), mapHeight_(layout.MapArea.Height * CanvasUnitsPerMm),
           mapFont_(SheetFont(MapTextPoints, dotsPerMm)), legendFont_(SheetFont(SheetTextPoints, dotsPerMm)),
@@ -215,12 +214,12 @@ private:
 
     QPointF &Position(Target canvas) { return canvas == Target::LegendCanvas ? legendPosition_ : mapPosition_; }
 
-    // Whole canvas units stay whole where a device unit is one of them (PDF).
     QPointF Device(Target canvas, double x, double y) const
     {
         const QRectF &origin = canvas == Target::LegendCanvas ? legend_ : mapArea_;
         const double perUnit = dotsPerMm_ / CanvasUnitsPerMm;
-        return {origin.left() + x * perUnit, origin.top() + y * perUnit};
+        QPointF at(origin.left() + x * perUnit, origin.top() + y * perUnit);
+        return wholeUnits_ ? QPointF(std::round(at.x()), std::round(at.y())) : at;
     }
 
     void Waited()
@@ -259,6 +258,7 @@ private:
 
     QPainter &painter_;
     double dotsPerMm_;
+    bool wholeUnits_;
     QRectF mapArea_; // device units
     QRectF legend_;
     double mapWidth_, mapHeight_; // canvas units
@@ -467,7 +467,7 @@ SheetPlacement PlanSheet(const SheetRequest &request)
 }
 
 void PaintSheet(QPainter &painter, double dotsPerMm, const Session &session, const SheetRequest &request,
-                const SheetPlacement &placement)
+                const SheetPlacement &placement, bool wholeUnits)
 {
     SheetLayout layout = LayoutSheet(request.PaperSize, request.Landscape);
     SheetFurniture furniture(painter, dotsPerMm, layout, placement);
@@ -481,7 +481,7 @@ void PaintSheet(QPainter &painter, double dotsPerMm, const Session &session, con
     }
 
     Session copy = session;
-    SheetWindowSystem windows(painter, dotsPerMm, layout);
+    SheetWindowSystem windows(painter, dotsPerMm, layout, wholeUnits);
     DrawOptions options;
     options.Layout = [&placement](Session &run, WindowSystem &) { SetSheetFrame(run.Frame, placement); };
     DrawMap(copy, windows, request.Database, request.MapFile, options);
@@ -516,7 +516,7 @@ SheetPlacement ExportSheet(const Session &session, const SheetRequest &request, 
         QPainter painter;
         if (!painter.begin(&pdf))
             throw Failure::CannotWrite(output, "δεν ξεκινά η γραφή του PDF");
-        PaintSheet(painter, PdfDotsPerMm, session, request, placement);
+        PaintSheet(painter, PdfDotsPerInch / MmPerInch, session, request, placement, true);
         EndPainting(painter, output);
         break;
     }
