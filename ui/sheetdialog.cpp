@@ -175,6 +175,16 @@ void SheetDialog::UpdatePreview()
     const SheetRequest request = Request();
     const SheetLayout layout = LayoutSheet(request.PaperSize, request.Landscape);
     const double dotsPerMm = PreviewSide / std::max(layout.PaperWidth, layout.PaperHeight);
+    // The first entry of the scales says which one it is for this paper.
+    SheetRequest fit = request;
+    fit.Scale = 0;
+    QString largest;
+    try {
+        largest = QStringLiteral(" (1:%1)").arg(PlanSheet(fit).Scale);
+    } catch (const std::exception &) {
+        // Nothing fits, or the database cannot be read: said below.
+    }
+    scale_->setItemText(0, QString::fromUtf8("Η μεγαλύτερη που χωρά") + largest);
     QString problem;
     QImage image(static_cast<int>(std::lround(layout.PaperWidth * dotsPerMm)),
                  static_cast<int>(std::lround(layout.PaperHeight * dotsPerMm)), QImage::Format_RGB32);

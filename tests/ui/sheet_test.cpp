@@ -551,7 +551,7 @@ private slots:
         {
             SheetDialog dialog(session, files);
             auto *scale = dialog.findChild<QComboBox *>(QStringLiteral("Scale"));
-            QCOMPARE(scale->itemText(0), QString::fromUtf8("Η μεγαλύτερη που χωρά"));
+            QCOMPARE(scale->itemText(0), QString::fromUtf8("Η μεγαλύτερη που χωρά (1:500)"));
             QCOMPARE(scale->count(), int(ListedScales.size()) + 1);
             scale->setCurrentIndex(0);
             dialog.UpdatePreview();
