@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QEvent>
 #include <QFileDialog>
+#include <QRegularExpression>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QFontMetrics>
@@ -225,8 +226,19 @@ QString QtDialogs::RunFileDialog(QWidget *parent, QFileDialog::AcceptMode mode, 
     dialog.setViewMode(QFileDialog::Detail);
     dialog.setProxyModel(new FileSizes(&dialog));
     if (!open) {
-        if (const QString suffix = QFileInfo(start).suffix(); !suffix.isEmpty())
+        // A name typed without an ending gets that of the chosen type, which
+        // is at first the suggested name's.
+        if (const QString suffix = QFileInfo(start).suffix(); !suffix.isEmpty()) {
             dialog.setDefaultSuffix(suffix);
+            for (const QString &type : dialog.nameFilters())
+                if (type.contains(QStringLiteral("*.") + suffix + QLatin1Char(')'), Qt::CaseInsensitive))
+                    dialog.selectNameFilter(type);
+        }
+        QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString &type) {
+            static const QRegularExpression ending(QStringLiteral("\\*\\.(\\w+)\\)"));
+            if (auto match = ending.match(type); match.hasMatch())
+                dialog.setDefaultSuffix(match.captured(1));
+        });
     }
     dialog.setLabelText(QFileDialog::Accept, title);
     dialog.setLabelText(QFileDialog::Reject, QString::fromUtf8("Άκυρο"));

@@ -320,17 +320,21 @@ SheetRequest SheetFiles(const ProgramState &state)
 
 void Form1::PrintClick()
 {
+    if (!(state_.DatabaseChosen && state_.MapFileChosen)) {
+        dialogs_.ShowMessage(GuardText(), form2_.get());
+        return;
+    }
     RunCommand(dialogs_, form2_.get(), [this] { PrintSheetCommand(form2_.get(), session_, SheetFiles(state_)); });
 }
 
 void Form1::ExportClick()
 {
-    RunCommand(dialogs_, form2_.get(), [this] {
-        ExportSheetCommand(form2_.get(), session_, SheetFiles(state_),
-                           [this](const QString &filter, const QString &offered, QString &chosenFilter) {
-                               return ChooseSheetFileWithDialog(form2_.get(), filter, offered, chosenFilter);
-                           });
-    });
+    if (!(state_.DatabaseChosen && state_.MapFileChosen)) {
+        dialogs_.ShowMessage(GuardText(), form2_.get());
+        return;
+    }
+    RunCommand(dialogs_, form2_.get(),
+               [this] { ExportSheetCommand(form2_.get(), session_, SheetFiles(state_), dialogs_); });
 }
 
 } // namespace chartis
