@@ -3,6 +3,7 @@
 #include "ui/mapstudy.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFontMetricsF>
 #include <QHelpEvent>
 #include <QScreen>
@@ -389,6 +390,11 @@ void MapStudy::CheckFiles()
     }
     if (!form2_.isVisible())
         return;
+    // Not while a message waits for its answer: after it.
+    if (QApplication::activeModalWidget()) {
+        settle_.start();
+        return;
+    }
     const FileState coordinates = StateOf(coordinates_);
     if (coordinates != coordinatesState_) {
         coordinatesState_ = coordinates;
