@@ -7,9 +7,15 @@
 #   - BuildDatabase on 10^6 points within 1.5x of its floor;
 #   - DrawMap of 10^6 instructions within 1.5x of its floor, survey-like
 #     and worst-case maps;
+#   - a sheet of 10^5 survey-like instructions to PDF within 3x of the
+#     screen's drawing run of the same map (PNG shown beside it);
 #   - peak RSS of a build of 10^6 points within 2 MiB of one of 10^3;
 #   - peak RSS of a draw of 10^6 instructions within 2 MiB of one of 10^4
 #     (the canvases are the same size in both);
+#   - the file check of a 10^6-point list with a 10^6-instruction map
+#     within 4x of the build of the same list.
+# and, for information, the DXF export of 10^5 instructions against the
+# screen's drawing run of the same map, and the DXF's bytes an instruction.
 #   - one step through a recorded run of 10^5 instructions, or a change of
 #     the selected instruction, within 50 ms.
 # Usage: bash bench/run.sh [BUILD_DIR]   (default build/release)
@@ -62,6 +68,13 @@ run_benchmark() { # NAME PROGRAM
 
 run_benchmark build "$bench/chartis_bench_build" "$@"
 run_benchmark draw "$bench/chartis_bench_draw" "$@"
+run_benchmark check "$bench/chartis_bench_check" "$@"
+run_benchmark dxf "$bench/chartis_bench_dxf" "$@"
+while read -r _ label bytes instructions; do
+  row "$label-size" "$(awk -v b="$bytes" 'BEGIN { printf "%.1f MiB", b / 1048576 }')" - - - - \
+    "$(awk -v b="$bytes" -v n="$instructions" 'BEGIN { printf "%.0f bytes an instruction", b / n }')"
+done < <(grep -h '^DXFSIZE ' "$work/dxf.out" 2>/dev/null || true)
+run_benchmark sheet "$bench/chartis_bench_sheet" "$@"
 
 # ---------------------------------------------------------------- stepping
 

@@ -70,6 +70,10 @@ private slots:
     // The map window's press and exit item.
     void Picture1MouseDown(float x, float y);
     void Map2Click();
+    void MapDxfClick();
+    // The map window's sheet items: print, export.
+    void PrintClick();
+    void ExportClick();
 
 private:
     void ChooseFile(const QString &filter, QString &path, QLabel *label, bool &chosen);
@@ -91,6 +95,7 @@ private:
     QAction *Mp1 = nullptr;
     QMenu *Pl0 = nullptr;
     QAction *Pl11 = nullptr;
+    QAction *MapDxf = nullptr; // «Εξαγωγή DXF…» in the map window's menu
 
     QGroupBox *Frame1 = nullptr;
     QPushButton *Command1 = nullptr;
