@@ -41,6 +41,7 @@
 #include "core/drawmap.h"
 #include "core/session.h"
 #include "core/windowsystem.h"
+#include "tests/support/tempfolder.h"
 #include "ui/form2.h"
 #include "ui/imagecanvas.h"
 #include "ui/qtwindowsystem.h"
@@ -273,7 +274,7 @@ int main(int argc, char **argv)
         return 1;
     QApplication application(count, arguments.data());
 
-    bench::ScratchFolder folder;
+    test::TempFolder folder("chartis-bench");
     Bench b;
     auto list = folder.Path() / "survey.txt";
     b.database = folder.Path() / "survey.raf";

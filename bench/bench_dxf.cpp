@@ -25,6 +25,7 @@
 #include "bench/benchdata.h"
 #include "bench/fixedscreen.h"
 #include "bench/ratioreporter.h"
+#include "tests/support/tempfolder.h"
 #include "core/databasebuild.h"
 #include "core/drawmap.h"
 #include "core/dxf.h"
@@ -46,7 +47,7 @@ int main(int argc, char **argv)
         return 1;
     QApplication application(count, arguments.data());
 
-    bench::ScratchFolder folder;
+    test::TempFolder folder("chartis-bench");
     Session session;
     auto list = folder.Path() / "survey.txt";
     auto database = folder.Path() / "survey.raf";

@@ -10,6 +10,8 @@
 #   - peak RSS of a build of 10^6 points within 2 MiB of one of 10^3;
 #   - peak RSS of a draw of 10^6 instructions within 2 MiB of one of 10^4
 #     (the canvases are the same size in both);
+#   - the file check of a 10^6-point list with a 10^6-instruction map
+#     within 4x of the build of the same list.
 # and, for information, the DXF export of 10^5 instructions against the
 # screen's drawing run of the same map, and the DXF's bytes an instruction.
 # Usage: bash bench/run.sh [BUILD_DIR]   (default build/release)
@@ -62,6 +64,7 @@ run_benchmark() { # NAME PROGRAM
 
 run_benchmark build "$bench/chartis_bench_build" "$@"
 run_benchmark draw "$bench/chartis_bench_draw" "$@"
+run_benchmark check "$bench/chartis_bench_check" "$@"
 run_benchmark dxf "$bench/chartis_bench_dxf" "$@"
 while read -r _ label bytes instructions; do
   row "$label-size" "$(awk -v b="$bytes" 'BEGIN { printf "%.1f MiB", b / 1048576 }')" - - - - \

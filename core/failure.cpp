@@ -19,6 +19,7 @@ std::string Named(FileRole role, const std::filesystem::path &path)
     case FileRole::CoordinateList: what = "το αρχείο συντεταγμένων"; break;
     case FileRole::Database: what = "η βάση δεδομένων"; break;
     case FileRole::MapFile: what = "το αρχείο χάρτη"; break;
+    case FileRole::Report: what = "η αναφορά του ελέγχου"; break;
     case FileRole::DxfFile: what = "το αρχείο DXF"; break;
     }
     return what + " «" + PathText(path) + "»";
@@ -29,6 +30,8 @@ std::string InNamed(FileRole role, const std::filesystem::path &path)
 {
     if (role == FileRole::Database)
         return "στη βάση δεδομένων «" + PathText(path) + "»";
+    if (role == FileRole::Report)
+        return "στην αναφορά του ελέγχου «" + PathText(path) + "»";
     // "το ..." becomes "στο ...": the τ is two bytes of UTF-8.
     return "στ" + Named(role, path).substr(std::string_view("τ").size());
 }
@@ -37,7 +40,7 @@ std::string InNamed(FileRole role, const std::filesystem::path &path)
 // none (overlong forms and surrogates included).
 size_t Utf8Length(std::string_view text, size_t at)
 {
-    auto byte = [&](size_t k) { return at + k < text.size() ? static_cast<unsigned char>(text[at + k]) : 0; };
+    auto byte = [&](size_t k) { return static_cast<unsigned char>(at + k < text.size() ? text[at + k] : '\0'); };
     unsigned char lead = byte(0);
     if (lead < 0x80)
         return 1;
@@ -118,6 +121,8 @@ std::string PathText(const std::filesystem::path &path)
     return ShownValue({reinterpret_cast<const char *>(text.data()), text.size()});
 }
 
+std::string ShownText(std::string_view value) { return ShownValue(value); }
+
 std::string InternalErrorText(std::string_view detail)
 {
     std::string text = "Εσωτερικό σφάλμα του προγράμματος· η εντολή δεν ολοκληρώθηκε";
@@ -179,6 +184,7 @@ Failure Failure::CannotOpen(FileRole role, const std::filesystem::path &path, st
         case FileRole::CoordinateList: return {FailureKind::Open, "δεν έχει επιλεγεί αρχείο συντεταγμένων"};
         case FileRole::Database: return {FailureKind::Open, "δεν έχει επιλεγεί αρχείο βάσης δεδομένων"};
         case FileRole::MapFile: return {FailureKind::Open, "δεν έχει επιλεγεί αρχείο χάρτη"};
+        case FileRole::Report: return {FailureKind::Open, "δεν έχει επιλεγεί αρχείο για την αναφορά"};
         case FileRole::DxfFile: return {FailureKind::Open, "δεν έχει επιλεγεί αρχείο DXF"};
         }
     }
@@ -228,21 +234,22 @@ Failure Failure::NoFolder(FileRole role, const std::filesystem::path &path, cons
     return CannotOpen(role, path, "το «" + PathText(folder) + "» δεν είναι φάκελος");
 }
 
-Failure Failure::NoWorkFile(const std::filesystem::path &database, const std::filesystem::path &folder,
+Failure Failure::NoWorkFile(FileRole role, const std::filesystem::path &path, const std::filesystem::path &folder,
                             const std::error_code &error)
 {
-    // The new database is written beside the old one first, then takes its
+    // The new file is written beside the old one first, then takes its
     // place: the folder must take a new file.
     std::string where = "«" + PathText(folder) + "»";
     if (error == std::errc::read_only_file_system)
-        return CannotOpen(FileRole::Database, database,
+        return CannotOpen(role, path,
                           "ο δίσκος του φακέλου " + where + " δέχεται μόνο ανάγνωση· δεν επιτρέπεται νέο αρχείο εκεί");
     if (error == std::errc::permission_denied || error == std::errc::operation_not_permitted)
-        return CannotOpen(FileRole::Database, database,
+        return CannotOpen(role, path,
                           "δεν επιτρέπεται η εγγραφή στον φάκελο " + where
-                              + ", όπου γράφεται πρώτα η νέα βάση για να πάρει μετά τη θέση της παλιάς");
-    return CannotOpen(FileRole::Database, database,
-                      "δεν γίνεται νέο αρχείο στον φάκελο " + where + ": " + SystemReason(error));
+                              + (role == FileRole::Database
+                                     ? ", όπου γράφεται πρώτα η νέα βάση για να πάρει μετά τη θέση της παλιάς"
+                                     : ", όπου γράφεται πρώτα το νέο αρχείο για να πάρει μετά τη θέση του παλιού"));
+    return CannotOpen(role, path, "δεν γίνεται νέο αρχείο στον φάκελο " + where + ": " + SystemReason(error));
 }
 
 Failure Failure::SameFile(const std::filesystem::path &list, const std::filesystem::path &database)

@@ -25,7 +25,8 @@ enum class FailureKind { Open, SameFile, EndOfFile, BadValue, NoRecord, PointRan
 std::string_view FailureKindName(FailureKind kind);
 
 // Which of the program's files a failure is about.
-enum class FileRole { CoordinateList, Database, MapFile, DxfFile };
+// Report: the file check's report, saved as text.
+enum class FileRole { CoordinateList, Database, MapFile, Report, DxfFile };
 
 // What a path names, for the messages of the files that are no regular file.
 enum class FileType { Regular, Missing, Folder, Fifo, Device, Socket, Other };
@@ -83,7 +84,7 @@ public:
     static Failure NoFolder(FileRole role, const std::filesystem::path &path, const std::filesystem::path &folder,
                             FileType type);
     // The new database cannot be made in its folder.
-    static Failure NoWorkFile(const std::filesystem::path &database, const std::filesystem::path &folder,
+    static Failure NoWorkFile(FileRole role, const std::filesystem::path &path, const std::filesystem::path &folder,
                               const std::error_code &error);
     static Failure SameFile(const std::filesystem::path &list, const std::filesystem::path &database);
     static Failure TextEnded(FileRole role, const std::filesystem::path &path, TextPlace place);
@@ -114,6 +115,9 @@ private:
 
 // A path as the user reads it in a message (UTF-8).
 std::string PathText(const std::filesystem::path &path);
+// A value from a file as a message shows it: bytes that are no UTF-8
+// become U+FFFD.
+std::string ShownText(std::string_view value);
 
 // The message for an exception that is no Failure: a fault of the program
 // itself, not of the user's files. `detail` is the exception's own text

@@ -7,12 +7,18 @@
 
 #include <QString>
 
+class QTranslator;
 class QWidget;
 
 namespace chartis {
 
 // The program's title: the caption of its message boxes.
 QString ProgramTitle();
+
+// The Greek texts of Qt's own dialogs that the program shows (the open-file
+// dialog and its menus, the message box's button), built into the program.
+// False when they cannot be loaded.
+bool LoadQtDialogTexts(QTranslator &translator);
 
 class Dialogs
 {

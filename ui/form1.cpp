@@ -197,7 +197,22 @@ void Form1::Mp1Click()
     }
     form2_->show();
     form2_->raise();
-    Run([this] { DrawMap(session_, *windows_, ToPath(state_.DatabasePath), ToPath(state_.MapFilePath)); });
+    // A failure is shown over the map window, where the student sees how
+    // far the map came, and the map window stays in front after it. Before
+    // the map window was ever laid out there is nothing to see: it goes
+    // away again, and the message comes over this window.
+    const auto over = [this]() -> QWidget * {
+        if (form2_->LaidOut())
+            return form2_.get();
+        form2_->hide();
+        return this;
+    };
+    if (!RunCommand(dialogs_, over,
+                    [this] { DrawMap(session_, *windows_, ToPath(state_.DatabasePath), ToPath(state_.MapFilePath)); })
+        && form2_->isVisible()) {
+        form2_->raise();
+        form2_->activateWindow();
+    }
 }
 
 void Form1::Pl11Click()

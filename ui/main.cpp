@@ -2,6 +2,7 @@
 // Copyright 2026 The chartis authors
 #include <QApplication>
 #include <QIcon>
+#include <QTranslator>
 
 #include <iostream>
 #include <string>
@@ -23,6 +24,11 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("chartis"));
     QApplication::setDesktopFileName(QStringLiteral("chartis"));
     QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("chartis")));
+
+    // Qt's dialogs speak the program's language, whatever the user's locale.
+    QTranslator qtDialogTexts;
+    if (chartis::LoadQtDialogTexts(qtDialogTexts))
+        QApplication::installTranslator(&qtDialogTexts);
 
     chartis::QtDialogs dialogs;
     chartis::Form1 form1(dialogs);

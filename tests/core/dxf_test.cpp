@@ -78,13 +78,13 @@ TEST(TrueColourValue, IsRedGreenBlueInOneNumber)
     EXPECT_EQ(TrueColourValue({0, 0, 250}), 250);
 }
 
-class WholeFile : public testing::Test
+class StreamedWholeFile : public testing::Test
 {
 protected:
     TempFolder folder;
 };
 
-TEST_F(WholeFile, WithoutCommitTheOldFileStaysAndNoWorkFileIsLeft)
+TEST_F(StreamedWholeFile, WithoutCommitTheOldFileStaysAndNoWorkFileIsLeft)
 {
     auto target = folder.Write("out.dxf", "OLD");
     {
@@ -98,7 +98,7 @@ TEST_F(WholeFile, WithoutCommitTheOldFileStaysAndNoWorkFileIsLeft)
     EXPECT_EQ(FolderEntries(folder.Path()), (std::set<std::string>{"out.dxf"}));
 }
 
-TEST_F(WholeFile, CommitPutsTheNewFileInPlaceWithTheOldPermissions)
+TEST_F(StreamedWholeFile, CommitPutsTheNewFileInPlaceWithTheOldPermissions)
 {
     auto target = folder.Write("out.dxf", "OLD");
     fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
@@ -112,7 +112,7 @@ TEST_F(WholeFile, CommitPutsTheNewFileInPlaceWithTheOldPermissions)
     EXPECT_EQ(FolderEntries(folder.Path()), (std::set<std::string>{"out.dxf"}));
 }
 
-TEST_F(WholeFile, ALinkKeepsPointingToTheReplacedFile)
+TEST_F(StreamedWholeFile, ALinkKeepsPointingToTheReplacedFile)
 {
     auto real = folder.Write("real.dxf", "OLD");
     fs::create_symlink("real.dxf", folder / "link.dxf");
@@ -123,7 +123,7 @@ TEST_F(WholeFile, ALinkKeepsPointingToTheReplacedFile)
     EXPECT_EQ(ReadFileBytes(real), "NEW");
 }
 
-TEST_F(WholeFile, AMissingFolderFailsNamingTheFile)
+TEST_F(StreamedWholeFile, AMissingFolderFailsNamingTheFile)
 {
     auto failure = ExpectFailure(FailureKind::Open,
                                  [&] { WholeFileWriter writer(folder / "none" / "out.dxf", FileRole::DxfFile); });

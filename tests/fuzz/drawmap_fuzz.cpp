@@ -142,8 +142,8 @@ struct RunRecord
 
 void Note(RunRecord &run, const std::string &line)
 {
-    for (unsigned char c : line)
-        run.Hash = (run.Hash ^ c) * 1099511628211ull;
+    for (char c : line)
+        run.Hash = (run.Hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
     run.Hash = (run.Hash ^ '\n') * 1099511628211ull;
     ++run.Lines;
     if (line.starts_with("print legend ")) {

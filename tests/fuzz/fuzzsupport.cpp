@@ -50,7 +50,13 @@ struct Scratch
 {
     Scratch()
     {
-        auto pattern = (std::filesystem::temp_directory_path() / "chartis-fuzz-XXXXXX").string();
+        // In memory where the system has a tmpfs for it, so that the files
+        // of an input cost no disk.
+        std::error_code error;
+        auto base = std::filesystem::is_directory("/dev/shm", error) && access("/dev/shm", W_OK) == 0
+                        ? std::filesystem::path("/dev/shm")
+                        : std::filesystem::temp_directory_path();
+        auto pattern = (base / "chartis-fuzz-XXXXXX").string();
         if (mkdtemp(pattern.data()) == nullptr) {
             std::perror("chartis fuzz: no scratch folder");
             std::abort();
