@@ -10,8 +10,8 @@
 #include <optional>
 #include <set>
 #include <tuple>
-#include <utility>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "core/drawmap.h"
@@ -233,7 +233,7 @@ private:
 
     const MapFrame &frame_;
     std::optional<MapInstruction> current_;
-    std::vector<Placed> placed_;      // of the current instruction; of a chain, its start
+    std::vector<Placed> placed_;        // of the current instruction; of a chain, its start
     bool chain_ = false;                // the current instruction is a chain
     std::optional<int32_t> chainStyle_; // ... in a style that draws
     uint64_t polyline_ = 0;             // the chain's polyline, once it has begun
@@ -435,8 +435,7 @@ void DxfDrawing::Header(Groups &out) const
     out.Text(0, "ENDSEC");
 }
 
-void DxfDrawing::LayerEntry(Groups &out, std::string_view name, std::optional<Colour> colour,
-                            int32_t lineWeight)
+void DxfDrawing::LayerEntry(Groups &out, std::string_view name, std::optional<Colour> colour, int32_t lineWeight)
 {
     TableEntry(out, "LAYER", NewHandle(), LayerTable, "AcDbLayerTableRecord", name);
     // Without a colour: the foreground's, which CAD programs draw black on
@@ -476,9 +475,9 @@ void DxfDrawing::Tables(Groups &out)
     out.Text(0, "ENDTAB");
 
     TableHead(out, "LTYPE", LtypeTable, 3);
-    for (auto [handle, name, description] : {std::tuple{ByBlockLtype, "ByBlock", ""},
-                                             std::tuple{ByLayerLtype, "ByLayer", ""},
-                                             std::tuple{ContinuousLtype, "Continuous", "Solid line"}}) {
+    for (auto [handle, name, description] :
+         {std::tuple{ByBlockLtype, "ByBlock", ""}, std::tuple{ByLayerLtype, "ByLayer", ""},
+          std::tuple{ContinuousLtype, "Continuous", "Solid line"}}) {
         TableEntry(out, "LTYPE", handle, LtypeTable, "AcDbLinetypeTableRecord", name);
         out.Text(3, description);
         out.Integer(72, 65);
