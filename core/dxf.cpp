@@ -775,11 +775,13 @@ void ExportDxf(const Session &session, const std::filesystem::path &database, co
     // The screen's own drawing run and layout, on a copy: the export
     // changes nothing that the map window's readout or the next drawing
     // run reads, and fails where the screen's run would.
+    // A place where the file cannot be written fails before the run; a
+    // run that fails leaves the work file, which goes with it.
+    WholeFileWriter file(dxf, FileRole::DxfFile);
     Session copy = session;
     NoDrawing windows(screen);
     DxfDrawing drawing(copy.Frame);
     DrawMap(copy, windows, database, mapFile, DrawOptions{{}, &drawing});
-    WholeFileWriter file(dxf, FileRole::DxfFile);
     drawing.WriteTo(file);
     file.Commit();
 }

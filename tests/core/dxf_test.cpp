@@ -176,5 +176,14 @@ TEST_F(Export, AnElevationThatIsNoNumberFailsAtItsInstruction)
     EXPECT_FALSE(fs::exists(folder / "out.dxf"));
 }
 
+TEST_F(Export, AFolderThatIsNotThereFailsBeforeTheRun)
+{
+    // The map file is missing too: the run would fail on it.
+    auto failure = ExpectFailure(FailureKind::Open, [&] {
+        ExportDxf(Session{}, folder / "db.raf", folder / "none.img", folder / "none" / "out.dxf");
+    });
+    EXPECT_NE(failure.Text().find("αρχείο DXF"), std::string::npos) << failure.Text();
+}
+
 } // namespace
 } // namespace chartis
