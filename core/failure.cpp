@@ -21,6 +21,7 @@ std::string Named(FileRole role, const std::filesystem::path &path)
     case FileRole::MapFile: what = "το αρχείο χάρτη"; break;
     case FileRole::Report: what = "η αναφορά του ελέγχου"; break;
     case FileRole::DxfFile: what = "το αρχείο DXF"; break;
+    case FileRole::Sheet: what = "το αρχείο του φύλλου"; break;
     }
     return what + " «" + PathText(path) + "»";
 }
@@ -186,6 +187,7 @@ Failure Failure::CannotOpen(FileRole role, const std::filesystem::path &path, st
         case FileRole::MapFile: return {FailureKind::Open, "δεν έχει επιλεγεί αρχείο χάρτη"};
         case FileRole::Report: return {FailureKind::Open, "δεν έχει επιλεγεί αρχείο για την αναφορά"};
         case FileRole::DxfFile: return {FailureKind::Open, "δεν έχει επιλεγεί αρχείο DXF"};
+        case FileRole::Sheet: return {FailureKind::Open, "δεν έχει επιλεγεί αρχείο για το φύλλο"};
         }
     }
     return {FailureKind::Open, "δεν ανοίγει " + Named(role, path) + ": " + std::string(why)};
@@ -397,6 +399,31 @@ Failure Failure::ZeroScale()
 Failure Failure::FileAccess(FileRole role, const std::filesystem::path &path, const std::error_code &error)
 {
     return {FailureKind::Io, "σφάλμα στην πρόσβαση " + InNamed(role, path) + ": " + SystemReason(error)};
+}
+
+Failure Failure::ScaleDoesNotFit(const std::string &paper, bool landscape, int32_t scale,
+                                 std::optional<int32_t> largest)
+{
+    std::string sheet = "ο χάρτης δεν χωρά σε φύλλο " + paper + (landscape ? " οριζόντιο" : " κατακόρυφο");
+    if (largest)
+        return {FailureKind::Overflow, sheet + " σε κλίμακα 1:" + std::to_string(scale)
+                                           + "· η μεγαλύτερη κλίμακα του καταλόγου στην οποία χωρά είναι 1:"
+                                           + std::to_string(*largest)};
+    std::string text = sheet;
+    if (scale > 0)
+        text += " σε κλίμακα 1:" + std::to_string(scale) + ", ούτε";
+    text += " σε καμία κλίμακα του καταλόγου ως το 1:10000· διάλεξε μεγαλύτερο χαρτί";
+    return {FailureKind::Overflow, std::move(text)};
+}
+
+Failure Failure::CannotWrite(const std::filesystem::path &path, std::string_view why)
+{
+    return {FailureKind::Io, "δεν γράφεται το αρχείο «" + PathText(path) + "»: " + std::string(why)};
+}
+
+Failure Failure::CannotWrite(const std::filesystem::path &path, const std::error_code &error)
+{
+    return CannotWrite(path, SystemReason(error));
 }
 
 } // namespace chartis

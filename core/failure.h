@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <exception>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -25,8 +26,9 @@ enum class FailureKind { Open, SameFile, EndOfFile, BadValue, NoRecord, PointRan
 std::string_view FailureKindName(FailureKind kind);
 
 // Which of the program's files a failure is about.
-// Report: the file check's report, saved as text.
-enum class FileRole { CoordinateList, Database, MapFile, Report, DxfFile };
+// Report: the file check's report, saved as text; Sheet: a printed sheet
+// exported as PDF, SVG or PNG.
+enum class FileRole { CoordinateList, Database, MapFile, Report, DxfFile, Sheet };
 
 // What a path names, for the messages of the files that are no regular file.
 enum class FileType { Regular, Missing, Folder, Fifo, Device, Socket, Other };
@@ -104,6 +106,13 @@ public:
     static Failure ZeroExtent(char axis, double value);
     static Failure ZeroScale();
     static Failure FileAccess(FileRole role, const std::filesystem::path &path, const std::error_code &error);
+    // A sheet: the map does not fit the paper at 1:scale (0: at any listed
+    // scale); `largest` is the largest listed scale at which it fits.
+    static Failure ScaleDoesNotFit(const std::string &paper, bool landscape, int32_t scale,
+                                   std::optional<int32_t> largest);
+    // A file that the program writes whole (a sheet) could not be written.
+    static Failure CannotWrite(const std::filesystem::path &path, std::string_view why);
+    static Failure CannotWrite(const std::filesystem::path &path, const std::error_code &error);
 
 private:
     FailureKind kind_;
