@@ -10,9 +10,8 @@
 
 namespace chartis {
 
-bool ChooseAndExportDxf(Dialogs &dialogs, QWidget *over, const Session &session,
-                        const std::filesystem::path &database, const std::filesystem::path &mapFile,
-                        ScreenSize screen)
+bool ChooseAndExportDxf(Dialogs &dialogs, QWidget *over, const Session &session, const std::filesystem::path &database,
+                        const std::filesystem::path &mapFile, ScreenSize screen)
 {
     auto suggested = mapFile;
     suggested.replace_extension(".dxf");
