@@ -4,11 +4,11 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include <unistd.h>
+
+#include "tests/support/tempfolder.h"
 
 namespace chartis::fuzz {
 
@@ -44,41 +44,17 @@ std::string_view InputReader::Take(size_t count)
     return taken;
 }
 
-namespace {
-
-struct Scratch
-{
-    Scratch()
-    {
-        // In memory where the system has a tmpfs for it, so that the files
-        // of an input cost no disk.
-        std::error_code error;
-        auto base = std::filesystem::is_directory("/dev/shm", error) && access("/dev/shm", W_OK) == 0
-                        ? std::filesystem::path("/dev/shm")
-                        : std::filesystem::temp_directory_path();
-        auto pattern = (base / "chartis-fuzz-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) {
-            std::perror("chartis fuzz: no scratch folder");
-            std::abort();
-        }
-        Path = pattern;
-    }
-    ~Scratch()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(Path, ignored);
-    }
-    Scratch(const Scratch &) = delete;
-    Scratch &operator=(const Scratch &) = delete;
-    std::filesystem::path Path;
-};
-
-} // namespace
-
 const std::filesystem::path &ScratchFolder()
 {
-    static Scratch scratch;
-    return scratch.Path;
+    // In memory where the system has a tmpfs for it, so that the files of
+    // an input cost no disk.
+    static const test::TempFolder scratch("chartis-fuzz", [] {
+        std::error_code error;
+        return std::filesystem::is_directory("/dev/shm", error) && access("/dev/shm", W_OK) == 0
+                   ? std::filesystem::path("/dev/shm")
+                   : std::filesystem::path();
+    }());
+    return scratch.Path();
 }
 
 void ClearScratchFolder()
@@ -87,17 +63,9 @@ void ClearScratchFolder()
         std::filesystem::remove_all(entry.path());
 }
 
-std::string ReadWholeFile(const std::filesystem::path &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 void WriteWholeFile(const std::filesystem::path &path, std::string_view bytes)
 {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!out)
+    if (!test::WriteFileBytes(path, bytes))
         Finding("cannot write the scratch file " + path.string());
 }
 
