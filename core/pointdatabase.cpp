@@ -95,73 +95,22 @@ namespace {
 constexpr size_t WriteBufferSize = 1 << 18;
 }
 
-DatabaseWriter::DatabaseWriter(const std::filesystem::path &database) : database_(database), target_(database)
+DatabaseWriter::DatabaseWriter(const std::filesystem::path &database)
+    : database_(database), file_(database, FileRole::Database)
 {
-    namespace fs = std::filesystem;
-    constexpr auto role = FileRole::Database;
-    std::error_code error;
-    if (database.empty())
-        throw Failure::CannotOpen(role, database, "");
-    // When the database is a symbolic link, the file it points to is the
-    // one that is replaced; the link stays. That file need not exist yet.
-    for (int links = 0; fs::is_symlink(target_, error); ++links) {
-        auto next = fs::read_symlink(target_, error);
-        if (error || links == 40)
-            throw Failure::CannotOpen(role, database,
-                                      error ? error : std::make_error_code(std::errc::too_many_symbolic_link_levels));
-        target_ = next.is_absolute() ? next : target_.parent_path() / next;
-    }
-    // "points.raf/" names a folder.
-    if (!target_.has_filename()) {
-        auto named = target_.parent_path();
-        auto type = TypeOf(named);
-        throw type == FileType::Folder ? Failure::NotARegularFile(role, database, type)
-                                       : Failure::EndsInSeparator(role, database, named, type);
-    }
-    auto folder = target_.parent_path().empty() ? fs::path(".") : target_.parent_path();
-    if (auto folderType = TypeOf(folder); folderType != FileType::Folder)
-        throw Failure::NoFolder(role, database, folder, folderType);
-    std::error_code unknown;
-    auto type = TypeOf(target_, &unknown);
-    if (unknown)
-        throw Failure::CannotOpen(role, database, unknown);
-    if (type != FileType::Missing) {
-        // Refuses a FIFO, a device or a folder without opening it for
-        // writing; the old database must be one that may be written, as it
-        // is about to be replaced.
-        old_ = File::OpenForReading(target_, role);
-        if (auto refused = CheckWritable(target_))
-            throw Failure::CannotOpen(role, database, refused);
-    }
-    if (auto refused = File::CreateNew(folder, WorkFilePrefix, work_, workPath_))
-        throw Failure::NoWorkFile(database, folder, refused);
-    if (old_.IsOpen())
-        work_.TakeOwnerAndModeOf(old_);
     if (WorkFileMade)
-        WorkFileMade(workPath_);
+        WorkFileMade(file_.WorkFile());
 }
 
-DatabaseWriter::~DatabaseWriter()
-{
-    // Only the file this build made, and only while it is still the one
-    // of that name.
-    if (!committed_ && work_.IsOpen() && work_.IsAt(workPath_)) {
-        std::error_code ignored;
-        std::filesystem::remove(workPath_, ignored);
-    }
-}
+DatabaseWriter::~DatabaseWriter() = default;
 
-void DatabaseWriter::Fail(const std::error_code &error)
-{
-    throw Failure::FileAccess(FileRole::Database, database_, error);
-}
+void DatabaseWriter::Fail(const std::error_code &error) { file_.Fail(error); }
 
 void DatabaseWriter::Flush()
 {
     if (buffered_ == 0)
         return;
-    if (auto error = work_.WriteAt(bufferStart_, buffer_.data(), buffered_))
-        Fail(error);
+    file_.WriteAt(bufferStart_, buffer_.data(), buffered_);
     bufferStart_ += static_cast<int64_t>(buffered_);
     buffered_ = 0;
 }
@@ -187,31 +136,22 @@ void DatabaseWriter::Write(int32_t record, const PointRecord &from)
 void DatabaseWriter::Commit(int32_t records)
 {
     Flush();
-    if (old_.IsOpen()) {
+    File &old = file_.Old();
+    if (old.IsOpen()) {
         // Records past the new ones keep the old file's bytes.
         int64_t newEnd = int64_t{records} * RecordLength;
-        int64_t oldSize = old_.Size();
+        int64_t oldSize = old.Size();
         if (newEnd < oldSize)
             buffer_.resize(WriteBufferSize);
         for (int64_t at = newEnd; at < oldSize;) {
             auto take = static_cast<size_t>(std::min<int64_t>(oldSize - at, WriteBufferSize));
-            if (old_.ReadAt(at, buffer_.data(), take, FileRole::Database, database_) != take)
+            if (old.ReadAt(at, buffer_.data(), take, FileRole::Database, database_) != take)
                 Fail(std::make_error_code(std::errc::io_error));
-            if (auto error = work_.WriteAt(at, buffer_.data(), take))
-                Fail(error);
+            file_.WriteAt(at, buffer_.data(), take);
             at += static_cast<int64_t>(take);
         }
-        old_.Close();
     }
-    // On the disk before it takes the old file's place, so that a power cut
-    // leaves the old database or the whole new one.
-    if (auto error = work_.Sync())
-        Fail(error);
-    if (auto error = work_.PutInPlace(workPath_, target_))
-        Fail(error);
-    committed_ = true;
-    if (auto error = work_.Close())
-        Fail(error);
+    file_.Commit();
 }
 
 // ---------------------------------------------------------------- the program's operations

@@ -350,6 +350,7 @@ bool ValueReader::ReadToken()
     if (Peek() < 0)
         ThrowEnded();
     valuePlace_ = place_;
+    number_ = {};
     if (data_[position_] == ',') {
         Advance();
         token_.clear();
@@ -367,6 +368,7 @@ bool ValueReader::ReadToken()
         auto length = static_cast<size_t>(end - begin);
         position_ += length;
         place_.Column += (seen & 0x80) ? Characters(begin, end) : static_cast<int64_t>(length);
+        ender_ = end != stop ? static_cast<unsigned char>(*end) : -1;
         if (end != stop) {
             if (ClassOf(*end) == Nul)
                 ThrowNul();
@@ -390,7 +392,8 @@ bool ValueReader::ReadToken()
             token_ += static_cast<char>(c);
         Advance();
     }
-    if (Peek() == 0)
+    ender_ = Peek();
+    if (ender_ == 0)
         ThrowNul();
     return false;
 }
@@ -475,6 +478,8 @@ std::string ValueReader::ReadText()
     if (Peek() < 0)
         ThrowEnded();
     valuePlace_ = place_;
+    number_ = {};
+    token_.clear();
     std::string text;
     if (Peek() == '"') {
         Advance();
@@ -505,6 +510,7 @@ std::string ValueReader::ReadText()
             text.assign(begin, end);
             place_.Column += Characters(begin, end);
             position_ += text.size();
+            ender_ = end != stop ? static_cast<unsigned char>(*end) : -1;
             if (end != stop && *end == '\0')
                 ThrowNul();
             if (end != stop && *end == ',')
@@ -519,7 +525,8 @@ std::string ValueReader::ReadText()
             Advance();
         }
     }
-    if (Peek() == ',')
+    ender_ = Peek();
+    if (ender_ == ',')
         Advance();
     return text;
 }

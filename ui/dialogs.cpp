@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDateTime>
+#include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
@@ -18,6 +19,8 @@
 #include <QScreen>
 #include <QSplitter>
 #include <QStyle>
+#include <QTimer>
+#include <QPushButton>
 #include <QStringList>
 #include <QTranslator>
 #include <QTreeView>
@@ -112,6 +115,23 @@ void FitFileDialog(QFileDialog &dialog)
     }
 }
 
+// A message box that cannot be lost: window managers that draw a minimise
+// button whatever the window asks for (openbox does) would hide a box that
+// the program waits on; it comes straight back.
+class MessageBox : public QMessageBox
+{
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void changeEvent(QEvent *event) override
+    {
+        QMessageBox::changeEvent(event);
+        if (event->type() == QEvent::WindowStateChange && isMinimized())
+            QTimer::singleShot(0, this, [this] { setWindowState(windowState() & ~Qt::WindowMinimized); });
+    }
+};
+
 } // namespace
 
 QString ProgramTitle()
@@ -149,10 +169,10 @@ QWidget *QtDialogs::Parent() const
 
 void QtDialogs::ShowMessage(const QString &text, QWidget *over)
 {
-    QMessageBox box(QMessageBox::NoIcon, ProgramTitle(), text, QMessageBox::Ok, over ? over : Parent());
+    MessageBox box(QMessageBox::NoIcon, ProgramTitle(), text, QMessageBox::Ok, over ? over : Parent());
     box.setTextFormat(Qt::PlainText);
-    // Only a close button in the frame; the box cannot be minimised or
-    // maximised, and its OK button shows no picture whatever the style.
+    // Only a close button in the frame; the box has a fixed size, and its
+    // OK button shows no picture whatever the style.
     box.setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                        | Qt::WindowCloseButtonHint);
     box.button(QMessageBox::Ok)->setIcon(QIcon());
@@ -181,6 +201,43 @@ QString QtDialogs::ChooseOpenFile(const QString &filter)
     QString chosen = QFileInfo(dialog.selectedFiles().constFirst()).absoluteFilePath();
     lastFolder_ = QFileInfo(chosen).absolutePath();
     return chosen;
+}
+
+QString QtDialogs::ChooseSaveFile(const QString &filter, const QString &suggested)
+{
+    QFileDialog dialog(Parent(), QString::fromUtf8("Αποθήκευση"), suggested, QtFileFilter(filter));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    // Asked below in Greek; Qt's own question is in the language of its
+    // translations.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    const QString suffix = QFileInfo(suggested).suffix();
+    if (!suffix.isEmpty())
+        dialog.setDefaultSuffix(suffix);
+    dialog.setLabelText(QFileDialog::Accept, QString::fromUtf8("Αποθήκευση"));
+    dialog.setLabelText(QFileDialog::Reject, QString::fromUtf8("Άκυρο"));
+    dialog.setLabelText(QFileDialog::LookIn, QString::fromUtf8("Αναζήτηση σε:"));
+    dialog.setLabelText(QFileDialog::FileName, QString::fromUtf8("Όνομα αρχείου:"));
+    dialog.setLabelText(QFileDialog::FileType, QString::fromUtf8("Αρχεία τύπου:"));
+    for (;;) {
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return {};
+        const QString chosen = QFileInfo(dialog.selectedFiles().constFirst()).absoluteFilePath();
+        if (QFileInfo::exists(chosen)) {
+            QMessageBox ask(QMessageBox::Question, ProgramTitle(),
+                            QString::fromUtf8("Το αρχείο «%1» υπάρχει ήδη.\nΝα αντικατασταθεί;")
+                                .arg(QFileInfo(chosen).fileName()),
+                            QMessageBox::Yes | QMessageBox::No, &dialog);
+            ask.button(QMessageBox::Yes)->setText(QString::fromUtf8("Ναι"));
+            ask.button(QMessageBox::No)->setText(QString::fromUtf8("Όχι"));
+            ask.setDefaultButton(QMessageBox::No);
+            if (ask.exec() != QMessageBox::Yes)
+                continue;
+        }
+        lastFolder_ = QFileInfo(chosen).absolutePath();
+        return chosen;
+    }
 }
 
 } // namespace chartis

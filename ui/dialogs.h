@@ -32,6 +32,14 @@ public:
     // `filter` as "All Files|*.*|Text Files|*.txt". The full path of the
     // chosen file, which need not exist yet; empty when cancelled.
     virtual QString ChooseOpenFile(const QString &filter) = 0;
+    // The same for a file that a command writes, `suggested` offered first;
+    // an existing file is chosen only once the user agrees to replace it.
+    // A double answers as it does for ChooseOpenFile.
+    virtual QString ChooseSaveFile(const QString &filter, const QString &suggested)
+    {
+        (void)suggested;
+        return ChooseOpenFile(filter);
+    }
 };
 
 // "All Files|*.*|Text Files|*.txt" as Qt writes it:
@@ -47,6 +55,7 @@ public:
 
     void ShowMessage(const QString &text, QWidget *over) override;
     QString ChooseOpenFile(const QString &filter) override;
+    QString ChooseSaveFile(const QString &filter, const QString &suggested) override;
 
 private:
     QWidget *Parent() const;

@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QFont>
 #include <QGroupBox>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -18,9 +19,12 @@
 #include "core/drawmap.h"
 #include "core/mapframe.h"
 #include "ui/dialogs.h"
+#include "ui/dxfexport.h"
 #include "ui/form2.h"
+#include "ui/mapstudy.h"
 #include "ui/qtwindowsystem.h"
 #include "ui/runcommand.h"
+#include "ui/sheetdialog.h"
 #include "ui/twips.h"
 
 namespace chartis {
@@ -130,6 +134,15 @@ Form1::Form1(Dialogs &dialogs, QWidget *parent)
     windows_ = std::make_unique<QtWindowSystem>(*form2_, *Label7);
     connect(form2_.get(), &Form2::MapCanvasPressed, this, &Form1::Picture1MouseDown);
     connect(form2_.get(), &Form2::ExitChosen, this, &Form1::Map2Click);
+    QAction *print = form2_->AddMapItem("Print1", QString::fromUtf8("Εκτύπωση…"));
+    print->setShortcut(QKeySequence::Print);
+    connect(print, &QAction::triggered, this, &Form1::PrintClick);
+    QAction *exportSheet = form2_->AddMapItem("Export1", QString::fromUtf8("Εξαγωγή φύλλου…"));
+    exportSheet->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+    connect(exportSheet, &QAction::triggered, this, &Form1::ExportClick);
+    MapDxf = form2_->AddMapItem("MapDxf", QString::fromUtf8("Εξαγωγή DXF…"));
+    connect(MapDxf, &QAction::triggered, this, &Form1::MapDxfClick);
+    study_ = std::make_unique<MapStudy>(*form2_, *windows_, session_);
 }
 
 Form1::~Form1() = default;
@@ -188,7 +201,9 @@ void Form1::Db1Click()
 
 void Form1::Mp1Click()
 {
-    if (!(state_.DatabaseChosen && state_.MapFileChosen)) {
+    // With the point numbers on, a database alone draws its points.
+    const bool pointsOnly = !state_.MapFileChosen && study_->LabelsItem()->isChecked();
+    if (!(state_.DatabaseChosen && (state_.MapFileChosen || pointsOnly))) {
         dialogs_.ShowMessage(GuardText(), this);
         return;
     }
@@ -204,9 +219,14 @@ void Form1::Mp1Click()
         form2_->hide();
         return this;
     };
-    if (!RunCommand(dialogs_, over,
-                    [this] { DrawMap(session_, *windows_, ToPath(state_.DatabasePath), ToPath(state_.MapFilePath)); })
-        && form2_->isVisible()) {
+    const auto draw = [this, pointsOnly] {
+        const auto coordinates = state_.CoordinatesChosen ? ToPath(state_.CoordinatesPath) : std::filesystem::path();
+        if (pointsOnly)
+            study_->DrawPoints(ToPath(state_.DatabasePath), coordinates);
+        else
+            study_->Draw(ToPath(state_.DatabasePath), ToPath(state_.MapFilePath), coordinates);
+    };
+    if (!RunCommand(dialogs_, over, draw) && form2_->isVisible()) {
         form2_->raise();
         form2_->activateWindow();
     }
@@ -230,6 +250,46 @@ void Form1::Picture1MouseDown(float x, float y)
 void Form1::Map2Click()
 {
     windows_->SetMousePointer(Pointer::Default);
+}
+
+// The export of what the draw command draws, laid out on this screen.
+void Form1::MapDxfClick()
+{
+    if (!(state_.DatabaseChosen && state_.MapFileChosen)) {
+        dialogs_.ShowMessage(GuardText(), form2_.get());
+        return;
+    }
+    ChooseAndExportDxf(dialogs_, form2_.get(), session_, ToPath(state_.DatabasePath), ToPath(state_.MapFilePath),
+                       windows_->GetScreenSize());
+}
+
+namespace {
+
+// The files of a sheet: those chosen now.
+SheetRequest SheetFiles(const ProgramState &state)
+{
+    SheetRequest files;
+    files.Database = ToPath(state.DatabasePath);
+    files.MapFile = ToPath(state.MapFilePath);
+    files.CoordinateList = ToPath(state.CoordinatesPath);
+    return files;
+}
+
+} // namespace
+
+void Form1::PrintClick()
+{
+    RunCommand(dialogs_, form2_.get(), [this] { PrintSheetCommand(form2_.get(), session_, SheetFiles(state_)); });
+}
+
+void Form1::ExportClick()
+{
+    RunCommand(dialogs_, form2_.get(), [this] {
+        ExportSheetCommand(form2_.get(), session_, SheetFiles(state_),
+                           [this](const QString &filter, const QString &offered, QString &chosenFilter) {
+                               return ChooseSheetFileWithDialog(form2_.get(), filter, offered, chosenFilter);
+                           });
+    });
 }
 
 } // namespace chartis

@@ -24,6 +24,7 @@ namespace chartis {
 
 class Dialogs;
 class Form2;
+class MapStudy;
 class QtWindowSystem;
 
 // The three chosen files. The scale option lives in the session.
@@ -50,6 +51,8 @@ public:
     // Made with this window, hidden until the first drawing.
     Form2 *MapWindow() { return form2_.get(); }
     QtWindowSystem &Windows() { return *windows_; }
+    // The map window's instruction list, point numbers and redraw on save.
+    MapStudy &Study() { return *study_; }
 
 protected:
     // Closing through the frame ends the program, as the exit item does.
@@ -67,6 +70,10 @@ private slots:
     // The map window's press and exit item.
     void Picture1MouseDown(float x, float y);
     void Map2Click();
+    void MapDxfClick();
+    // The map window's sheet items: print, export.
+    void PrintClick();
+    void ExportClick();
 
 private:
     void ChooseFile(const QString &filter, QString &path, QLabel *label, bool &chosen);
@@ -88,6 +95,7 @@ private:
     QAction *Mp1 = nullptr;
     QMenu *Pl0 = nullptr;
     QAction *Pl11 = nullptr;
+    QAction *MapDxf = nullptr; // «Εξαγωγή DXF…» in the map window's menu
 
     QGroupBox *Frame1 = nullptr;
     QPushButton *Command1 = nullptr;
@@ -102,6 +110,7 @@ private:
     std::unique_ptr<Form2> form2_;
     // After the map window: it refers to it and to Label7.
     std::unique_ptr<QtWindowSystem> windows_;
+    std::unique_ptr<MapStudy> study_;
 };
 
 } // namespace chartis

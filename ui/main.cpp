@@ -11,13 +11,15 @@
 #include "core/commandline.h"
 #include "ui/dialogs.h"
 #include "ui/form1.h"
+#include "ui/sheetcommand.h"
 
 int main(int argc, char *argv[])
 {
     // A command on the command line runs without any window.
     if (argc > 1) {
         std::vector<std::string> arguments(argv + 1, argv + argc);
-        return chartis::RunCommandLine(arguments, {}, std::cout, std::cerr);
+        const chartis::CommandLineCommand painted[] = {chartis::SheetCommand()};
+        return chartis::RunCommandLine(arguments, painted, std::cout, std::cerr);
     }
 
     QApplication application(argc, argv);

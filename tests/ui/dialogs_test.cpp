@@ -132,6 +132,11 @@ private slots:
             QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
             QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
             QVERIFY(!flags.testFlag(Qt::WindowContextHelpButtonHint));
+            QCOMPARE(box->minimumSize(), box->maximumSize());
+            // Minimised by a window manager that offers it anyway: it comes back.
+            box->setWindowState(Qt::WindowMinimized);
+            QTRY_VERIFY(!box->isMinimized());
+            QVERIFY(box->isVisible());
             ok->click();
         });
         // With no window active, as when a test's windows are never activated.

@@ -173,6 +173,10 @@
         <translation>Νέος φάκελος</translation>
     </message>
     <message>
+        <source>Remove</source>
+        <translation>Αφαίρεση</translation>
+    </message>
+    <message>
         <source>Recent Places</source>
         <translation>Πρόσφατες θέσεις</translation>
     </message>
