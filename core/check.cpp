@@ -201,7 +201,7 @@ public:
         if (y == 0)
             y = 0;
         keys_.push_back({static_cast<uint32_t>(Hash(x, y)), static_cast<uint32_t>(places_.size())});
-        places_.push_back({x, y});
+        places_.emplace_back(x, y);
     }
 
     // Groups of places (from 0, in list order) that share X and Y, in the
@@ -385,14 +385,14 @@ private:
             if (firstSplitLine_ == 0)
                 firstSplitLine_ = split.Place.Line;
             std::string meant = split.Whole + "." + split.Fraction;
-            AddList(split.Place, Severity::Warning, "decimal-comma",
-                    "Η τιμή «" + split.Whole + "," + split.Fraction
-                        + "» έχει κόμμα για υποδιαστολή. Το κόμμα χωρίζει τιμές, οπότε διαβάζεται ως δύο τιμές, "
-                        + split.Whole + " και " + split.Fraction
-                        + ", και κάθε επόμενη τιμή του αρχείου μετακινείται κατά μία θέση (η γραμμή έχει "
-                        + Number(line_.Values) + " τιμές αντί για 4). Μάλλον εννοούσες " + meant
-                        + ". Διόρθωση: γράψε τελεία για υποδιαστολή (" + meant
-                        + ")· αν το αρχείο βγήκε από λογιστικό φύλλο, αποθήκευσέ το με τελεία για υποδιαστολή.");
+            std::string text = "Η τιμή «" + split.Whole + "," + split.Fraction
+                + "» έχει κόμμα για υποδιαστολή. Το κόμμα χωρίζει τιμές, οπότε διαβάζεται ως δύο τιμές, "
+                + split.Whole + " και " + split.Fraction
+                + ", και κάθε επόμενη τιμή του αρχείου μετακινείται κατά μία θέση (η γραμμή έχει "
+                + Number(line_.Values) + " τιμές αντί για 4). Μάλλον εννοούσες " + meant;
+            text += ". Διόρθωση: γράψε τελεία για υποδιαστολή (" + meant
+                    + ")· αν το αρχείο βγήκε από λογιστικό φύλλο, αποθήκευσέ το με τελεία για υποδιαστολή.";
+            AddList(split.Place, Severity::Warning, "decimal-comma", std::move(text));
         }
         line_.Splits.clear();
     }
@@ -561,6 +561,7 @@ private:
     {
         for (const auto &indexes : places.Groups()) {
             std::vector<int32_t> group;
+            group.reserve(indexes.size());
             for (uint32_t place : indexes)
                 group.push_back(static_cast<int32_t>(place) + FirstPointRecord);
             // The same place under different numbers; the same number twice
@@ -776,7 +777,7 @@ private:
 
     void CheckInstruction(int64_t number, const MapInstruction &instruction, TextPlace place, const PointSource *points)
     {
-        auto add = [&](Severity level, std::string kind, std::string message) {
+        auto add = [&](Severity level, std::string kind, const std::string &message) {
             AddMap(number, instruction, place, level, std::move(kind),
                    "Η εντολή «" + InstructionText(instruction) + "»: " + message);
         };

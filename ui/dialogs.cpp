@@ -223,7 +223,7 @@ QString QtDialogs::ChooseSaveFile(const QString &filter, const QString &suggeste
     for (;;) {
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return {};
-        const QString chosen = QFileInfo(dialog.selectedFiles().constFirst()).absoluteFilePath();
+        QString chosen = QFileInfo(dialog.selectedFiles().constFirst()).absoluteFilePath();
         if (QFileInfo::exists(chosen)) {
             QMessageBox ask(QMessageBox::Question, ProgramTitle(),
                             QString::fromUtf8("Το αρχείο «%1» υπάρχει ήδη.\nΝα αντικατασταθεί;")
