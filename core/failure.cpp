@@ -21,7 +21,7 @@ std::string Named(FileRole role, const std::filesystem::path &path)
     case FileRole::MapFile: what = "το αρχείο χάρτη"; break;
     case FileRole::Report: what = "η αναφορά του ελέγχου"; break;
     case FileRole::DxfFile: what = "το αρχείο DXF"; break;
-    case FileRole::Sheet: what = "το φύλλο του χάρτη"; break;
+    case FileRole::Sheet: what = "το αρχείο του φύλλου"; break;
     }
     return what + " «" + PathText(path) + "»";
 }
@@ -187,7 +187,7 @@ Failure Failure::CannotOpen(FileRole role, const std::filesystem::path &path, st
         case FileRole::MapFile: return {FailureKind::Open, "δεν έχει επιλεγεί αρχείο χάρτη"};
         case FileRole::Report: return {FailureKind::Open, "δεν έχει επιλεγεί αρχείο για την αναφορά"};
         case FileRole::DxfFile: return {FailureKind::Open, "δεν έχει επιλεγεί αρχείο DXF"};
-        case FileRole::Sheet: return {FailureKind::Open, "δεν έχει επιλεγεί αρχείο για το φύλλο του χάρτη"};
+        case FileRole::Sheet: return {FailureKind::Open, "δεν έχει επιλεγεί αρχείο για το φύλλο"};
         }
     }
     return {FailureKind::Open, "δεν ανοίγει " + Named(role, path) + ": " + std::string(why)};
@@ -419,6 +419,11 @@ Failure Failure::ScaleDoesNotFit(const std::string &paper, bool landscape, int32
 Failure Failure::CannotWrite(const std::filesystem::path &path, std::string_view why)
 {
     return {FailureKind::Io, "δεν γράφεται το αρχείο «" + PathText(path) + "»: " + std::string(why)};
+}
+
+Failure Failure::CannotWrite(const std::filesystem::path &path, const std::error_code &error)
+{
+    return CannotWrite(path, SystemReason(error));
 }
 
 } // namespace chartis

@@ -26,7 +26,8 @@ enum class FailureKind { Open, SameFile, EndOfFile, BadValue, NoRecord, PointRan
 std::string_view FailureKindName(FailureKind kind);
 
 // Which of the program's files a failure is about.
-// Report: the file check's report, saved as text.
+// Report: the file check's report, saved as text; Sheet: a printed sheet
+// exported as PDF, SVG or PNG.
 enum class FileRole { CoordinateList, Database, MapFile, Report, DxfFile, Sheet };
 
 // What a path names, for the messages of the files that are no regular file.
@@ -109,8 +110,9 @@ public:
     // scale); `largest` is the largest listed scale at which it fits.
     static Failure ScaleDoesNotFit(const std::string &paper, bool landscape, int32_t scale,
                                    std::optional<int32_t> largest);
-    // A sheet's file could not be written: its painter failed.
+    // A file that the program writes whole (a sheet) could not be written.
     static Failure CannotWrite(const std::filesystem::path &path, std::string_view why);
+    static Failure CannotWrite(const std::filesystem::path &path, const std::error_code &error);
 
 private:
     FailureKind kind_;

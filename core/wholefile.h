@@ -2,6 +2,12 @@
 // Copyright 2026 The chartis authors
 #pragma once
 
+// Files that the program writes appear whole or not at all. Both writers
+// here go through a FileReplacement (core/fileio.h): a work file made
+// exclusively beside the target, which takes the target's place only at
+// Commit, after its bytes are on the disk. Abandoned before that, the work
+// file is removed and whatever was at the target stays as it was.
+
 #include <cstdint>
 #include <filesystem>
 #include <string_view>
@@ -11,10 +17,7 @@
 
 namespace chartis {
 
-// A file written from its start to its end, whole or not at all: the bytes
-// go to the work file of a FileReplacement (core/fileio.h), which takes
-// the target's place only at Commit. Until then, and when the writer goes
-// without a Commit, the old file stays byte for byte as it was.
+// A file written from its start to its end by the program itself.
 class WholeFileWriter
 {
 public:
@@ -36,6 +39,25 @@ public:
 private:
     FileReplacement file_;
     int64_t written_ = 0;
+};
+
+// A file written by a writer that opens it by name itself (a PDF writer,
+// an image): it writes to WorkPath(), which is open here from its making
+// on, so that Commit can sync its bytes.
+class WholeFile
+{
+public:
+    static constexpr const char *WorkFilePrefix = FileReplacement::WorkFilePrefix;
+
+    // Throws as FileReplacement does.
+    explicit WholeFile(const std::filesystem::path &target, FileRole role = FileRole::Sheet) : file_(target, role) {}
+
+    const std::filesystem::path &WorkPath() const noexcept { return file_.WorkFile(); }
+    // Throws io.
+    void Commit() { file_.Commit(); }
+
+private:
+    FileReplacement file_;
 };
 
 } // namespace chartis

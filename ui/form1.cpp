@@ -21,6 +21,7 @@
 #include "ui/dialogs.h"
 #include "ui/dxfexport.h"
 #include "ui/form2.h"
+#include "ui/mapstudy.h"
 #include "ui/qtwindowsystem.h"
 #include "ui/runcommand.h"
 #include "ui/sheetdialog.h"
@@ -141,6 +142,7 @@ Form1::Form1(Dialogs &dialogs, QWidget *parent)
     connect(exportSheet, &QAction::triggered, this, &Form1::ExportClick);
     MapDxf = form2_->AddMapItem("MapDxf", QString::fromUtf8("Εξαγωγή DXF…"));
     connect(MapDxf, &QAction::triggered, this, &Form1::MapDxfClick);
+    study_ = std::make_unique<MapStudy>(*form2_, *windows_, session_);
 }
 
 Form1::~Form1() = default;
@@ -199,7 +201,9 @@ void Form1::Db1Click()
 
 void Form1::Mp1Click()
 {
-    if (!(state_.DatabaseChosen && state_.MapFileChosen)) {
+    // With the point numbers on, a database alone draws its points.
+    const bool pointsOnly = !state_.MapFileChosen && study_->LabelsItem()->isChecked();
+    if (!(state_.DatabaseChosen && (state_.MapFileChosen || pointsOnly))) {
         dialogs_.ShowMessage(GuardText(), this);
         return;
     }
@@ -215,9 +219,14 @@ void Form1::Mp1Click()
         form2_->hide();
         return this;
     };
-    if (!RunCommand(dialogs_, over,
-                    [this] { DrawMap(session_, *windows_, ToPath(state_.DatabasePath), ToPath(state_.MapFilePath)); })
-        && form2_->isVisible()) {
+    const auto draw = [this, pointsOnly] {
+        const auto coordinates = state_.CoordinatesChosen ? ToPath(state_.CoordinatesPath) : std::filesystem::path();
+        if (pointsOnly)
+            study_->DrawPoints(ToPath(state_.DatabasePath), coordinates);
+        else
+            study_->Draw(ToPath(state_.DatabasePath), ToPath(state_.MapFilePath), coordinates);
+    };
+    if (!RunCommand(dialogs_, over, draw) && form2_->isVisible()) {
         form2_->raise();
         form2_->activateWindow();
     }

@@ -24,6 +24,7 @@ namespace chartis {
 
 class Dialogs;
 class Form2;
+class MapStudy;
 class QtWindowSystem;
 
 // The three chosen files. The scale option lives in the session.
@@ -50,6 +51,8 @@ public:
     // Made with this window, hidden until the first drawing.
     Form2 *MapWindow() { return form2_.get(); }
     QtWindowSystem &Windows() { return *windows_; }
+    // The map window's instruction list, point numbers and redraw on save.
+    MapStudy &Study() { return *study_; }
 
 protected:
     // Closing through the frame ends the program, as the exit item does.
@@ -107,6 +110,7 @@ private:
     std::unique_ptr<Form2> form2_;
     // After the map window: it refers to it and to Label7.
     std::unique_ptr<QtWindowSystem> windows_;
+    std::unique_ptr<MapStudy> study_;
 };
 
 } // namespace chartis

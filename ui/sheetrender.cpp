@@ -25,7 +25,7 @@
 
 #include "core/drawmap.h"
 #include "core/failure.h"
-#include "core/fileio.h"
+#include "core/wholefile.h"
 #include "core/pointdatabase.h"
 #include "core/session.h"
 #include "core/windowsystem.h"
@@ -501,8 +501,8 @@ SheetPlacement ExportSheet(const Session &session, const SheetRequest &request, 
     // Refused before any file is made.
     SheetPlacement placement = PlanSheet(request);
     SheetLayout layout = LayoutSheet(request.PaperSize, request.Landscape);
-    FileReplacement file(output, FileRole::Sheet);
-    const QString work = QString::fromStdU16String(file.WorkFile().u16string());
+    WholeFile file(output);
+    const QString work = QString::fromStdU16String(file.WorkPath().u16string());
     const QString title = request.Title.isEmpty() ? FileName(request.MapFile) : request.Title;
     switch (format) {
     case SheetFormat::Pdf: {

@@ -9,12 +9,14 @@
 #include <gtest/gtest.h>
 
 #include "core/failure.h"
+#include "core/wholefile.h"
 #include "tests/support/testsupport.h"
 
 namespace chartis {
 namespace {
 
 using test::ExpectFailure;
+using test::TempFolder;
 
 MapFrame Extents(double minX, double maxX, double minY, double maxY)
 {
@@ -151,8 +153,8 @@ TEST(SheetScale, TheMapIsCentredAndTheCanvasIsMicrometresOfPaper)
 struct RoundCase
 {
     int32_t scale;
-    double grid; // metres
-    double bar;  // metres
+    double grid;      // metres
+    double bar;       // metres
     int segments;
 };
 
@@ -237,15 +239,54 @@ TEST_P(SheetClip, KeepsThePartInsideTheRectangle)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Segments, SheetClip,
-                         testing::Values(ClipCase{"Inside", {10, 10, 90, 40}, Segment{10, 10, 90, 40}},
-                                         ClipCase{"AcrossTheRightEdge", {50, 10, 150, 10}, Segment{50, 10, 100, 10}},
-                                         ClipCase{"ThroughBothSides", {-50, 25, 150, 25}, Segment{0, 25, 100, 25}},
-                                         ClipCase{"DiagonalFromOutside", {-10, -10, 20, 20}, Segment{0, 0, 20, 20}},
-                                         ClipCase{"Above", {10, -5, 90, -1}, std::nullopt},
-                                         ClipCase{"VerticalBeyondTheLeft", {-1, 10, -1, 40}, std::nullopt},
-                                         ClipCase{"PastTheCorner", {90, -20, 130, 20}, std::nullopt}),
-                         [](const auto &row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Segments, SheetClip,
+    testing::Values(ClipCase{"Inside", {10, 10, 90, 40}, Segment{10, 10, 90, 40}},
+                    ClipCase{"AcrossTheRightEdge", {50, 10, 150, 10}, Segment{50, 10, 100, 10}},
+                    ClipCase{"ThroughBothSides", {-50, 25, 150, 25}, Segment{0, 25, 100, 25}},
+                    ClipCase{"DiagonalFromOutside", {-10, -10, 20, 20}, Segment{0, 0, 20, 20}},
+                    ClipCase{"Above", {10, -5, 90, -1}, std::nullopt},
+                    ClipCase{"VerticalBeyondTheLeft", {-1, 10, -1, 40}, std::nullopt},
+                    ClipCase{"PastTheCorner", {90, -20, 130, 20}, std::nullopt}),
+    [](const auto &row) { return std::string(row.param.name); });
+
+// ---------------------------------------------------------------- whole files
+
+TEST(WholeFile, CommitReplacesTheTargetAndAnAbandonedOneLeavesItAsItWas)
+{
+    TempFolder folder;
+    auto target = folder.Write("sheet.pdf", "old");
+    {
+        WholeFile file(target);
+        EXPECT_EQ(file.WorkPath().parent_path(), folder.Path());
+        test::WriteFileBytes(file.WorkPath(), "half");
+        // abandoned
+    }
+    EXPECT_EQ(test::ReadFileBytes(target), "old");
+    {
+        WholeFile file(target);
+        test::WriteFileBytes(file.WorkPath(), "new");
+        file.Commit();
+    }
+    EXPECT_EQ(test::ReadFileBytes(target), "new");
+    size_t files = 0;
+    for ([[maybe_unused]] const auto &entry : std::filesystem::directory_iterator(folder.Path()))
+        ++files;
+    EXPECT_EQ(files, 1u);
+}
+
+TEST(WholeFile, NoFolderOrAFolderInTheWayIsRefused)
+{
+    TempFolder folder;
+    auto missing = ExpectFailure(FailureKind::Open, [&] { WholeFile file(folder / "no" / "sheet.pdf"); });
+    EXPECT_NE(missing.Text().find("το αρχείο του φύλλου «" + PathText(folder / "no" / "sheet.pdf") + "»"),
+              std::string::npos)
+        << missing.Text();
+    EXPECT_NE(missing.Text().find("δεν υπάρχει"), std::string::npos) << missing.Text();
+    std::filesystem::create_directory(folder / "sheet.svg");
+    auto directory = ExpectFailure(FailureKind::Open, [&] { WholeFile file(folder / "sheet.svg"); });
+    EXPECT_NE(directory.Text().find("είναι φάκελος"), std::string::npos) << directory.Text();
+}
 
 } // namespace
 } // namespace chartis
