@@ -25,9 +25,9 @@
 
 #include "core/drawmap.h"
 #include "core/failure.h"
-#include "core/wholefile.h"
 #include "core/pointdatabase.h"
 #include "core/session.h"
+#include "core/wholefile.h"
 #include "core/windowsystem.h"
 
 namespace chartis {
