@@ -250,7 +250,7 @@ void ExportSheetCommand(QWidget *parent, const Session &session, const SheetRequ
     if (!SheetFormatOf(QStringLiteral("x.") + ending))
         ending = QStringLiteral("pdf");
     const QString offered = folder + QLatin1Char('/') + mapFile.completeBaseName() + QLatin1Char('.') + ending;
-    QString name = dialogs.ChooseSaveFile(QStringLiteral("PDF|*.pdf|SVG|*.svg|PNG 300 dpi|*.png"), offered);
+    QString name = dialogs.ChooseSaveFile(QStringLiteral("PDF|*.pdf|SVG|*.svg|PNG 300 dpi|*.png"), offered, parent);
     if (name.isEmpty())
         return;
     if (!SheetFormatOf(name))
