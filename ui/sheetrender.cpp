@@ -25,9 +25,9 @@
 
 #include "core/drawmap.h"
 #include "core/failure.h"
+#include "core/fileio.h"
 #include "core/pointdatabase.h"
 #include "core/session.h"
-#include "core/wholefile.h"
 #include "core/windowsystem.h"
 
 namespace chartis {
@@ -501,8 +501,8 @@ SheetPlacement ExportSheet(const Session &session, const SheetRequest &request, 
     // Refused before any file is made.
     SheetPlacement placement = PlanSheet(request);
     SheetLayout layout = LayoutSheet(request.PaperSize, request.Landscape);
-    WholeFile file(output);
-    const QString work = QString::fromStdU16String(file.WorkPath().u16string());
+    FileReplacement file(output, FileRole::Sheet);
+    const QString work = QString::fromStdU16String(file.WorkFile().u16string());
     const QString title = request.Title.isEmpty() ? FileName(request.MapFile) : request.Title;
     switch (format) {
     case SheetFormat::Pdf: {

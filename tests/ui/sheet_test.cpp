@@ -229,6 +229,7 @@ class SheetTest : public QObject
 
 private:
     QTemporaryDir folder_;
+    QTemporaryDir settings_;
     QString database_, map_;
 
     SheetRequest Request(int32_t scale, bool landscape, Paper paper = Paper::A4)
@@ -248,8 +249,12 @@ private:
 private slots:
     void initTestCase()
     {
-        // The dialog's remembered choices go to a folder of tests.
+        // The dialog's remembered choices go to a folder of this run alone,
+        // so that neither a user's choices nor another run's reach it.
         QStandardPaths::setTestModeEnabled(true);
+        QVERIFY(settings_.isValid());
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings_.path());
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings_.path());
         QSettings(QStringLiteral("chartis"), QStringLiteral("chartis")).clear();
         QVERIFY(folder_.isValid());
         const QString list = Write(folder_, QStringLiteral("survey.txt"), List);
