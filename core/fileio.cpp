@@ -18,10 +18,7 @@ namespace chartis {
 
 namespace {
 
-std::error_code SystemError(int number)
-{
-    return {number != 0 ? number : EIO, std::generic_category()};
-}
+std::error_code SystemError(int number) { return {number != 0 ? number : EIO, std::generic_category()}; }
 
 // Twelve letters and digits: 36^12 names, so that two builds that start at
 // the same moment in one folder do not even try the same one.
@@ -127,13 +124,14 @@ File File::OpenForReading(const std::filesystem::path &path, FileRole role, bool
     }
     File file;
     file.descriptor_ = descriptor;
-    struct stat status{};
+    struct stat status
+    {
+    };
     if (::fstat(descriptor, &status) != 0)
         throw Failure::CannotOpen(role, path, SystemError(errno));
+    // O_NONBLOCK stays: it changes nothing for a regular file.
     if (auto type = TypeOfMode(status.st_mode); type != FileType::Regular)
         throw Failure::NotARegularFile(role, path, type);
-    // Reads of a regular file never wait anyway; blocking mode all the same.
-    ::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
     return file;
 }
 
@@ -157,7 +155,9 @@ std::error_code File::CreateNew(const std::filesystem::path &folder, const std::
 
 int64_t File::Size() const
 {
-    struct stat status{};
+    struct stat status
+    {
+    };
     return ::fstat(descriptor_, &status) == 0 ? static_cast<int64_t>(status.st_size) : 0;
 }
 
@@ -176,7 +176,8 @@ size_t File::ReadAt(int64_t offset, char *into, size_t size, FileRole role, cons
 {
     size_t done = 0;
     while (done < size) {
-        auto got = ::pread(descriptor_, into + done, size - done, static_cast<off_t>(offset) + static_cast<off_t>(done));
+        auto got = ::pread(descriptor_, into + done, size - done,
+                           static_cast<off_t>(offset) + static_cast<off_t>(done));
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
@@ -192,8 +193,8 @@ std::error_code File::WriteAt(int64_t offset, const char *from, size_t size)
 {
     size_t done = 0;
     while (done < size) {
-        auto written =
-            ::pwrite(descriptor_, from + done, size - done, static_cast<off_t>(offset) + static_cast<off_t>(done));
+        auto written = ::pwrite(descriptor_, from + done, size - done,
+                                static_cast<off_t>(offset) + static_cast<off_t>(done));
         if (written < 0 && errno == EINTR)
             continue;
         if (written <= 0)
@@ -203,10 +204,7 @@ std::error_code File::WriteAt(int64_t offset, const char *from, size_t size)
     return {};
 }
 
-std::error_code File::Sync()
-{
-    return ::fsync(descriptor_) == 0 ? std::error_code() : SystemError(errno);
-}
+std::error_code File::Sync() { return ::fsync(descriptor_) == 0 ? std::error_code() : SystemError(errno); }
 
 std::error_code File::Close()
 {
@@ -218,7 +216,9 @@ std::error_code File::Close()
 
 void File::TakeOwnerAndModeOf(const File &model)
 {
-    struct stat status{};
+    struct stat status
+    {
+    };
     if (::fstat(model.descriptor_, &status) != 0)
         return;
     // Owner first: a change of owner clears the set-user-ID bits. Root may
@@ -235,7 +235,9 @@ void File::TakeOwnerAndModeOf(const File &model)
 
 bool File::IsAt(const std::filesystem::path &path) const
 {
-    struct stat mine{}, there{};
+    struct stat mine
+    {
+    }, there{};
     return ::fstat(descriptor_, &mine) == 0 && ::lstat(path.c_str(), &there) == 0 && mine.st_dev == there.st_dev
            && mine.st_ino == there.st_ino;
 }

@@ -15,20 +15,27 @@ namespace chartis {
 
 namespace {
 
-// Little-endian whatever the machine: GCC and clang make one load or store
-// of each of these loops.
-void PutLittleEndian(unsigned char *to, uint64_t value, int bytes)
+// Little-endian whatever the machine, written out as shifts: GCC and clang
+// make one load or store of each (on x86-64, one mov).
+uint32_t Get32(const unsigned char *from)
 {
-    for (int i = 0; i < bytes; ++i)
-        to[i] = static_cast<unsigned char>(value >> (8 * i));
+    return uint32_t{from[0]} | uint32_t{from[1]} << 8 | uint32_t{from[2]} << 16 | uint32_t{from[3]} << 24;
 }
 
-uint64_t GetLittleEndian(const unsigned char *from, int bytes)
+uint64_t Get64(const unsigned char *from) { return uint64_t{Get32(from)} | uint64_t{Get32(from + 4)} << 32; }
+
+void Put32(unsigned char *to, uint32_t value)
 {
-    uint64_t value = 0;
-    for (int i = 0; i < bytes; ++i)
-        value |= uint64_t{from[i]} << (8 * i);
-    return value;
+    to[0] = static_cast<unsigned char>(value);
+    to[1] = static_cast<unsigned char>(value >> 8);
+    to[2] = static_cast<unsigned char>(value >> 16);
+    to[3] = static_cast<unsigned char>(value >> 24);
+}
+
+void Put64(unsigned char *to, uint64_t value)
+{
+    Put32(to, static_cast<uint32_t>(value));
+    Put32(to + 4, static_cast<uint32_t>(value >> 32));
 }
 
 } // namespace
@@ -36,20 +43,20 @@ uint64_t GetLittleEndian(const unsigned char *from, int bytes)
 RecordBytes EncodeRecord(const PointRecord &record)
 {
     RecordBytes bytes;
-    PutLittleEndian(&bytes[0], static_cast<uint32_t>(record.Number), 4);
-    PutLittleEndian(&bytes[4], std::bit_cast<uint64_t>(record.X), 8);
-    PutLittleEndian(&bytes[12], std::bit_cast<uint64_t>(record.Y), 8);
-    PutLittleEndian(&bytes[20], std::bit_cast<uint64_t>(record.Elevation), 8);
+    Put32(&bytes[0], static_cast<uint32_t>(record.Number));
+    Put64(&bytes[4], std::bit_cast<uint64_t>(record.X));
+    Put64(&bytes[12], std::bit_cast<uint64_t>(record.Y));
+    Put64(&bytes[20], std::bit_cast<uint64_t>(record.Elevation));
     return bytes;
 }
 
 PointRecord DecodeRecord(const unsigned char *bytes)
 {
     PointRecord record;
-    record.Number = static_cast<int32_t>(static_cast<uint32_t>(GetLittleEndian(bytes, 4)));
-    record.X = std::bit_cast<double>(GetLittleEndian(bytes + 4, 8));
-    record.Y = std::bit_cast<double>(GetLittleEndian(bytes + 12, 8));
-    record.Elevation = std::bit_cast<double>(GetLittleEndian(bytes + 20, 8));
+    record.Number = static_cast<int32_t>(Get32(bytes));
+    record.X = std::bit_cast<double>(Get64(bytes + 4));
+    record.Y = std::bit_cast<double>(Get64(bytes + 12));
+    record.Elevation = std::bit_cast<double>(Get64(bytes + 20));
     return record;
 }
 

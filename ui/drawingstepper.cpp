@@ -91,14 +91,17 @@ void DrawingStepper::Keep()
     // time between them already.
     if (!pictures_.empty() && step_ <= pictures_.rbegin()->first)
         return;
-    if (every_ == 0 && pictures_.size() >= MostPictures) {
+    sincePicture_ = {};
+    if (pictures_.size() >= MostPictures) {
         bool drop = true;
         for (auto picture = pictures_.begin(); picture != pictures_.end(); drop = !drop)
             picture = drop ? pictures_.erase(picture) : std::next(picture);
         budget_ *= 2;
+        every_ *= 2;
+        if (every_ > 0 && step_ % every_ != 0)
+            return;
     }
     pictures_[step_] = {map_.Image(), map_.CurrentPosition(), map_.PenWidth()};
-    sincePicture_ = {};
 }
 
 void DrawingStepper::ShowLegend(bool drawn)

@@ -43,7 +43,8 @@ public:
     static constexpr std::chrono::milliseconds ReplayBudget{20};
     static constexpr size_t MostPictures = 16;
     // Pictures every `steps` steps instead, whatever the time (for tests
-    // that must know where they lie); 0: by the time again.
+    // that must know where they lie), doubled as the time would be; 0: by
+    // the time again.
     void KeepPicturesEvery(size_t steps) { every_ = steps; }
     size_t KeptPictures() const { return pictures_.size(); }
     size_t KeptBytes() const;

@@ -82,6 +82,9 @@ QVariant InstructionModel::data(const QModelIndex &index, int role) const
         return failing ? QVariant(QBrush(FailingColour)) : QVariant();
     if (role == Qt::ToolTipRole && failing && run_->RunFailure())
         return QString::fromUtf8(run_->RunFailure()->Text());
+    // A long description is cut at the column's edge.
+    if (role == Qt::ToolTipRole && index.column() == Description)
+        return data(index, Qt::DisplayRole);
     if (role == Qt::TextAlignmentRole)
         return index.column() == Description || index.column() == Code
                    ? QVariant(Qt::AlignLeft | Qt::AlignVCenter)
@@ -132,7 +135,7 @@ InstructionWindow::InstructionWindow(QWidget *parent)
     table_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     table_->verticalHeader()->setDefaultSectionSize(table_->fontMetrics().height() + 6);
     const int digit = table_->fontMetrics().horizontalAdvance(QLatin1Char('0'));
-    const int widths[] = {7, 7, 8, 7, 7, 7};
+    const int widths[] = {6, 6, 7, 6, 6, 6};
     for (int column = 0; column < InstructionModel::Description; ++column)
         table_->setColumnWidth(column, std::max(widths[column] * digit + 12,
                                                 table_->fontMetrics().horizontalAdvance(
@@ -185,7 +188,7 @@ InstructionWindow::InstructionWindow(QWidget *parent)
     layout->addLayout(buttons);
     layout->addWidget(status_);
 
-    resize(720, 420);
+    resize(900, 360);
     SetRun(nullptr);
 }
 

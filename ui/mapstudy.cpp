@@ -3,8 +3,10 @@
 #include "ui/mapstudy.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFontMetricsF>
 #include <QHelpEvent>
+#include <QScreen>
 #include <QShortcut>
 #include <QToolTip>
 
@@ -107,6 +109,8 @@ MapStudy::MapStudy(Form2 &form2, WindowSystem &windows, Session &session)
     // The list goes with the map window.
     connect(&form2, &Form2::ExitChosen, this, [this] { instructionsItem_->setChecked(false); });
     form2.MapCanvas()->installEventFilter(this);
+    // The list is the active window while the student looks at the map.
+    form2.setAttribute(Qt::WA_AlwaysShowToolTips);
 
     settle_.setSingleShot(true);
     settle_.setInterval(SettleMilliseconds);
@@ -218,9 +222,15 @@ void MapStudy::ShowInstructions(bool shown)
         return;
     }
     if (!placed_) {
-        // Beside the map window's right edge, over its legend.
+        // Under the map window where the screen leaves room, else in the
+        // screen's lower right corner, over the legend's empty foot.
         const QRect frame = form2_.frameGeometry();
-        window_->move(std::max(0, frame.right() - window_->width() - 24), frame.top() + 60);
+        const QRect screen = form2_.screen() ? form2_.screen()->availableGeometry() : frame;
+        const int width = std::min(900, screen.width());
+        if (screen.bottom() - frame.bottom() >= 240)
+            window_->setGeometry(frame.left(), frame.bottom() + 1, width, std::min(400, screen.bottom() - frame.bottom()));
+        else
+            window_->setGeometry(screen.right() + 1 - width, screen.bottom() + 1 - 360, width, 360);
         placed_ = true;
     }
     window_->show();
@@ -380,6 +390,11 @@ void MapStudy::CheckFiles()
     }
     if (!form2_.isVisible())
         return;
+    // Not while a message waits for its answer: after it.
+    if (QApplication::activeModalWidget()) {
+        settle_.start();
+        return;
+    }
     const FileState coordinates = StateOf(coordinates_);
     if (coordinates != coordinatesState_) {
         coordinatesState_ = coordinates;

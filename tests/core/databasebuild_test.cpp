@@ -2,6 +2,7 @@
 // Copyright 2026 The chartis authors
 #include "core/databasebuild.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -713,6 +714,34 @@ INSTANTIATE_TEST_SUITE_P(Interleavings, BuildWhileAnotherIsHeld,
                                          NestedCase{"BothFail", true, true, true},
                                          NestedCase{"BothFailWhereThereWasNone", false, true, true}),
                          [](const auto &row) { return std::string(row.param.name); });
+
+} // namespace
+} // namespace chartis
+
+namespace chartis {
+namespace {
+
+// The replaced database keeps its owner and group, where the user may set
+// them: root any, as here.
+TEST(BuildDatabase, KeepsTheOwnerAndGroupOfTheDatabase)
+{
+    if (!RunningAsRoot())
+        GTEST_SKIP() << "only root may give a file to another user";
+    TempFolder folder;
+    auto list = folder.Write("list.txt", ExampleList);
+    auto database = folder / "db.raf";
+    test::WriteFileBytes(database, HundredPointDatabase());
+    ASSERT_EQ(chown(database.c_str(), 65534, 65534), 0);
+    fs::permissions(database, fs::perms(0640));
+    Session session;
+    BuildDatabase(session, list, database);
+    struct stat status{};
+    ASSERT_EQ(stat(database.c_str(), &status), 0);
+    EXPECT_EQ(status.st_uid, 65534u);
+    EXPECT_EQ(status.st_gid, 65534u);
+    EXPECT_EQ(status.st_mode & 07777, 0640u);
+    ExpectDatabase(database, DatabaseBytes(ExampleDatabase) + HundredPointDatabase().substr(168));
+}
 
 } // namespace
 } // namespace chartis

@@ -105,11 +105,6 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---------------------------------------------------------------- scales
 
-struct Extents
-{
-    double MinX, MaxX, MinY, MaxY;
-};
-
 constexpr Extents Worked{1000, 1500, 2000, 2300};
 
 void SetWorkedFrame(Session &session, Extents extents = Worked)

@@ -116,8 +116,8 @@ std::string PointList(int first, int count)
 {
     std::string list;
     for (int i = 0; i < count; ++i)
-        list += std::to_string(first + i) + ", " + std::to_string(1000 + i % 97) + ".25, " + std::to_string(2000 + i % 89)
-                + ".5, " + std::to_string(i % 300) + "\n";
+        list += std::to_string(first + i) + ", " + std::to_string(1000 + i % 97) + ".25, "
+                + std::to_string(2000 + i % 89) + ".5, " + std::to_string(i % 300) + "\n";
     return list + "0, 0, 0, " + std::to_string(first) + "\n";
 }
 
@@ -189,29 +189,44 @@ TEST_P(TwoBuilds, LeaveExactlyOneWholeResult)
     } else if (c.result == "B") {
         EXPECT_TRUE(after == alone('B')) << "the database is not B's result: " << after.size() << " bytes";
     } else {
-        EXPECT_TRUE(after == a || after == alone('B')) << "the database is neither result: " << after.size()
-                                                         << " bytes";
+        EXPECT_TRUE(after == a || after == alone('B'))
+            << "the database is neither result: " << after.size() << " bytes";
     }
     EXPECT_EQ(NamesIn(folder / "shared"), std::set<std::string>{"points.raf"}) << "a work file was left";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Interleavings, TwoBuilds,
-    testing::Values(
-        OverlapCase{"HeldTogetherAEndsFirst",
-                    {"hold A", "hold B", "release A", "end A", "release B", "end B"}, "B", false},
-        OverlapCase{"HeldTogetherBEndsFirst",
-                    {"hold A", "hold B", "release B", "end B", "release A", "end A"}, "A", true},
-        OverlapCase{"HeldTogetherReleasedTogether",
-                    {"hold A", "hold B", "release A", "release B", "end A", "end B"}, "either", true},
-        OverlapCase{"BRunsWholeWhileAIsHeld", {"hold A", "run B", "end B", "release A", "end A"}, "A", false},
-        OverlapCase{"BRunsWholeWhileAIsHeldOverAnEarlier", {"hold A", "run B", "end B", "release A", "end A"}, "A",
-                    true},
-        OverlapCase{"BFailsWhileAIsHeld", {"hold A", "hold B", "release B", "end B", "release A", "end A"}, "A", true,
-                    true},
-        OverlapCase{"AEndsWhileAFailingBIsHeld", {"hold B", "hold A", "release A", "end A", "release B", "end B"},
-                    "A", false, true}),
-    [](const auto &row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Interleavings, TwoBuilds,
+                         testing::Values(OverlapCase{"HeldTogetherAEndsFirst",
+                                                     {"hold A", "hold B", "release A", "end A", "release B", "end B"},
+                                                     "B",
+                                                     false},
+                                         OverlapCase{"HeldTogetherBEndsFirst",
+                                                     {"hold A", "hold B", "release B", "end B", "release A", "end A"},
+                                                     "A",
+                                                     true},
+                                         OverlapCase{"HeldTogetherReleasedTogether",
+                                                     {"hold A", "hold B", "release A", "release B", "end A", "end B"},
+                                                     "either",
+                                                     true},
+                                         OverlapCase{"BRunsWholeWhileAIsHeld",
+                                                     {"hold A", "run B", "end B", "release A", "end A"},
+                                                     "A",
+                                                     false},
+                                         OverlapCase{"BRunsWholeWhileAIsHeldOverAnEarlier",
+                                                     {"hold A", "run B", "end B", "release A", "end A"},
+                                                     "A",
+                                                     true},
+                                         OverlapCase{"BFailsWhileAIsHeld",
+                                                     {"hold A", "hold B", "release B", "end B", "release A", "end A"},
+                                                     "A",
+                                                     true,
+                                                     true},
+                                         OverlapCase{"AEndsWhileAFailingBIsHeld",
+                                                     {"hold B", "hold A", "release A", "end A", "release B", "end B"},
+                                                     "A",
+                                                     false,
+                                                     true}),
+                         [](const auto &row) { return std::string(row.param.name); });
 
 // Two large builds started a moment apart, again and again, with no hold:
 // whichever ends last, the database is one of the two results.

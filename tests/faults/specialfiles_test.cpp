@@ -107,16 +107,19 @@ TEST_P(SpecialFile, FailsOpenAtOnceAndWritesNothing)
     auto databaseBefore = fs::exists(database) ? test::ReadFileBytes(database) : std::string();
 
     bool hung = false;
-    auto outcome = test::RunWithin(Seconds, [&] {
-        Session session;
-        test::RecordingWindowSystem windows;
-        switch (c.place) {
-        case Place::List: BuildDatabase(session, special, database); break;
-        case Place::BuildDatabase: BuildDatabase(session, list, special); break;
-        case Place::MapFile: DrawMap(session, windows, database, special); break;
-        case Place::DrawDatabase: DrawMap(session, windows, special, map); break;
-        }
-    }, hung);
+    auto outcome = test::RunWithin(
+        Seconds,
+        [&] {
+            Session session;
+            test::RecordingWindowSystem windows;
+            switch (c.place) {
+            case Place::List: BuildDatabase(session, special, database); break;
+            case Place::BuildDatabase: BuildDatabase(session, list, special); break;
+            case Place::MapFile: DrawMap(session, windows, database, special); break;
+            case Place::DrawDatabase: DrawMap(session, windows, special, map); break;
+            }
+        },
+        hung);
 
     ASSERT_FALSE(hung) << "the command was still waiting after " << Seconds << " s";
     ASSERT_TRUE(outcome.has_value()) << "the command could not be run";

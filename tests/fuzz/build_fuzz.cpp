@@ -87,7 +87,8 @@ void CheckBuilt(const std::string &before, bool existed, const std::string &afte
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    fuzz::ClearScratchFolder();
+    // The only files a run may leave; any other is a finding.
+    fuzz::RemoveScratchFiles({"list.txt", "points.raf", "chosen.raf"});
     const auto &folder = fuzz::ScratchFolder();
     fuzz::InputReader input(data, size);
     auto flags = input.Byte();

@@ -191,7 +191,8 @@ RunRecord Draw(Session &session, ScreenSize screen, const std::filesystem::path 
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    fuzz::ClearScratchFolder();
+    // The two files are written anew for each input; nothing else is ever
+    // in the folder.
     fuzz::InputReader input(data, size);
     auto flags = input.Byte();
     auto part = input.Take(input.Word());

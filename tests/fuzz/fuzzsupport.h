@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -41,8 +42,9 @@ private:
 // A folder of this process for the files the targets write, on a tmpfs
 // (/dev/shm) where there is one, removed when the process ends normally.
 const std::filesystem::path &ScratchFolder();
-// Empties the scratch folder; each input starts from an empty one.
-void ClearScratchFolder();
+// Removes the files of these names from the scratch folder, so that each
+// input starts from an empty one.
+void RemoveScratchFiles(std::initializer_list<const char *> names);
 
 void WriteWholeFile(const std::filesystem::path &path, std::string_view bytes);
 

@@ -53,7 +53,7 @@ QString MapOf(qsizetype count, const QString &tail = QStringLiteral("L,0,0,0\n")
 {
     QString text;
     for (qsizetype i = 0; i < count; ++i)
-        text += Instructions[i] + QLatin1Char('\n');
+        text += Instructions[i % Instructions.size()] + QLatin1Char('\n');
     return text + tail;
 }
 
@@ -224,29 +224,31 @@ private slots:
         QTest::addColumn<QString>("tail"); // after all instructions
         QTest::addColumn<int>("failing");  // 0: the run ends well
         QTest::addColumn<int>("kept");     // steps between kept pictures, 0: by the time
-        QTest::newRow("whole map") << QStringLiteral("L,0,0,0\n") << 0 << 0;
-        QTest::newRow("whole map, pictures kept") << QStringLiteral("L,0,0,0\n") << 0 << 3;
-        QTest::newRow("a point without record") << QStringLiteral("L,3,1,77\nL,0,0,0\n") << 7 << 3;
-        QTest::newRow("no end marker") << QString() << 7 << 3;
+        QTest::addColumn<int>("count");    // instructions before the tail
+        QTest::newRow("whole map") << QStringLiteral("L,0,0,0\n") << 0 << 0 << 6;
+        QTest::newRow("whole map, pictures kept") << QStringLiteral("L,0,0,0\n") << 0 << 3 << 6;
+        QTest::newRow("a point without record") << QStringLiteral("L,3,1,77\nL,0,0,0\n") << 7 << 3 << 6;
+        QTest::newRow("no end marker") << QString() << 7 << 3 << 6;
+        QTest::newRow("more pictures than are kept") << QStringLiteral("L,0,0,0\n") << 0 << 1 << 40;
     }
     void stepKIsTheFileCutAfterK()
     {
         QFETCH(QString, tail);
         QFETCH(int, failing);
         QFETCH(int, kept);
-        WriteFile(map_, MapOf(Instructions.size(), tail));
+        QFETCH(int, count);
+        WriteFile(map_, MapOf(count, tail));
         Study study;
         study.study.Stepper().KeepPicturesEvery(static_cast<size_t>(kept));
         QCOMPARE(Draw(study, map_).has_value(), failing != 0);
         const auto *run = study.study.Run();
         const auto steps = static_cast<int>(run->StepCount());
-        QCOMPARE(steps, failing ? failing : Instructions.size());
+        QCOMPARE(steps, failing ? failing : count);
 
         QList<PlainDrawing> plain;
         for (int k = 0; k <= steps; ++k) {
             const QString cut = Path("cut.img");
-            WriteFile(cut, k <= Instructions.size() && (k < failing || !failing) ? MapOf(k)
-                                                                                 : MapOf(Instructions.size(), tail));
+            WriteFile(cut, k <= count && (k < failing || !failing) ? MapOf(k) : MapOf(count, tail));
             plain << DrawPlainly(database_, cut);
         }
         // The drawing as shown after the draw command is the last step.
@@ -266,8 +268,12 @@ private slots:
             QVERIFY2(study.window.Legend().Image() == plain[k].Legend,
                      qPrintable(QStringLiteral("legend, step %1").arg(k)));
         }
-        if (kept > 0)
-            QCOMPARE(study.study.Stepper().KeptPictures(), (run->InstructionCount() - 1) / size_t(kept));
+        const size_t pictures = study.study.Stepper().KeptPictures();
+        const size_t most = chartis::DrawingStepper::MostPictures;
+        if (kept > 0 && (run->InstructionCount() - 1) / size_t(kept) <= most)
+            QCOMPARE(pictures, (run->InstructionCount() - 1) / size_t(kept));
+        else if (kept > 0) // every other one went, maybe more than once
+            QVERIFY(pictures <= most && pictures >= most / 2);
     }
 
     void overlayCoversExactlyTheSelectedInstruction()
