@@ -249,7 +249,7 @@ QString QtDialogs::RunFileDialog(QWidget *parent, QFileDialog::AcceptMode mode, 
     for (;;) {
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return {};
-        const QString chosen = QFileInfo(dialog.selectedFiles().constFirst()).absoluteFilePath();
+        QString chosen = QFileInfo(dialog.selectedFiles().constFirst()).absoluteFilePath();
         if (!open && QFileInfo::exists(chosen)) {
             QMessageBox ask(QMessageBox::Question, ProgramTitle(),
                             QString::fromUtf8("Το αρχείο «%1» υπάρχει ήδη.\nΝα αντικατασταθεί;")
