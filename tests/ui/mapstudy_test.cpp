@@ -376,6 +376,15 @@ private slots:
         QCOMPARE(window.Step(), steps);
         window.findChild<QPushButton *>(QStringLiteral("Previous"))->click();
         QCOMPARE(window.Step(), steps - 1);
+        // The keys work over the map window too while the list is open.
+        QTest::keyClick(&study.window.form, Qt::Key_Home);
+        QCOMPARE(window.Step(), size_t(0));
+        QTest::keyClick(&study.window.form, Qt::Key_Right);
+        QCOMPARE(window.Step(), size_t(1));
+        QTest::keyClick(&study.window.form, Qt::Key_End);
+        QCOMPARE(study.study.Stepper().Step(), steps);
+        QTest::keyClick(&study.window.form, Qt::Key_Left);
+        QCOMPARE(study.study.Stepper().Step(), steps - 1);
         // Closing the list shows the whole map again.
         window.close();
         QCOMPARE(study.study.Stepper().Step(), steps);
