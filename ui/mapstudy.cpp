@@ -113,19 +113,17 @@ MapStudy::~MapStudy() = default;
 
 // ------------------------------------------------------------ the drawing
 
-std::unique_ptr<RecordedRun> MapStudy::Record(bool &failed)
+std::unique_ptr<RecordedRun> MapStudy::Record()
 {
     // Only recorded: the canvases keep what they show until the run is
     // replayed onto them.
     auto run = std::make_unique<RecordedRun>(&windows_, false);
     DrawOptions options;
     options.Observer = run.get();
-    failed = false;
     try {
         DrawMap(session_, *run, database_, mapFile_, options);
     } catch (const Failure &failure) {
         run->Failed(failure);
-        failed = true;
     }
     return run;
 }
@@ -155,8 +153,7 @@ void MapStudy::Draw(const std::filesystem::path &database, const std::filesystem
                     const std::filesystem::path &coordinates)
 {
     Begin(database, mapFile, coordinates);
-    bool failed = false;
-    auto run = Record(failed);
+    auto run = Record();
     const std::optional<Failure> failure = run->RunFailure();
     Adopt(std::move(run));
     if (failure)
@@ -404,9 +401,8 @@ void MapStudy::CheckFiles()
 
 void MapStudy::RedrawOnSave()
 {
-    bool failed = false;
-    auto run = Record(failed);
-    if (failed) {
+    auto run = Record();
+    if (run->HasFailed()) {
         // The last good drawing stays; the message comes once for this save.
         const QString text = FromUtf8(run->RunFailure()->Text());
         overlay_->SetNote(text);
