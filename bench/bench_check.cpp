@@ -74,8 +74,8 @@ int main(int argc, char **argv)
                 BuildDatabase(session, list, database);
             state.SetItemsProcessed(state.iterations() * items);
         })->Apply(bench::Repeated);
-        reporter.Compare(std::string("check-vs-build-") + size.Name, name, build,
-                         size.Items == 1000000 ? Target : 0, size.Items);
+        reporter.Compare(std::string("check-vs-build-") + size.Name, name, build, size.Items == 1000000 ? Target : 0,
+                         size.Items);
     }
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

@@ -25,11 +25,11 @@
 #include "bench/benchdata.h"
 #include "bench/fixedscreen.h"
 #include "bench/ratioreporter.h"
-#include "tests/support/tempfolder.h"
 #include "core/databasebuild.h"
 #include "core/drawmap.h"
 #include "core/dxf.h"
 #include "core/session.h"
+#include "tests/support/tempfolder.h"
 #include "ui/form2.h"
 #include "ui/imagecanvas.h"
 #include "ui/qtwindowsystem.h"
@@ -88,8 +88,8 @@ int main(int argc, char **argv)
             auto bytes = fs::file_size(dxf, error);
             state.counters["bytes_per_instruction"] = error ? 0.0 : static_cast<double>(bytes) / Instructions;
         })->Apply(bench::Repeated);
-        benchmark::RegisterBenchmark(screenName.c_str(), [&session, &screen, &form, database, map](
-                                                             benchmark::State &state) {
+        benchmark::RegisterBenchmark(screenName.c_str(), [&session, &screen, &form, database,
+                                                          map](benchmark::State &state) {
             for (auto _ : state) {
                 try {
                     DrawMap(session, screen, database, map);

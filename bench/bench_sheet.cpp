@@ -30,6 +30,7 @@
 #include "core/databasebuild.h"
 #include "core/drawmap.h"
 #include "core/session.h"
+#include "tests/support/tempfolder.h"
 #include "ui/form2.h"
 #include "ui/imagecanvas.h"
 #include "ui/qtwindowsystem.h"

@@ -33,8 +33,7 @@ public:
     {
         windows_.SetPoint(canvas, x, y, colour);
     }
-    void DrawLine(Target canvas, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
-                  std::optional<Colour> colour) override
+    void DrawLine(Target canvas, int32_t x1, int32_t y1, int32_t x2, int32_t y2, std::optional<Colour> colour) override
     {
         windows_.DrawLine(canvas, x1, y1, x2, y2, colour);
     }

@@ -31,10 +31,7 @@ constexpr size_t ShownPoints = 8;
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-bool AllDigits(std::string_view text)
-{
-    return !text.empty() && std::all_of(text.begin(), text.end(), IsDigit);
-}
+bool AllDigits(std::string_view text) { return !text.empty() && std::all_of(text.begin(), text.end(), IsDigit); }
 
 // A whole number as a spreadsheet writes the part before a decimal comma.
 bool WholePart(std::string_view text)
@@ -102,6 +99,7 @@ struct Split
 struct ListLine
 {
     int64_t Line = 0;
+    TextPlace First; // of its first value
     int64_t Values = 0;
     bool Loose = false; // some separator on it is no bare comma
     std::vector<Split> Splits;
@@ -113,7 +111,7 @@ struct PointSource
 {
     fs::path File;
     bool FromList = true;
-    std::vector<int32_t> Numbers;   // of records 4, 5, ...
+    std::vector<int32_t> Numbers; // of records 4, 5, ...
     // Where each entry began in the list, in 32 bits each: a line or
     // column beyond that (a file of more than 4 GB of blank lines) is
     // shown as the largest.
@@ -130,7 +128,7 @@ struct PointSource
         Places.push_back({cut(place.Line), cut(place.Column)});
     }
     std::array<int32_t, HighestPointNumber + 1> Index{}; // as BuildPointIndex makes it
-    std::vector<int32_t> Breaks;    // records r' <= r whose number is not one more than the one before
+    std::vector<int32_t> Breaks; // records r' <= r whose number is not one more than the one before
 
     int32_t Records() const { return static_cast<int32_t>(Numbers.size()); }
     int32_t NumberOf(int32_t record) const { return Numbers[static_cast<size_t>(record - FirstPointRecord)]; }
@@ -162,15 +160,18 @@ struct PointSource
     // Whether records first to last hold consecutive point numbers.
     bool Consecutive(int32_t first, int32_t last) const
     {
-        return Breaks[static_cast<size_t>(last - FirstPointRecord)] == Breaks[static_cast<size_t>(first - FirstPointRecord)];
+        return Breaks[static_cast<size_t>(last - FirstPointRecord)]
+               == Breaks[static_cast<size_t>(first - FirstPointRecord)];
     }
 };
 
 // How often each point number occurs, and its first records.
 struct Occurrences
 {
-    std::array<int32_t, HighestPointNumber + 1> Count{};
-    std::array<std::array<int32_t, ShownPoints>, HighestPointNumber + 1> First{};
+    // On the heap: some 360 KB.
+    std::vector<int32_t> Count = std::vector<int32_t>(HighestPointNumber + 1);
+    std::vector<std::array<int32_t, ShownPoints>> First = std::vector<std::array<int32_t, ShownPoints>>(
+        HighestPointNumber + 1);
     void Add(int32_t point, int32_t record)
     {
         auto &count = Count[static_cast<size_t>(point)];
@@ -201,7 +202,7 @@ public:
         if (y == 0)
             y = 0;
         keys_.push_back({static_cast<uint32_t>(Hash(x, y)), static_cast<uint32_t>(places_.size())});
-        places_.push_back({x, y});
+        places_.emplace_back(x, y);
     }
 
     // Groups of places (from 0, in list order) that share X and Y, in the
@@ -337,6 +338,7 @@ private:
         if (place.Line != line_.Line) {
             FinishLine();
             line_.Line = place.Line;
+            line_.First = place;
             line_.Values = 0;
             line_.Loose = false;
             hasPrevious_ = false;
@@ -346,8 +348,8 @@ private:
             entryPlace_ = place;
         valueInEntry_ = (valueInEntry_ + 1) % 4;
         if (hasPrevious_) {
-            bool bare = previous_.Ender == ',' && place.Column == previous_.Place.Column
-                                                                      + static_cast<int64_t>(previous_.Length) + 1;
+            bool bare = previous_.Ender == ','
+                        && place.Column == previous_.Place.Column + static_cast<int64_t>(previous_.Length) + 1;
             if (bare && previous_.Whole && AllDigits(token))
                 line_.Splits.push_back({previous_.Place, std::string(previous_.Text()), std::string(token)});
             if (!bare)
@@ -375,26 +377,38 @@ private:
         for (const auto &split : line_.Splits)
             if (split.Fraction.size() > 1 && split.Fraction[0] == '0')
                 shown.push_back(split);
-        if (line_.Values % 4 != 0) {
-            if (line_.Loose)
-                shown = line_.Splits; // the other separators have blanks: each bare comma is one
-            else if (shown.empty())
-                shown.push_back(line_.Splits.front());
+        if (line_.Values % 4 != 0 && line_.Loose)
+            shown = line_.Splits; // the other separators have blanks: each bare comma is one
+        if (line_.Values % 4 != 0 && line_.Values > 4 && shown.empty()) {
+            // Only bare commas on the line: which of them are decimal marks
+            // cannot be told. (Fewer than four values: an entry that runs
+            // over lines.)
+            if (firstSplitLine_ == 0)
+                firstSplitLine_ = line_.Line;
+            AddList(line_.First, Severity::Warning, "decimal-comma",
+                    "Η γραμμή έχει " + Number(line_.Values)
+                        + " τιμές χωρισμένες με κόμματα, ενώ μια εγγραφή έχει 4: μάλλον κάποιοι αριθμοί έχουν κόμμα "
+                          "για υποδιαστολή, οπότε διαβάζονται ως δύο τιμές και κάθε επόμενη τιμή του αρχείου "
+                          "μετακινείται. Διόρθωση: γράψε τελεία για υποδιαστολή· αν το αρχείο βγήκε από λογιστικό "
+                          "φύλλο, αποθήκευσέ το με τελεία για υποδιαστολή.");
         }
         for (const auto &split : shown) {
             if (firstSplitLine_ == 0)
                 firstSplitLine_ = split.Place.Line;
-            std::string meant = split.Whole + "." + split.Fraction;
-            AddList(split.Place, Severity::Warning, "decimal-comma",
-                    "Η τιμή «" + split.Whole + "," + split.Fraction
-                        + "» έχει κόμμα για υποδιαστολή. Το κόμμα χωρίζει τιμές, οπότε διαβάζεται ως δύο τιμές, "
-                        + split.Whole + " και " + split.Fraction
-                        + ", και κάθε επόμενη τιμή του αρχείου μετακινείται κατά μία θέση (η γραμμή έχει "
-                        + Number(line_.Values) + " τιμές αντί για 4). Μάλλον εννοούσες " + meant
-                        + ". Διόρθωση: γράψε τελεία για υποδιαστολή (" + meant
-                        + ")· αν το αρχείο βγήκε από λογιστικό φύλλο, αποθήκευσέ το με τελεία για υποδιαστολή.");
+            AddList(split.Place, Severity::Warning, "decimal-comma", DecimalCommaText(split, line_.Values));
         }
         line_.Splits.clear();
+    }
+
+    static std::string DecimalCommaText(const Split &split, int64_t values)
+    {
+        std::string meant = split.Whole + "." + split.Fraction;
+        return "Η τιμή «" + split.Whole + "," + split.Fraction
+               + "» έχει κόμμα για υποδιαστολή. Το κόμμα χωρίζει τιμές, οπότε διαβάζεται ως δύο τιμές, " + split.Whole
+               + " και " + split.Fraction
+               + ", και κάθε επόμενη τιμή του αρχείου μετακινείται κατά μία θέση (η γραμμή έχει " + Number(values)
+               + " τιμές αντί για 4). Μάλλον εννοούσες " + meant + ". Διόρθωση: γράψε τελεία για υποδιαστολή ("
+               + meant + ")· αν το αρχείο βγήκε από λογιστικό φύλλο, αποθήκευσέ το με τελεία για υποδιαστολή.";
     }
 
     // Findings that a decimal comma before them makes meaningless.
@@ -441,7 +455,8 @@ private:
                     minY = std::min(minY, entry.Y);
                     maxY = std::max(maxY, entry.Y);
                 }
-                if (source->Numbers.size() >= static_cast<size_t>(std::numeric_limits<int32_t>::max() - FirstPointRecord))
+                if (source->Numbers.size()
+                    >= static_cast<size_t>(std::numeric_limits<int32_t>::max() - FirstPointRecord))
                     throw Failure::RecordNumberOverflow();
                 int32_t record = static_cast<int32_t>(source->Numbers.size()) + FirstPointRecord;
                 source->Numbers.push_back(entry.Number);
@@ -503,13 +518,15 @@ private:
                     text + " Διόρθωση: πρόσθεσε στο τέλος του αρχείου την εγγραφή τέλους «0, 0, 0, 0».");
         } else if (failure.Kind() == FailureKind::EndOfFile) {
             AddList(place, Severity::Error, "incomplete-entry",
-                    text + " Κάθε εγγραφή έχει τέσσερις τιμές: αριθμό σημείου, X, Y, υψόμετρο· και η εγγραφή τέλους. "
-                           "Διόρθωση: συμπλήρωσε την τελευταία εγγραφή (η εγγραφή τέλους είναι «0, 0, 0, 0»).");
+                    text
+                        + " Κάθε εγγραφή έχει τέσσερις τιμές: αριθμό σημείου, X, Y, υψόμετρο· και η εγγραφή τέλους. "
+                          "Διόρθωση: συμπλήρωσε την τελευταία εγγραφή (η εγγραφή τέλους είναι «0, 0, 0, 0»).");
         } else if (failure.Kind() == FailureKind::BadValue && list.Token().find(';') != std::string_view::npos) {
             AddList(place, Severity::Error, "semicolon",
-                    text + " Το αρχείο μοιάζει με εξαγωγή λογιστικού φύλλου που χωρίζει τις τιμές με «;». "
-                           "Διόρθωση: αποθήκευσέ το με κόμμα για διαχωριστικό και τελεία για υποδιαστολή, ή άλλαξε "
-                           "κάθε «;» σε κόμμα (και κάθε δεκαδικό κόμμα σε τελεία).");
+                    text
+                        + " Το αρχείο μοιάζει με εξαγωγή λογιστικού φύλλου που χωρίζει τις τιμές με «;». "
+                          "Διόρθωση: αποθήκευσέ το με κόμμα για διαχωριστικό και τελεία για υποδιαστολή, ή άλλαξε "
+                          "κάθε «;» σε κόμμα (και κάθε δεκαδικό κόμμα σε τελεία).");
         } else if (failure.Kind() == FailureKind::BadValue) {
             AddList(place, Severity::Error, "bad-value",
                     text + " Διόρθωση: κάθε τιμή του αρχείου συντεταγμένων είναι αριθμός με τελεία για υποδιαστολή.");
@@ -550,8 +567,8 @@ private:
                 lines += ", …, " + Number(source.PlaceOf(used).Line);
             AddList(source.PlaceOf(used), Severity::Warning, "duplicate-point",
                     "Ο αριθμός σημείου " + Number(point) + " υπάρχει " + Number(times) + " φορές (γραμμές " + lines
-                        + "). Ο χάρτης θα χρησιμοποιεί για το σημείο " + Number(point)
-                        + " την τελευταία, τη γραμμή " + Number(source.PlaceOf(used).Line)
+                        + "). Ο χάρτης θα χρησιμοποιεί για το σημείο " + Number(point) + " την τελευταία, τη γραμμή "
+                        + Number(source.PlaceOf(used).Line)
                         + "· οι άλλες μπαίνουν στη βάση, αλλά μόνο μια αλυσίδα D μπορεί να περάσει από αυτές. "
                           "Διόρθωση: δώσε σε κάθε σημείο δικό του αριθμό.");
         }
@@ -561,6 +578,7 @@ private:
     {
         for (const auto &indexes : places.Groups()) {
             std::vector<int32_t> group;
+            group.reserve(indexes.size());
             for (uint32_t place : indexes)
                 group.push_back(static_cast<int32_t>(place) + FirstPointRecord);
             // The same place under different numbers; the same number twice
@@ -640,7 +658,8 @@ private:
                 throw session.Frame.MinX == session.Frame.MaxX ? Failure::ZeroExtent('X', session.Frame.MinX)
                                                                : Failure::ZeroExtent('Y', session.Frame.MinY);
         } catch (const Failure &failure) {
-            Add(database_, path, {}, Severity::Error, "database", "Η σχεδίαση δεν θα ξεκινήσει: " + failure.Text() + ".");
+            Add(database_, path, {}, Severity::Error, "database",
+                "Η σχεδίαση δεν θα ξεκινήσει: " + failure.Text() + ".");
             return;
         }
         source->Finish();
@@ -659,8 +678,7 @@ private:
         if (at == std::string_view::npos)
             return std::nullopt;
         size_t next = code.find_first_not_of(" \t;", at);
-        if (next == std::string_view::npos
-            || !(IsDigit(code[next]) || code[next] == '-' || code[next] == '+'))
+        if (next == std::string_view::npos || !(IsDigit(code[next]) || code[next] == '-' || code[next] == '+'))
             return std::nullopt;
         std::string fixed;
         bool gap = false;
@@ -758,15 +776,17 @@ private:
                       "εντολή τέλους «L, 0, 0, 0».");
         } else if (failure.Kind() == FailureKind::EndOfFile) {
             Add(map_, files_.MapFile, place, Severity::Error, "incomplete-instruction",
-                stop + " Κάθε εντολή έχει τέσσερις τιμές: κωδικό, είδος, πρώτο και δεύτερο σημείο· και η εντολή "
-                       "τέλους. Διόρθωση: συμπλήρωσε την τελευταία εντολή (η εντολή τέλους είναι «L, 0, 0, 0»).");
+                stop
+                    + " Κάθε εντολή έχει τέσσερις τιμές: κωδικό, είδος, πρώτο και δεύτερο σημείο· και η εντολή "
+                      "τέλους. Διόρθωση: συμπλήρωσε την τελευταία εντολή (η εντολή τέλους είναι «L, 0, 0, 0»).");
         } else if (failure.Kind() == FailureKind::BadValue && map.Token().find(';') != std::string_view::npos) {
             Add(map_, files_.MapFile, place, Severity::Error, "semicolon",
                 stop + " Διόρθωση: χώρισε τις τιμές με κόμματα, όχι με «;».");
         } else if (failure.Kind() == FailureKind::BadValue) {
             Add(map_, files_.MapFile, place, Severity::Error, "bad-value",
-                stop + " Διόρθωση: μετά τον κωδικό κάθε εντολής ακολουθούν τρεις ακέραιοι: είδος, πρώτο και "
-                       "δεύτερο σημείο.");
+                stop
+                    + " Διόρθωση: μετά τον κωδικό κάθε εντολής ακολουθούν τρεις ακέραιοι: είδος, πρώτο και "
+                      "δεύτερο σημείο.");
         } else {
             Add(map_, files_.MapFile, place, Severity::Error, "read", stop);
         }
@@ -776,7 +796,7 @@ private:
 
     void CheckInstruction(int64_t number, const MapInstruction &instruction, TextPlace place, const PointSource *points)
     {
-        auto add = [&](Severity level, std::string kind, std::string message) {
+        auto add = [&](Severity level, std::string kind, const std::string &message) {
             AddMap(number, instruction, place, level, std::move(kind),
                    "Η εντολή «" + InstructionText(instruction) + "»: " + message);
         };
@@ -813,8 +833,10 @@ private:
                       "γράψε 0 στη θέση του δεύτερου σημείου.");
         } else if (SymbolText(instruction.Mode, 0).empty()) {
             add(Severity::Warning, "unknown-symbol",
-                "ο κωδικός συμβόλου " + Number(instruction.Mode) + " δεν υπάρχει, οπότε δεν σχεδιάζεται τίποτα στο "
-                    "σημείο " + Number(instruction.FirstPoint)
+                "ο κωδικός συμβόλου " + Number(instruction.Mode)
+                    + " δεν υπάρχει, οπότε δεν σχεδιάζεται τίποτα στο "
+                      "σημείο "
+                    + Number(instruction.FirstPoint)
                     + ". Διόρθωση: γράψε έναν από τους κωδικούς 1 (κορυφή), 2 (πηγή/βρύση), 3 (καλύβα), 4 (σπίτι), "
                       "5 (εκκλησία), 11 (πεύκο), 12 (πλάτανος), 13 (κυπαρίσσι), 20 (πηγάδι), 25 (υψόμετρο).");
         }
@@ -824,8 +846,9 @@ private:
         // The points in the order the drawing run looks them up; it stops
         // at the first that fails.
         auto missing = [&](int64_t point, const std::string &why) {
-            std::string text = points->FromList ? "δεν υπάρχει στο αρχείο συντεταγμένων «" + PathText(points->File) + "»"
-                                                : "δεν υπάρχει στη βάση δεδομένων «" + PathText(points->File) + "»";
+            std::string text = points->FromList
+                                   ? "δεν υπάρχει στο αρχείο συντεταγμένων «" + PathText(points->File) + "»"
+                                   : "δεν υπάρχει στη βάση δεδομένων «" + PathText(points->File) + "»";
             std::string stop = stopped_ ? "Κι εδώ θα σταματήσει η σχεδίαση, αφού διορθωθούν τα προηγούμενα"
                                         : "Η σχεδίαση θα σταματήσει σε αυτή την εντολή· ό,τι ακολουθεί δεν "
                                           "σχεδιάζεται, ούτε το υπόμνημα";
@@ -863,8 +886,9 @@ private:
                 return missing(instruction.SecondPoint, "");
             int32_t from = record(next);
             if (from <= 0)
-                return missing(next, "η αλυσίδα προχωρά από το σημείο " + Number(next) + " (το πρώτο σημείο + 1), "
-                                     "αλλά ");
+                return missing(next, "η αλυσίδα προχωρά από το σημείο " + Number(next)
+                                         + " (το πρώτο σημείο + 1), "
+                                           "αλλά ");
             if (last == 0) {
                 add(Severity::Warning, "missing-point",
                     "το σημείο " + Number(instruction.SecondPoint)
@@ -895,9 +919,9 @@ private:
                     "η αλυσίδα περνά από τις εγγραφές της βάσης με τη σειρά του αρχείου συντεταγμένων, όχι από "
                     "τους αριθμούς "
                         + Number(instruction.FirstPoint) + " έως " + Number(instruction.SecondPoint)
-                        + ": θα περάσει από τα σημεία " + PointList(path, total) + " (" + Number(static_cast<int64_t>(total))
-                        + " σημεία). Διόρθωση: γράψε τα σημεία " + Number(instruction.FirstPoint) + " έως "
-                        + Number(instruction.SecondPoint)
+                        + ": θα περάσει από τα σημεία " + PointList(path, total) + " ("
+                        + Number(static_cast<int64_t>(total)) + " σημεία). Διόρθωση: γράψε τα σημεία "
+                        + Number(instruction.FirstPoint) + " έως " + Number(instruction.SecondPoint)
                         + " στο αρχείο συντεταγμένων το ένα μετά το άλλο, με αυτή τη σειρά, ή σχεδίασε τις γραμμές "
                           "με εντολές L.");
             }
@@ -1007,9 +1031,9 @@ std::string FindingsJson(const std::vector<Finding> &findings)
         const auto &finding = findings[i];
         json += i ? ",\n  " : "\n  ";
         json += "{\"file\": " + JsonString(PathText(finding.File)) + ", \"line\": " + Number(finding.Line)
-                + ", \"column\": " + Number(finding.Column) + ", \"severity\": "
-                + JsonString(SeverityName(finding.Level)) + ", \"kind\": " + JsonString(finding.Kind)
-                + ", \"message\": " + JsonString(finding.Message) + "}";
+                + ", \"column\": " + Number(finding.Column)
+                + ", \"severity\": " + JsonString(SeverityName(finding.Level))
+                + ", \"kind\": " + JsonString(finding.Kind) + ", \"message\": " + JsonString(finding.Message) + "}";
     }
     json += findings.empty() ? "]}\n" : "\n]}\n";
     return json;

@@ -10,8 +10,8 @@
 #include <optional>
 #include <set>
 #include <tuple>
-#include <utility>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "core/drawmap.h"
@@ -187,6 +187,10 @@ public:
         Finish();
         current_ = instruction;
         placed_.clear();
+        chain_ = CodeCharacter(instruction) == "D";
+        chainStyle_.reset();
+        if (chain_ && LineStyleOf(instruction.Mode).Draws)
+            chainStyle_ = instruction.Mode;
     }
     // X and Y have passed the canvas transform, so they are finite; the
     // elevation has not.
@@ -194,7 +198,10 @@ public:
     {
         if (!std::isfinite(point.Elevation))
             throw Failure::NoDxfNumber(point.Number, record);
-        placed_.push_back({record, point});
+        if (!chain_ || placed_.empty())
+            placed_.push_back({record, point});
+        else if (chainStyle_) // a chain keeps only its start
+            ChainVertex({record, point});
     }
     void InstructionsEnded(int64_t) override { Finish(); }
 
@@ -208,7 +215,9 @@ private:
     uint64_t BeginEntity(std::string_view kind, std::string_view layer, uint64_t owner = ModelSpaceRecord);
     void Mark(const Placed &at);
     void Line(int32_t style, const Placed &from, const Placed &to);
-    void Chain(int32_t style);
+    // A chain's polyline, begun at its second point, runs through each
+    // point as it is placed: however long, it is never held.
+    void ChainVertex(const Placed &at);
     void Symbol(int32_t code, const Placed &at);
     void Label(const Placed &at);
     void Attribute(uint64_t owner, std::string_view layer, const Placed &at, std::string_view tag,
@@ -224,8 +233,12 @@ private:
 
     const MapFrame &frame_;
     std::optional<MapInstruction> current_;
-    std::vector<Placed> placed_;
+    std::vector<Placed> placed_;        // of the current instruction; of a chain, its start
+    bool chain_ = false;                // the current instruction is a chain
+    std::optional<int32_t> chainStyle_; // ... in a style that draws
+    uint64_t polyline_ = 0;             // the chain's polyline, once it has begun
     Groups entities_;
+    Groups points_; // the POINT entities, written after the others
     uint64_t next_ = FirstFree;
     std::set<int32_t> styles_;  // line styles that drew
     std::set<int32_t> symbols_; // symbol codes that drew
@@ -251,8 +264,9 @@ void DxfDrawing::Finish()
             Line(instruction.Mode, placed_[0], placed_[1]);
     } else if (code == "D") {
         Mark(placed_[0]);
-        if (LineStyleOf(instruction.Mode).Draws && placed_.size() > 1)
-            Chain(instruction.Mode);
+        if (polyline_ != 0)
+            BeginEntity("SEQEND", LineStyleLayer(instruction.Mode), polyline_);
+        polyline_ = 0;
     } else if (!SymbolText(instruction.Mode, placed_[0].Point.Elevation).empty()) {
         if (instruction.Mode == ElevationCode)
             Label(placed_[0]);
@@ -282,9 +296,15 @@ void DxfDrawing::Mark(const Placed &at)
     minX_ = std::min(minX_, p.X), maxX_ = std::max(maxX_, p.X);
     minY_ = std::min(minY_, p.Y), maxY_ = std::max(maxY_, p.Y);
     minZ_ = std::min(minZ_, p.Elevation), maxZ_ = std::max(maxZ_, p.Elevation);
-    BeginEntity("POINT", PointsLayer);
-    entities_.Text(100, "AcDbPoint");
-    entities_.Point(10, p.X, p.Y, p.Elevation);
+    // Apart from the other entities, so that none comes between a
+    // polyline's vertices.
+    points_.Text(0, "POINT");
+    points_.Handle(5, NewHandle());
+    points_.Handle(330, ModelSpaceRecord);
+    points_.Text(100, "AcDbEntity");
+    points_.Text(8, PointsLayer);
+    points_.Text(100, "AcDbPoint");
+    points_.Point(10, p.X, p.Y, p.Elevation);
 }
 
 void DxfDrawing::Line(int32_t style, const Placed &from, const Placed &to)
@@ -299,25 +319,27 @@ void DxfDrawing::Line(int32_t style, const Placed &from, const Placed &to)
 }
 
 // One 3D polyline through the start point and every record after it.
-void DxfDrawing::Chain(int32_t style)
+void DxfDrawing::ChainVertex(const Placed &at)
 {
-    styles_.insert(style);
-    auto layer = LineStyleLayer(style);
-    uint64_t polyline = BeginEntity("POLYLINE", layer);
-    entities_.Text(100, "AcDb3dPolyline");
-    entities_.Integer(66, 1);
-    entities_.Point(10, 0, 0, 0);
-    entities_.Integer(70, 8); // a 3D polyline
-    for (const auto &at : placed_) {
-        BeginEntity("VERTEX", layer, polyline);
+    auto layer = LineStyleLayer(*chainStyle_);
+    auto vertex = [&](const Placed &through) {
+        BeginEntity("VERTEX", layer, polyline_);
         entities_.Text(100, "AcDbVertex");
         entities_.Text(100, "AcDb3dPolylineVertex");
-        entities_.Point(10, at.Point.X, at.Point.Y, at.Point.Elevation);
+        entities_.Point(10, through.Point.X, through.Point.Y, through.Point.Elevation);
         entities_.Integer(70, 32); // a vertex of a 3D polyline
+        Mark(through);
+    };
+    if (polyline_ == 0) {
+        styles_.insert(*chainStyle_);
+        polyline_ = BeginEntity("POLYLINE", layer);
+        entities_.Text(100, "AcDb3dPolyline");
+        entities_.Integer(66, 1);
+        entities_.Point(10, 0, 0, 0);
+        entities_.Integer(70, 8); // a 3D polyline
+        vertex(placed_[0]);
     }
-    BeginEntity("SEQEND", layer, polyline);
-    for (const auto &at : placed_)
-        Mark(at);
+    vertex(at);
 }
 
 void DxfDrawing::Attribute(uint64_t owner, std::string_view layer, const Placed &at, std::string_view tag,
@@ -413,8 +435,7 @@ void DxfDrawing::Header(Groups &out) const
     out.Text(0, "ENDSEC");
 }
 
-void DxfDrawing::LayerEntry(Groups &out, std::string_view name, std::optional<Colour> colour,
-                            int32_t lineWeight)
+void DxfDrawing::LayerEntry(Groups &out, std::string_view name, std::optional<Colour> colour, int32_t lineWeight)
 {
     TableEntry(out, "LAYER", NewHandle(), LayerTable, "AcDbLayerTableRecord", name);
     // Without a colour: the foreground's, which CAD programs draw black on
@@ -454,9 +475,9 @@ void DxfDrawing::Tables(Groups &out)
     out.Text(0, "ENDTAB");
 
     TableHead(out, "LTYPE", LtypeTable, 3);
-    for (auto [handle, name, description] : {std::tuple{ByBlockLtype, "ByBlock", ""},
-                                             std::tuple{ByLayerLtype, "ByLayer", ""},
-                                             std::tuple{ContinuousLtype, "Continuous", "Solid line"}}) {
+    for (auto [handle, name, description] :
+         {std::tuple{ByBlockLtype, "ByBlock", ""}, std::tuple{ByLayerLtype, "ByLayer", ""},
+          std::tuple{ContinuousLtype, "Continuous", "Solid line"}}) {
         TableEntry(out, "LTYPE", handle, LtypeTable, "AcDbLinetypeTableRecord", name);
         out.Text(3, description);
         out.Integer(72, 65);
@@ -687,6 +708,7 @@ void DxfDrawing::WriteTo(WholeFileWriter &file)
     tail.Text(2, "ENTITIES");
     file.Write(tail.Bytes());
     file.Write(entities_.Bytes());
+    file.Write(points_.Bytes());
     tail.Bytes().clear();
     tail.Text(0, "ENDSEC");
     Objects(tail);
@@ -753,11 +775,13 @@ void ExportDxf(const Session &session, const std::filesystem::path &database, co
     // The screen's own drawing run and layout, on a copy: the export
     // changes nothing that the map window's readout or the next drawing
     // run reads, and fails where the screen's run would.
+    // A place where the file cannot be written fails before the run; a
+    // run that fails leaves the work file, which goes with it.
+    WholeFileWriter file(dxf, FileRole::DxfFile);
     Session copy = session;
     NoDrawing windows(screen);
     DxfDrawing drawing(copy.Frame);
     DrawMap(copy, windows, database, mapFile, DrawOptions{{}, &drawing});
-    WholeFileWriter file(dxf, FileRole::DxfFile);
     drawing.WriteTo(file);
     file.Commit();
 }

@@ -54,8 +54,8 @@ inline constexpr ScreenSize DxfExportScreen{28800, 16200};
 // (the session itself keeps what it holds) with a window system that draws
 // nothing and whose screen is `screen`, and writes what it draws to `dxf`,
 // whole or not at all: a failing run writes no file, and an old file stays
-// as it was. Throws what the drawing run throws, and open or io for the
-// DXF file.
+// as it was. Throws open for a DXF file that cannot be made there, before
+// the run; then what the drawing run throws; then io.
 void ExportDxf(const Session &session, const std::filesystem::path &database, const std::filesystem::path &mapFile,
                const std::filesystem::path &dxf, ScreenSize screen = DxfExportScreen);
 

@@ -421,9 +421,4 @@ Failure Failure::CannotWrite(const std::filesystem::path &path, std::string_view
     return {FailureKind::Io, "δεν γράφεται το αρχείο «" + PathText(path) + "»: " + std::string(why)};
 }
 
-Failure Failure::CannotWrite(const std::filesystem::path &path, const std::error_code &error)
-{
-    return CannotWrite(path, SystemReason(error));
-}
-
 } // namespace chartis

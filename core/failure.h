@@ -110,9 +110,8 @@ public:
     // scale); `largest` is the largest listed scale at which it fits.
     static Failure ScaleDoesNotFit(const std::string &paper, bool landscape, int32_t scale,
                                    std::optional<int32_t> largest);
-    // A file that the program writes whole (a sheet) could not be written.
+    // A sheet's file could not be written: its painter failed.
     static Failure CannotWrite(const std::filesystem::path &path, std::string_view why);
-    static Failure CannotWrite(const std::filesystem::path &path, const std::error_code &error);
 
 private:
     FailureKind kind_;

@@ -62,8 +62,7 @@ SheetLayout LayoutSheet(Paper paper, bool landscape)
         double stripLeft = frame.Right() - StripWidth;
         sheet.MapArea = {frame.Left, frame.Top, stripLeft - frame.Left, frame.Height};
         sheet.ScaleBox = {stripLeft, frame.Top, StripWidth, ScaleBoxHeight};
-        sheet.Legend = {stripLeft, frame.Top + ScaleBoxHeight, StripWidth,
-                        frame.Height - ScaleBoxHeight - TitleHeight};
+        sheet.Legend = {stripLeft, frame.Top + ScaleBoxHeight, StripWidth, frame.Height - ScaleBoxHeight - TitleHeight};
         sheet.TitleBlock = {stripLeft, frame.Bottom() - TitleHeight, StripWidth, TitleHeight};
     }
     return sheet;
@@ -123,10 +122,7 @@ void SetSheetFrame(MapFrame &frame, const SheetPlacement &placement)
     frame.MaxY = placement.MapTop - CanvasMargin / scale;
 }
 
-double GridInterval(int32_t scale)
-{
-    return RoundBelow(0.05 * scale, std::array<double, 4>{5, 2.5, 2, 1});
-}
+double GridInterval(int32_t scale) { return RoundBelow(0.05 * scale, std::array<double, 4>{5, 2.5, 2, 1}); }
 
 GridLines GridLinesOf(const SheetLayout &layout, const SheetPlacement &placement, double interval)
 {

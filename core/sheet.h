@@ -74,9 +74,9 @@ std::string PaperName(Paper paper); // "A4", "A3"
 // The map at 1:N on a sheet: which map coordinates the map area shows.
 struct SheetPlacement
 {
-    int32_t Scale = 0;   // N
-    double MapLeft = 0;  // map X at the left edge of the map area, metres
-    double MapTop = 0;   // map Y at its top edge
+    int32_t Scale = 0;  // N
+    double MapLeft = 0; // map X at the left edge of the map area, metres
+    double MapTop = 0;  // map Y at its top edge
     double MmPerMetre() const { return 1000.0 / Scale; }
 };
 

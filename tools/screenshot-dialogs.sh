@@ -2,11 +2,12 @@
 # SPDX-License-Identifier: MIT
 # Copyright 2026 The chartis authors
 #
-# Makes docs/open-dialog.png and docs/failed-drawing.png: the program under
+# Makes docs/open-dialog.png, docs/failed-drawing.png and docs/check-report.png: the program under
 # Xvfb with a window manager (openbox), on a 1366 x 768 screen at 96 dpi in
 # the Greek locale, as a student meets them with the example lathos of
 # examples/ - the Open dialog, then a drawing that stops at a point the
-# database does not have, its message over the partly drawn map.
+# database does not have, its message over the partly drawn map, and the
+# report of the file check that the message's second button opens.
 #
 #   tools/screenshot-dialogs.sh BUILD_DIR      e.g. tools/screenshot-dialogs.sh build/release
 #
@@ -92,7 +93,11 @@ if [[ ! -s "$work/lathos.raf" ]]; then
 fi
 # The map window fills the screen; the message box stands in front of it.
 shoot 1366x560+0+0 failed-drawing.png
-xdotool key Return # OK
-sleep 1
-import -window root "$work/after.png"
-echo "in front after OK: $(xdotool getactivewindow getwindowname)"
+# The box's second button, «Έλεγχος…», checks the files and shows the report.
+xdotool key Tab space
+sleep 2
+if [[ $(xdotool getactivewindow getwindowname) != "Έλεγχος αρχείων" ]]; then
+  echo "$0: the report window did not come in front" >&2
+  exit 1
+fi
+shoot "$(front)" check-report.png

@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QEvent>
 #include <QFileDialog>
+#include <QRegularExpression>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QFontMetrics>
@@ -16,11 +17,11 @@
 #include <QLayout>
 #include <QLocale>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QScreen>
 #include <QSplitter>
 #include <QStyle>
 #include <QTimer>
-#include <QPushButton>
 #include <QStringList>
 #include <QTranslator>
 #include <QTreeView>
@@ -169,6 +170,11 @@ QWidget *QtDialogs::Parent() const
 
 void QtDialogs::ShowMessage(const QString &text, QWidget *over)
 {
+    OfferMessage(text, QString(), over);
+}
+
+bool QtDialogs::OfferMessage(const QString &text, const QString &other, QWidget *over)
+{
     MessageBox box(QMessageBox::NoIcon, ProgramTitle(), text, QMessageBox::Ok, over ? over : Parent());
     box.setTextFormat(Qt::PlainText);
     // Only a close button in the frame; the box has a fixed size, and its
@@ -176,55 +182,75 @@ void QtDialogs::ShowMessage(const QString &text, QWidget *over)
     box.setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                        | Qt::WindowCloseButtonHint);
     box.button(QMessageBox::Ok)->setIcon(QIcon());
+    QAbstractButton *second = nullptr;
+    if (!other.isEmpty()) {
+        // OK stays the default: Enter and the frame's close button only
+        // close the box.
+        second = box.addButton(other, QMessageBox::ActionRole);
+        box.setDefaultButton(QMessageBox::Ok);
+        box.setEscapeButton(QMessageBox::Ok);
+    }
     box.exec();
+    return second && box.clickedButton() == second;
+}
+
+QString QtDialogs::ChooseSaveFile(const QString &filter, const QString &suggested, QWidget *over)
+{
+    QString start = suggested;
+    if (QFileInfo(suggested).isRelative() && !lastFolder_.isEmpty())
+        start = lastFolder_ + QLatin1Char('/') + suggested;
+    return RunFileDialog(over ? over : Parent(), QFileDialog::AcceptSave, start, filter);
 }
 
 QString QtDialogs::ChooseOpenFile(const QString &filter)
 {
-    // Qt's own dialog, which takes the name of a file that does not exist
-    // yet: the database is often a new file.
-    QFileDialog dialog(Parent(), QString::fromUtf8("Άνοιγμα"), lastFolder_, QtFileFilter(filter));
+    return RunFileDialog(Parent(), QFileDialog::AcceptOpen, lastFolder_, filter);
+}
+
+// Qt's own dialog, in Greek. Open takes the name of a file that does not
+// exist yet (the database is often a new file) and never asks about an
+// existing one; Save gives a name without an ending the suggested file's
+// ending, and asks in Greek before it replaces a file.
+QString QtDialogs::RunFileDialog(QWidget *parent, QFileDialog::AcceptMode mode, const QString &start,
+                                 const QString &filter)
+{
+    const bool open = mode == QFileDialog::AcceptOpen;
+    const QString title = QString::fromUtf8(open ? "Άνοιγμα" : "Αποθήκευση");
+    QFileDialog dialog(parent, title, start, QtFileFilter(filter));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
+    // Asked below; Qt's own question would come in the language of its
+    // translations.
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setAcceptMode(mode);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setViewMode(QFileDialog::Detail);
     dialog.setProxyModel(new FileSizes(&dialog));
-    dialog.setLabelText(QFileDialog::Accept, QString::fromUtf8("Άνοιγμα"));
+    if (!open) {
+        // A name typed without an ending gets that of the chosen type, which
+        // is at first the suggested name's.
+        if (const QString suffix = QFileInfo(start).suffix(); !suffix.isEmpty()) {
+            dialog.setDefaultSuffix(suffix);
+            for (const QString &type : dialog.nameFilters())
+                if (type.contains(QStringLiteral("*.") + suffix + QLatin1Char(')'), Qt::CaseInsensitive))
+                    dialog.selectNameFilter(type);
+        }
+        QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString &type) {
+            static const QRegularExpression ending(QStringLiteral("\\*\\.(\\w+)\\)"));
+            if (auto match = ending.match(type); match.hasMatch())
+                dialog.setDefaultSuffix(match.captured(1));
+        });
+    }
+    dialog.setLabelText(QFileDialog::Accept, title);
     dialog.setLabelText(QFileDialog::Reject, QString::fromUtf8("Άκυρο"));
-    dialog.setLabelText(QFileDialog::LookIn, QString::fromUtf8("Αναζήτηση σε:"));
+    dialog.setLabelText(QFileDialog::LookIn, QString::fromUtf8(open ? "Αναζήτηση σε:" : "Αποθήκευση σε:"));
     dialog.setLabelText(QFileDialog::FileName, QString::fromUtf8("Όνομα αρχείου:"));
     dialog.setLabelText(QFileDialog::FileType, QString::fromUtf8("Αρχεία τύπου:"));
     FitFileDialog(dialog);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return {};
-    const QString chosen = QFileInfo(dialog.selectedFiles().constFirst()).absoluteFilePath();
-    lastFolder_ = QFileInfo(chosen).absolutePath();
-    return chosen;
-}
-
-QString QtDialogs::ChooseSaveFile(const QString &filter, const QString &suggested)
-{
-    QFileDialog dialog(Parent(), QString::fromUtf8("Αποθήκευση"), suggested, QtFileFilter(filter));
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    // Asked below in Greek; Qt's own question is in the language of its
-    // translations.
-    dialog.setOption(QFileDialog::DontConfirmOverwrite);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    const QString suffix = QFileInfo(suggested).suffix();
-    if (!suffix.isEmpty())
-        dialog.setDefaultSuffix(suffix);
-    dialog.setLabelText(QFileDialog::Accept, QString::fromUtf8("Αποθήκευση"));
-    dialog.setLabelText(QFileDialog::Reject, QString::fromUtf8("Άκυρο"));
-    dialog.setLabelText(QFileDialog::LookIn, QString::fromUtf8("Αναζήτηση σε:"));
-    dialog.setLabelText(QFileDialog::FileName, QString::fromUtf8("Όνομα αρχείου:"));
-    dialog.setLabelText(QFileDialog::FileType, QString::fromUtf8("Αρχεία τύπου:"));
     for (;;) {
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return {};
         const QString chosen = QFileInfo(dialog.selectedFiles().constFirst()).absoluteFilePath();
-        if (QFileInfo::exists(chosen)) {
+        if (!open && QFileInfo::exists(chosen)) {
             QMessageBox ask(QMessageBox::Question, ProgramTitle(),
                             QString::fromUtf8("Το αρχείο «%1» υπάρχει ήδη.\nΝα αντικατασταθεί;")
                                 .arg(QFileInfo(chosen).fileName()),

@@ -10,13 +10,13 @@
 
 namespace chartis {
 
-bool ChooseAndExportDxf(Dialogs &dialogs, QWidget *over, const Session &session,
-                        const std::filesystem::path &database, const std::filesystem::path &mapFile,
-                        ScreenSize screen)
+bool ChooseAndExportDxf(Dialogs &dialogs, QWidget *over, const Session &session, const std::filesystem::path &database,
+                        const std::filesystem::path &mapFile, ScreenSize screen)
 {
     auto suggested = mapFile;
     suggested.replace_extension(".dxf");
-    QString chosen = dialogs.ChooseSaveFile(QStringLiteral("DXF|*.dxf"), QString::fromStdU16String(suggested.u16string()));
+    QString chosen =
+        dialogs.ChooseSaveFile(QStringLiteral("DXF|*.dxf"), QString::fromStdU16String(suggested.u16string()), over);
     if (chosen.isEmpty())
         return false;
     std::filesystem::path dxf(chosen.toStdU16String());

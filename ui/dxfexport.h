@@ -20,8 +20,7 @@ struct Session;
 // map file, laid out on `screen`; its failure is shown over `over`.
 // Nothing happens when the dialog is cancelled. Returns whether a file was
 // written.
-bool ChooseAndExportDxf(Dialogs &dialogs, QWidget *over, const Session &session,
-                        const std::filesystem::path &database, const std::filesystem::path &mapFile,
-                        ScreenSize screen);
+bool ChooseAndExportDxf(Dialogs &dialogs, QWidget *over, const Session &session, const std::filesystem::path &database,
+                        const std::filesystem::path &mapFile, ScreenSize screen);
 
 } // namespace chartis

@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QFont>
 #include <QGroupBox>
 #include <QKeySequence>
@@ -15,9 +16,11 @@
 
 #include <filesystem>
 
+#include "core/check.h"
 #include "core/databasebuild.h"
 #include "core/drawmap.h"
 #include "core/mapframe.h"
+#include "ui/checkwindow.h"
 #include "ui/dialogs.h"
 #include "ui/dxfexport.h"
 #include "ui/form2.h"
@@ -96,6 +99,7 @@ Form1::Form1(Dialogs &dialogs, QWidget *parent)
     ff1 = item(F1, "ff1", "Άνοιγμα \x61ρχείου συν/νων ASCII", &Form1::ff1Click);
     ff2 = item(F1, "ff2", "Άνοιγμα \x61ρχείου συν/νων δυαδικού", &Form1::ff2Click);
     ff3 = item(F1, "ff3", "Άνοιγμα \x61ρχείου χάρτη ASCII", &Form1::ff3Click);
+    Ck1 = item(F1, "Ck1", "Έλεγχος αρχείων…", &Form1::Ck1Click);
     ff4 = item(F1, "ff4", "Έξοδος", &Form1::ff4Click);
     Db = menu("Db", "Δημιουργία βάσης δεδομένων");
     Db1 = item(Db, "Db1", "Δημιούργησε Β. Δ.", &Form1::Db1Click);
@@ -178,6 +182,33 @@ void Form1::ff3Click()
                state_.MapFileChosen);
 }
 
+// Checks whichever files are chosen; writes nothing.
+void Form1::Ck1Click()
+{
+    CheckedFiles files;
+    QStringList checked;
+    auto take = [&checked](bool chosen, const QString &path, std::filesystem::path &into) {
+        if (chosen && !path.isEmpty()) {
+            into = ToPath(path);
+            checked << QFileInfo(path).fileName();
+        }
+    };
+    take(state_.CoordinatesChosen, state_.CoordinatesPath, files.CoordinateList);
+    take(state_.DatabaseChosen, state_.DatabasePath, files.Database);
+    take(state_.MapFileChosen, state_.MapFilePath, files.MapFile);
+    if (checked.isEmpty()) {
+        dialogs_.ShowMessage(QString::fromUtf8("Διάλεξε πρώτα από το μενού «Αρχείο» τα αρχεία που θέλεις να ελεγχθούν."),
+                             this);
+        return;
+    }
+    std::vector<Finding> findings;
+    if (!RunCommand(dialogs_, this, [&] { findings = CheckFiles(files); }))
+        return;
+    if (!checkWindow_)
+        checkWindow_ = std::make_unique<CheckWindow>(dialogs_);
+    checkWindow_->ShowFindings(std::move(findings), checked);
+}
+
 void Form1::ff4Click()
 {
     close();
@@ -186,6 +217,8 @@ void Form1::ff4Click()
 void Form1::closeEvent(QCloseEvent *event)
 {
     form2_->close();
+    if (checkWindow_)
+        checkWindow_->close();
     event->accept();
     QCoreApplication::quit();
 }
@@ -226,7 +259,15 @@ void Form1::Mp1Click()
         else
             study_->Draw(ToPath(state_.DatabasePath), ToPath(state_.MapFilePath), coordinates);
     };
-    if (!RunCommand(dialogs_, over, draw) && form2_->isVisible()) {
+    // The failure's box offers the file check, which explains it; its
+    // report then comes in front.
+    bool checking = false;
+    if (!RunCommand(dialogs_, over, draw, QString::fromUtf8("Έλεγχος…"),
+                    [this, &checking] {
+                        checking = true;
+                        Ck1Click();
+                    })
+        && form2_->isVisible() && !checking) {
         form2_->raise();
         form2_->activateWindow();
     }
@@ -279,17 +320,21 @@ SheetRequest SheetFiles(const ProgramState &state)
 
 void Form1::PrintClick()
 {
+    if (!(state_.DatabaseChosen && state_.MapFileChosen)) {
+        dialogs_.ShowMessage(GuardText(), form2_.get());
+        return;
+    }
     RunCommand(dialogs_, form2_.get(), [this] { PrintSheetCommand(form2_.get(), session_, SheetFiles(state_)); });
 }
 
 void Form1::ExportClick()
 {
-    RunCommand(dialogs_, form2_.get(), [this] {
-        ExportSheetCommand(form2_.get(), session_, SheetFiles(state_),
-                           [this](const QString &filter, const QString &offered, QString &chosenFilter) {
-                               return ChooseSheetFileWithDialog(form2_.get(), filter, offered, chosenFilter);
-                           });
-    });
+    if (!(state_.DatabaseChosen && state_.MapFileChosen)) {
+        dialogs_.ShowMessage(GuardText(), form2_.get());
+        return;
+    }
+    RunCommand(dialogs_, form2_.get(),
+               [this] { ExportSheetCommand(form2_.get(), session_, SheetFiles(state_), dialogs_); });
 }
 
 } // namespace chartis

@@ -22,6 +22,7 @@ class QPushButton;
 
 namespace chartis {
 
+class CheckWindow;
 class Dialogs;
 class Form2;
 class MapStudy;
@@ -53,6 +54,8 @@ public:
     QtWindowSystem &Windows() { return *windows_; }
     // The map window's instruction list, point numbers and redraw on save.
     MapStudy &Study() { return *study_; }
+    // The report of the last file check; null before the first.
+    CheckWindow *CheckReport() { return checkWindow_.get(); }
 
 protected:
     // Closing through the frame ends the program, as the exit item does.
@@ -62,6 +65,7 @@ private slots:
     void ff1Click();
     void ff2Click();
     void ff3Click();
+    void Ck1Click();
     void ff4Click();
     void Db1Click();
     void Mp1Click();
@@ -88,6 +92,7 @@ private:
     QAction *ff1 = nullptr;
     QAction *ff2 = nullptr;
     QAction *ff3 = nullptr;
+    QAction *Ck1 = nullptr;
     QAction *ff4 = nullptr;
     QMenu *Db = nullptr;
     QAction *Db1 = nullptr;
@@ -111,6 +116,7 @@ private:
     // After the map window: it refers to it and to Label7.
     std::unique_ptr<QtWindowSystem> windows_;
     std::unique_ptr<MapStudy> study_;
+    std::unique_ptr<CheckWindow> checkWindow_;
 };
 
 } // namespace chartis

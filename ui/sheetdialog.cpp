@@ -7,7 +7,6 @@
 #include <QDate>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -25,28 +24,23 @@
 #include <exception>
 
 #include "core/failure.h"
+#include "ui/dialogs.h"
 
 namespace chartis {
 
 namespace {
 
-constexpr int PreviewSide = 420; // pixels: the longer side of the paper
+constexpr int PreviewSide = 420;        // pixels: the longer side of the paper
 constexpr int PauseBeforePreview = 200; // ms after the last change
 
 QSettings Settings() { return QSettings(QStringLiteral("chartis"), QStringLiteral("chartis")); }
 
 QString Today() { return QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")); }
 
-const QString PdfFilter = QStringLiteral("PDF (*.pdf)");
-const QString SvgFilter = QStringLiteral("SVG (*.svg)");
-const QString PngFilter = QStringLiteral("PNG 300 dpi (*.png)");
-
 } // namespace
 
 SheetDialog::SheetDialog(const Session &session, const SheetRequest &files, QWidget *parent)
-    : QDialog(parent)
-    , session_(session)
-    , files_(files)
+    : QDialog(parent), session_(session), files_(files)
 {
     setObjectName(QStringLiteral("SheetDialog"));
     setWindowTitle(QString::fromUtf8("Φύλλο χάρτη"));
@@ -181,6 +175,16 @@ void SheetDialog::UpdatePreview()
     const SheetRequest request = Request();
     const SheetLayout layout = LayoutSheet(request.PaperSize, request.Landscape);
     const double dotsPerMm = PreviewSide / std::max(layout.PaperWidth, layout.PaperHeight);
+    // The first entry of the scales says which one it is for this paper.
+    SheetRequest fit = request;
+    fit.Scale = 0;
+    QString largest;
+    try {
+        largest = QStringLiteral(" (1:%1)").arg(PlanSheet(fit).Scale);
+    } catch (const std::exception &) {
+        // Nothing fits, or the database cannot be read: said below.
+    }
+    scale_->setItemText(0, QString::fromUtf8("Η μεγαλύτερη που χωρά") + largest);
     QString problem;
     QImage image(static_cast<int>(std::lround(layout.PaperWidth * dotsPerMm)),
                  static_cast<int>(std::lround(layout.PaperHeight * dotsPerMm)), QImage::Format_RGB32);
@@ -230,47 +234,31 @@ void SheetDialog::accept()
     QDialog::accept();
 }
 
-QString ChooseSheetFileWithDialog(QWidget *parent, const QString &filter, const QString &offered,
-                                  QString &chosenFilter)
-{
-    return QFileDialog::getSaveFileName(parent, QString::fromUtf8("Εξαγωγή φύλλου"), offered, filter,
-                                        &chosenFilter);
-}
-
-void ExportSheetCommand(QWidget *parent, const Session &session, const SheetRequest &files,
-                        const ChooseSheetFile &choose)
+void ExportSheetCommand(QWidget *parent, const Session &session, const SheetRequest &files, Dialogs &dialogs)
 {
     SheetDialog dialog(session, files, parent);
     if (dialog.exec() != QDialog::Accepted)
         return;
     const SheetRequest request = dialog.Request();
 
+    // Offered: the map file's name, in the folder and of the type of the
+    // last export.
     QSettings settings = Settings();
-    const QString mapFile = QString::fromStdU16String(files.MapFile.u16string());
-    const QString folder = settings.value(QStringLiteral("sheet/folder"), QFileInfo(mapFile).absolutePath()).toString();
-    QString chosenFilter = settings.value(QStringLiteral("sheet/filter"), PdfFilter).toString();
-    const QString ending = chosenFilter == SvgFilter ? QStringLiteral(".svg")
-                           : chosenFilter == PngFilter ? QStringLiteral(".png")
-                                                       : QStringLiteral(".pdf");
-    const QString offered = folder + QLatin1Char('/') + QFileInfo(mapFile).completeBaseName() + ending;
-    QString name = choose(PdfFilter + QStringLiteral(";;") + SvgFilter + QStringLiteral(";;") + PngFilter, offered,
-                          chosenFilter);
+    const QFileInfo mapFile(QString::fromStdU16String(files.MapFile.u16string()));
+    const QString folder = settings.value(QStringLiteral("sheet/folder"), mapFile.absolutePath()).toString();
+    QString ending = settings.value(QStringLiteral("sheet/type"), QStringLiteral("pdf")).toString();
+    if (!SheetFormatOf(QStringLiteral("x.") + ending))
+        ending = QStringLiteral("pdf");
+    const QString offered = folder + QLatin1Char('/') + mapFile.completeBaseName() + QLatin1Char('.') + ending;
+    QString name = dialogs.ChooseSaveFile(QStringLiteral("PDF|*.pdf|SVG|*.svg|PNG 300 dpi|*.png"), offered, parent);
     if (name.isEmpty())
         return;
-    auto format = SheetFormatOf(name);
-    if (!format) {
-        format = chosenFilter == SvgFilter ? SheetFormat::Svg
-                 : chosenFilter == PngFilter ? SheetFormat::Png
-                                             : SheetFormat::Pdf;
-        name += *format == SheetFormat::Svg ? QStringLiteral(".svg")
-                : *format == SheetFormat::Png ? QStringLiteral(".png")
-                                              : QStringLiteral(".pdf");
-    }
-    settings.setValue(QStringLiteral("sheet/folder"), QFileInfo(name).absolutePath());
-    settings.setValue(QStringLiteral("sheet/filter"), *format == SheetFormat::Svg   ? SvgFilter
-                                                      : *format == SheetFormat::Png ? PngFilter
-                                                                                    : PdfFilter);
-    ExportSheet(session, request, std::filesystem::path(name.toStdU16String()), *format);
+    if (!SheetFormatOf(name))
+        name += QLatin1Char('.') + ending;
+    const QFileInfo chosen(name);
+    settings.setValue(QStringLiteral("sheet/folder"), chosen.absolutePath());
+    settings.setValue(QStringLiteral("sheet/type"), chosen.suffix().toLower());
+    ExportSheet(session, request, std::filesystem::path(name.toStdU16String()), *SheetFormatOf(name));
 }
 
 void PrintSheetCommand(QWidget *parent, const Session &session, const SheetRequest &files)

@@ -11,8 +11,6 @@
 #include <QImage>
 #include <QString>
 
-#include <functional>
-
 #include "ui/sheetrender.h"
 
 class QCheckBox;
@@ -24,6 +22,8 @@ class QLineEdit;
 class QTimer;
 
 namespace chartis {
+
+class Dialogs;
 
 class SheetDialog : public QDialog
 {
@@ -69,19 +69,11 @@ private:
     QTimer *pause_ = nullptr;
 };
 
-// Where an exported sheet goes: the file dialog, or a test's double.
-// Gets the filter ("PDF (*.pdf);;SVG (*.svg);;PNG 300 dpi (*.png)") and the
-// name to offer; gives the chosen name and the chosen filter, empty when
-// cancelled.
-using ChooseSheetFile = std::function<QString(const QString &filter, const QString &offered, QString &chosenFilter)>;
-QString ChooseSheetFileWithDialog(QWidget *parent, const QString &filter, const QString &offered,
-                                  QString &chosenFilter);
-
-// «Εξαγωγή φύλλου…»: the sheet dialog, then the file. The format follows
-// the name's ending, or the chosen type where the name has none of the
-// three (its ending is then added). Throws Failure; nothing is written then.
-void ExportSheetCommand(QWidget *parent, const Session &session, const SheetRequest &files,
-                        const ChooseSheetFile &choose);
+// «Εξαγωγή φύλλου…»: the sheet dialog, then where to write it (the save
+// dialog of `dialogs`, PDF, SVG and PNG offered, the type of the last
+// export first). The format follows the name's ending; a name with none of
+// the three gets the offered one. Throws Failure; nothing is written then.
+void ExportSheetCommand(QWidget *parent, const Session &session, const SheetRequest &files, Dialogs &dialogs);
 // «Εκτύπωση…»: the sheet dialog, then the print dialog with its preview.
 // Throws Failure once the preview has closed.
 void PrintSheetCommand(QWidget *parent, const Session &session, const SheetRequest &files);

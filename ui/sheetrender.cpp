@@ -25,9 +25,9 @@
 
 #include "core/drawmap.h"
 #include "core/failure.h"
+#include "core/fileio.h"
 #include "core/pointdatabase.h"
 #include "core/session.h"
-#include "core/wholefile.h"
 #include "core/windowsystem.h"
 
 namespace chartis {
@@ -36,20 +36,19 @@ namespace {
 
 constexpr double MmPerInch = 25.4;
 constexpr double MmPerPoint = MmPerInch / 72;
-constexpr double FrameLine = 0.5;    // mm, the sheet's border
-constexpr double BoxLine = 0.25;     // mm, map area, boxes, ticks, scale bar
-constexpr double GridLine = 0.1;     // mm
-constexpr double TickLength = 2;     // mm
-constexpr double BoxPadding = 2;     // mm, between a box's edge and its text
+constexpr double FrameLine = 0.5;       // mm, the sheet's border
+constexpr double BoxLine = 0.25;        // mm, map area, boxes, ticks, scale bar
+constexpr double GridLine = 0.1;        // mm
+constexpr double TickLength = 2;        // mm
+constexpr double BoxPadding = 2;        // mm, between a box's edge and its text
 constexpr double PlainLineWidth = 0.18; // mm, a line at the plain pen (the run draws none)
 const QColor GridColour(150, 150, 150);
 
-// The resolutions of the vector formats: one device unit is 0.01 mm in an
-// SVG, whose numbers keep six digits; a micrometre, the sheet's canvas
-// unit, in a PDF, so that a point's place is written as a whole number.
+// The resolutions of the vector formats: one device unit is 0.01 mm, in
+// an SVG (whose numbers keep six digits) and in a PDF, where the map's
+// places are rounded to whole units, so that each is written in few digits.
 constexpr int SvgDotsPerInch = 2540;
-constexpr int PdfDotsPerInch = 25400;
-constexpr double PdfDotsPerMm = 1000;
+constexpr int PdfDotsPerInch = 2540;
 
 QString FromUtf8(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
@@ -89,17 +88,12 @@ QColor ToQColor(const std::optional<Colour> &colour)
 class SheetWindowSystem : public WindowSystem
 {
 public:
-    SheetWindowSystem(QPainter &painter, double dotsPerMm, const SheetLayout &layout)
-        : painter_(painter)
-        , dotsPerMm_(dotsPerMm)
-        , mapArea_(Rect(layout.MapArea))
-        , legend_(Rect(layout.Legend).adjusted(BoxPadding * dotsPerMm, BoxPadding * dotsPerMm, 0, 0))
-        , mapWidth_(layout.MapArea.Width * CanvasUnitsPerMm)
-        , mapHeight_(layout.MapArea.Height * CanvasUnitsPerMm)
-        , mapFont_(SheetFont(MapTextPoints, dotsPerMm))
-        , legendFont_(SheetFont(SheetTextPoints, dotsPerMm))
-        , mapMetrics_(mapFont_, painter.device())
-        , legendMetrics_(legendFont_, painter.device())
+    SheetWindowSystem(QPainter &painter, double dotsPerMm, const SheetLayout &layout, bool wholeUnits)
+        : painter_(painter), dotsPerMm_(dotsPerMm), wholeUnits_(wholeUnits), mapArea_(Rect(layout.MapArea)),
+          legend_(Rect(layout.Legend).adjusted(BoxPadding * dotsPerMm, BoxPadding * dotsPerMm, 0, 0)),
+          mapWidth_(layout.MapArea.Width * CanvasUnitsPerMm), mapHeight_(layout.MapArea.Height * CanvasUnitsPerMm),
+          mapFont_(SheetFont(MapTextPoints, dotsPerMm)), legendFont_(SheetFont(SheetTextPoints, dotsPerMm)),
+          mapMetrics_(mapFont_, painter.device()), legendMetrics_(legendFont_, painter.device())
     {
     }
     // What waits is drawn also when the run has failed: what was drawn stays.
@@ -161,8 +155,7 @@ public:
         Waited();
     }
 
-    void DrawLine(Target canvas, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
-                  std::optional<Colour> colour) override
+    void DrawLine(Target canvas, int32_t x1, int32_t y1, int32_t x2, int32_t y2, std::optional<Colour> colour) override
     {
         Line(canvas, x1, y1, x2, y2, colour);
         Position(canvas) = {double(x2), double(y2)};
@@ -221,12 +214,12 @@ private:
 
     QPointF &Position(Target canvas) { return canvas == Target::LegendCanvas ? legendPosition_ : mapPosition_; }
 
-    // Whole canvas units stay whole where a device unit is one of them (PDF).
     QPointF Device(Target canvas, double x, double y) const
     {
         const QRectF &origin = canvas == Target::LegendCanvas ? legend_ : mapArea_;
         const double perUnit = dotsPerMm_ / CanvasUnitsPerMm;
-        return {origin.left() + x * perUnit, origin.top() + y * perUnit};
+        QPointF at(origin.left() + x * perUnit, origin.top() + y * perUnit);
+        return wholeUnits_ ? QPointF(std::round(at.x()), std::round(at.y())) : at;
     }
 
     void Waited()
@@ -265,6 +258,7 @@ private:
 
     QPainter &painter_;
     double dotsPerMm_;
+    bool wholeUnits_;
     QRectF mapArea_; // device units
     QRectF legend_;
     double mapWidth_, mapHeight_; // canvas units
@@ -290,10 +284,7 @@ public:
     }
 
     QPointF At(double mmX, double mmY) const { return {mmX * dotsPerMm_, mmY * dotsPerMm_}; }
-    QRectF Rect(const SheetRect &rect) const
-    {
-        return {At(rect.Left, rect.Top), At(rect.Right(), rect.Bottom())};
-    }
+    QRectF Rect(const SheetRect &rect) const { return {At(rect.Left, rect.Top), At(rect.Right(), rect.Bottom())}; }
     void Pen(const QColor &colour, double mm)
     {
         painter_.setPen(QPen(colour, mm * dotsPerMm_, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
@@ -308,10 +299,7 @@ public:
         double shift = centred ? QFontMetricsF(font, painter_.device()).horizontalAdvance(text) / 2 : 0;
         painter_.drawText(At(mmX, mmY) - QPointF(shift, 0), text);
     }
-    double LineHeight(const QFont &font) const
-    {
-        return QFontMetricsF(font, painter_.device()).height() / dotsPerMm_;
-    }
+    double LineHeight(const QFont &font) const { return QFontMetricsF(font, painter_.device()).height() / dotsPerMm_; }
 
     void Grid(double interval)
     {
@@ -349,8 +337,8 @@ public:
         for (double x : lines.X)
             Text(ToPaper(layout_, placement_, {x, 0}).X + 0.6, area.Bottom() - 0.8, FromUtf8(MetresText(x)), font);
         for (double y : lines.Y)
-            Text(area.Left + TickLength + 0.6, ToPaper(layout_, placement_, {0, y}).Y - 0.6,
-                 FromUtf8(MetresText(y)), font);
+            Text(area.Left + TickLength + 0.6, ToPaper(layout_, placement_, {0, y}).Y - 0.6, FromUtf8(MetresText(y)),
+                 font);
         Pen(Qt::black, BoxLine);
     }
 
@@ -479,7 +467,7 @@ SheetPlacement PlanSheet(const SheetRequest &request)
 }
 
 void PaintSheet(QPainter &painter, double dotsPerMm, const Session &session, const SheetRequest &request,
-                const SheetPlacement &placement)
+                const SheetPlacement &placement, bool wholeUnits)
 {
     SheetLayout layout = LayoutSheet(request.PaperSize, request.Landscape);
     SheetFurniture furniture(painter, dotsPerMm, layout, placement);
@@ -493,7 +481,7 @@ void PaintSheet(QPainter &painter, double dotsPerMm, const Session &session, con
     }
 
     Session copy = session;
-    SheetWindowSystem windows(painter, dotsPerMm, layout);
+    SheetWindowSystem windows(painter, dotsPerMm, layout, wholeUnits);
     DrawOptions options;
     options.Layout = [&placement](Session &run, WindowSystem &) { SetSheetFrame(run.Frame, placement); };
     DrawMap(copy, windows, request.Database, request.MapFile, options);
@@ -513,8 +501,8 @@ SheetPlacement ExportSheet(const Session &session, const SheetRequest &request, 
     // Refused before any file is made.
     SheetPlacement placement = PlanSheet(request);
     SheetLayout layout = LayoutSheet(request.PaperSize, request.Landscape);
-    WholeFile file(output);
-    const QString work = QString::fromStdU16String(file.WorkPath().u16string());
+    FileReplacement file(output, FileRole::Sheet);
+    const QString work = QString::fromStdU16String(file.WorkFile().u16string());
     const QString title = request.Title.isEmpty() ? FileName(request.MapFile) : request.Title;
     switch (format) {
     case SheetFormat::Pdf: {
@@ -528,7 +516,7 @@ SheetPlacement ExportSheet(const Session &session, const SheetRequest &request, 
         QPainter painter;
         if (!painter.begin(&pdf))
             throw Failure::CannotWrite(output, "δεν ξεκινά η γραφή του PDF");
-        PaintSheet(painter, PdfDotsPerMm, session, request, placement);
+        PaintSheet(painter, PdfDotsPerInch / MmPerInch, session, request, placement, true);
         EndPainting(painter, output);
         break;
     }

@@ -51,11 +51,12 @@ inline constexpr int PngDotsPerInch = 300;
 SheetPlacement PlanSheet(const SheetRequest &request);
 
 // Paints the sheet with `painter`, whose device has the paper's top-left
-// corner at (0, 0) and `dotsPerMm` device units to the millimetre. Runs
+// corner at (0, 0) and `dotsPerMm` device units to the millimetre; with
+// `wholeUnits` the map's places are rounded to whole device units. Runs
 // the drawing run on a copy of `session`. Throws Failure as the run does;
 // what was painted stays.
 void PaintSheet(QPainter &painter, double dotsPerMm, const Session &session, const SheetRequest &request,
-                const SheetPlacement &placement);
+                const SheetPlacement &placement, bool wholeUnits = false);
 
 // Writes the sheet to `output` whole, or leaves it as it was. Throws Failure:
 // the refusal before anything is written, the run's, CannotWrite.

@@ -59,14 +59,9 @@ TEST(NearestIndexedColour, PicksTheNearestPaletteColourButNeverSeven)
         Colour Given;
         int32_t Index;
     };
-    for (auto [given, index] : {Case{{255, 0, 0}, 1},
-                                Case{{250, 0, 0}, 1},
-                                Case{{0, 0, 250}, 5},
-                                Case{{0, 255, 0}, 3},
+    for (auto [given, index] : {Case{{255, 0, 0}, 1}, Case{{250, 0, 0}, 1}, Case{{0, 0, 250}, 5}, Case{{0, 255, 0}, 3},
                                 Case{{255, 255, 255}, 255}, // 7 would turn black on a white background
-                                Case{{128, 128, 128}, 8},
-                                Case{{165, 82, 0}, 32},
-                                Case{{0, 165, 165}, 132}}) {
+                                Case{{128, 128, 128}, 8}, Case{{165, 82, 0}, 32}, Case{{0, 165, 165}, 132}}) {
         EXPECT_EQ(NearestIndexedColour(given), index)
             << int(given.Red) << "," << int(given.Green) << "," << int(given.Blue);
     }
@@ -136,12 +131,9 @@ class Export : public testing::Test
 protected:
     void SetUp() override
     {
-        test::WriteDatabase(folder / "db.raf", {{3, 0, 0, 0},
-                                                {3, 0, 100, 0},
-                                                {3, 100, 0, 0},
-                                                {1, 0, 100, 10},
-                                                {2, 100, 0, 20},
-                                                {3, 50, 50, 30}});
+        test::WriteDatabase(
+            folder / "db.raf",
+            {{3, 0, 0, 0}, {3, 0, 100, 0}, {3, 100, 0, 0}, {1, 0, 100, 10}, {2, 100, 0, 20}, {3, 50, 50, 30}});
     }
     TempFolder folder;
 };
@@ -182,6 +174,15 @@ TEST_F(Export, AnElevationThatIsNoNumberFailsAtItsInstruction)
     EXPECT_NE(failure.Text().find("εντολή 1"), std::string::npos) << failure.Text();
     EXPECT_NE(failure.Text().find("σημείο 2 (εγγραφή 5)"), std::string::npos) << failure.Text();
     EXPECT_FALSE(fs::exists(folder / "out.dxf"));
+}
+
+TEST_F(Export, AFolderThatIsNotThereFailsBeforeTheRun)
+{
+    // The map file is missing too: the run would fail on it.
+    auto failure = ExpectFailure(FailureKind::Open, [&] {
+        ExportDxf(Session{}, folder / "db.raf", folder / "none.img", folder / "none" / "out.dxf");
+    });
+    EXPECT_NE(failure.Text().find("αρχείο DXF"), std::string::npos) << failure.Text();
 }
 
 } // namespace

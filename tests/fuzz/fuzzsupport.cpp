@@ -10,6 +10,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "tests/support/tempfolder.h"
+
 namespace chartis::fuzz {
 
 uint8_t InputReader::Byte()
@@ -44,41 +46,17 @@ std::string_view InputReader::Take(size_t count)
     return taken;
 }
 
-namespace {
-
-struct Scratch
-{
-    Scratch()
-    {
-        // In memory where the system has a tmpfs for it, so that the files
-        // of an input cost no disk.
-        std::error_code error;
-        auto base = std::filesystem::is_directory("/dev/shm", error) && access("/dev/shm", W_OK) == 0
-                        ? std::filesystem::path("/dev/shm")
-                        : std::filesystem::temp_directory_path();
-        auto pattern = (base / "chartis-fuzz-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) {
-            std::perror("chartis fuzz: no scratch folder");
-            std::abort();
-        }
-        Path = pattern;
-    }
-    ~Scratch()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(Path, ignored);
-    }
-    Scratch(const Scratch &) = delete;
-    Scratch &operator=(const Scratch &) = delete;
-    std::filesystem::path Path;
-};
-
-} // namespace
-
 const std::filesystem::path &ScratchFolder()
 {
-    static Scratch scratch;
-    return scratch.Path;
+    // In memory where the system has a tmpfs for it, so that the files of
+    // an input cost no disk.
+    static const test::TempFolder scratch("chartis-fuzz", [] {
+        std::error_code error;
+        return std::filesystem::is_directory("/dev/shm", error) && access("/dev/shm", W_OK) == 0
+                   ? std::filesystem::path("/dev/shm")
+                   : std::filesystem::path();
+    }());
+    return scratch.Path();
 }
 
 void RemoveScratchFiles(std::initializer_list<const char *> names)

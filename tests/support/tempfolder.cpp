@@ -9,11 +9,11 @@
 
 namespace chartis::test {
 
-TempFolder::TempFolder(std::string_view prefix)
+TempFolder::TempFolder(std::string_view prefix, const std::filesystem::path &under)
 {
     static std::atomic<unsigned> counter{0};
     std::random_device random;
-    auto base = std::filesystem::temp_directory_path();
+    auto base = under.empty() ? std::filesystem::temp_directory_path() : under;
     for (;;) {
         path_ = base / (std::string(prefix) + "-" + std::to_string(random()) + "-" + std::to_string(counter++));
         if (std::filesystem::create_directory(path_))

@@ -11,12 +11,12 @@
 
 namespace chartis::test {
 
-// A fresh folder under the system's temporary folder, named from `prefix`,
-// removed with everything in it when the object goes.
+// A fresh folder in `under` (empty: the system's temporary folder), named
+// from `prefix`, removed with everything in it when the object goes.
 class TempFolder
 {
 public:
-    explicit TempFolder(std::string_view prefix = "chartis-test");
+    explicit TempFolder(std::string_view prefix = "chartis-test", const std::filesystem::path &under = {});
     ~TempFolder();
     TempFolder(const TempFolder &) = delete;
     TempFolder &operator=(const TempFolder &) = delete;

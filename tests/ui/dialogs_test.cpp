@@ -255,6 +255,64 @@ private slots:
         QVERIFY(seen);
     }
 
+    void saveDialogOffersTheSuggestionAndAddsItsSuffix()
+    {
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        QStringList offered;
+        WhenOpen<QFileDialog>([&](QFileDialog *dialog) {
+            offered = dialog->nameFilters();
+            QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptSave);
+            QCOMPARE(dialog->windowTitle(), QString::fromUtf8("Αποθήκευση"));
+            auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            auto *buttons = dialog->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
+            QVERIFY(name && buttons);
+            QCOMPARE(name->text(), QStringLiteral("lofos.dxf"));
+            QPushButton *save = buttons->button(QDialogButtonBox::Save);
+            QVERIFY(save);
+            QCOMPARE(save->text(), QString::fromUtf8("Αποθήκευση"));
+            name->setText(QString::fromUtf8("χάρτης"));
+            save->click();
+        });
+        const QString chosen = chartis::QtDialogs().ChooseSaveFile(QStringLiteral("DXF|*.dxf"),
+                                                                   folder.filePath(QStringLiteral("lofos.dxf")), nullptr);
+        QCOMPARE(chosen, folder.filePath(QString::fromUtf8("χάρτης.dxf")));
+        QCOMPARE(offered, QStringList{QStringLiteral("DXF (*.dxf)")});
+    }
+
+    void saveDialogAsksInGreekBeforeReplacing_data()
+    {
+        QTest::addColumn<bool>("replace");
+        QTest::newRow("yes") << true;
+        QTest::newRow("no, then cancel") << false;
+    }
+    void saveDialogAsksInGreekBeforeReplacing()
+    {
+        QFETCH(bool, replace);
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString old = folder.filePath(QStringLiteral("old.dxf"));
+        QFile file(old);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        QString asked;
+        WhenOpen<QFileDialog>([&](QFileDialog *dialog) {
+            WhenOpen<QMessageBox>([&](QMessageBox *box) {
+                asked = box->text();
+                QCOMPARE(box->button(QMessageBox::Yes)->text(), QString::fromUtf8("Ναι"));
+                QCOMPARE(box->button(QMessageBox::No)->text(), QString::fromUtf8("Όχι"));
+                if (!replace) // the dialog comes back; then cancelled
+                    WhenOpen<QFileDialog>([](QFileDialog *again) { again->reject(); });
+                box->button(replace ? QMessageBox::Yes : QMessageBox::No)->click();
+            });
+            dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(old);
+            dialog->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"))->button(QDialogButtonBox::Save)->click();
+        });
+        const QString chosen = chartis::QtDialogs().ChooseSaveFile(QStringLiteral("DXF|*.dxf"), old, nullptr);
+        QCOMPARE(asked, QString::fromUtf8("Το αρχείο «old.dxf» υπάρχει ήδη.\nΝα αντικατασταθεί;"));
+        QCOMPARE(chosen, replace ? old : QString());
+    }
+
 private:
     QTranslator qtTexts_;
 };

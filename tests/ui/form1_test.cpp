@@ -152,6 +152,7 @@ private slots:
         row("ff1", "Άνοιγμα aρχείου συν/νων ASCII");
         row("ff2", "Άνοιγμα aρχείου συν/νων δυαδικού");
         row("ff3", "Άνοιγμα aρχείου χάρτη ASCII");
+        row("Ck1", "Έλεγχος αρχείων…");
         row("ff4", "Έξοδος");
         row("Db", "Δημιουργία βάσης δεδομένων");
         row("Db1", "Δημιούργησε Β. Δ.");
@@ -205,7 +206,7 @@ private slots:
                 entry += QLatin1Char(' ') + item->objectName();
             menus << entry;
         }
-        QCOMPARE(menus, (QStringList{QStringLiteral("F1: ff1 ff2 ff3 ff4"), QStringLiteral("Db: Db1"),
+        QCOMPARE(menus, (QStringList{QStringLiteral("F1: ff1 ff2 ff3 Ck1 ff4"), QStringLiteral("Db: Db1"),
                                      QStringLiteral("Mp: Mp1"), QStringLiteral("Pl0: Pl11")}));
     }
 

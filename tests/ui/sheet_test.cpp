@@ -19,8 +19,9 @@
 #include <QLineEdit>
 #include <QLineF>
 #include <QMenu>
-#include <QPushButton>
+#include <QPrinter>
 #include <QProcess>
+#include <QPushButton>
 #include <QRectF>
 #include <QRegularExpression>
 #include <QSettings>
@@ -147,7 +148,8 @@ SvgSheet ReadSvg(const QString &path)
         const auto attributes = xml.attributes();
         const auto name = xml.name();
         if (name == QLatin1String("svg")) {
-            sheet.WidthMm = attributes.value(QStringLiteral("width")).toString().remove(QStringLiteral("mm")).toDouble();
+            sheet.WidthMm =
+                attributes.value(QStringLiteral("width")).toString().remove(QStringLiteral("mm")).toDouble();
             sheet.HeightMm =
                 attributes.value(QStringLiteral("height")).toString().remove(QStringLiteral("mm")).toDouble();
             const QStringList box = attributes.value(QStringLiteral("viewBox")).toString().split(QLatin1Char(' '));
@@ -171,13 +173,15 @@ SvgSheet ReadSvg(const QString &path)
             for (size_t k = 1; k < at.size(); ++k)
                 sheet.Lines.push_back({QLineF(at[k - 1], at[k]), groups.back().Stroke, groups.back().Width});
         } else if (name == QLatin1String("rect")) {
-            QRectF rect(attributes.value(QStringLiteral("x")).toDouble(), attributes.value(QStringLiteral("y")).toDouble(),
+            QRectF rect(attributes.value(QStringLiteral("x")).toDouble(),
+                        attributes.value(QStringLiteral("y")).toDouble(),
                         attributes.value(QStringLiteral("width")).toDouble(),
                         attributes.value(QStringLiteral("height")).toDouble());
             QRectF mapped = groups.back().Transform.mapRect(rect);
             sheet.Rects.push_back(QRectF(mapped.topLeft() * mmPerUnit, mapped.size() * mmPerUnit));
         } else if (name == QLatin1String("text")) {
-            QPointF at(attributes.value(QStringLiteral("x")).toDouble(), attributes.value(QStringLiteral("y")).toDouble());
+            QPointF at(attributes.value(QStringLiteral("x")).toDouble(),
+                       attributes.value(QStringLiteral("y")).toDouble());
             at = groups.back().Transform.map(at) * mmPerUnit;
             sheet.Texts.push_back({at, xml.readElementText()});
         }
@@ -225,6 +229,7 @@ class SheetTest : public QObject
 
 private:
     QTemporaryDir folder_;
+    QTemporaryDir settings_;
     QString database_, map_;
 
     SheetRequest Request(int32_t scale, bool landscape, Paper paper = Paper::A4)
@@ -244,8 +249,12 @@ private:
 private slots:
     void initTestCase()
     {
-        // The dialog's remembered choices go to a folder of tests.
+        // The dialog's remembered choices go to a folder of this run alone,
+        // so that neither a user's choices nor another run's reach it.
         QStandardPaths::setTestModeEnabled(true);
+        QVERIFY(settings_.isValid());
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings_.path());
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings_.path());
         QSettings(QStringLiteral("chartis"), QStringLiteral("chartis")).clear();
         QVERIFY(folder_.isValid());
         const QString list = Write(folder_, QStringLiteral("survey.txt"), List);
@@ -398,6 +407,30 @@ private slots:
         QVERIFY(info.contains(QString::fromUtf8("Title:           Άσκηση 3")));
     }
 
+    // The printer's path, printing to a PDF file: the whole page is the
+    // paper's, the map at the place the other formats give it.
+    void aPrinterGetsThePapersPage()
+    {
+        const QString pdfinfo = QStandardPaths::findExecutable(QStringLiteral("pdfinfo"));
+        QVERIFY2(!pdfinfo.isEmpty(), "pdfinfo (Debian package poppler-utils) is needed");
+        QTemporaryDir out;
+        const QString path = out.filePath(QStringLiteral("printed.pdf"));
+        auto request = Request(1000, true);
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(path);
+        PreparePrinter(printer, request);
+        Session session;
+        PrintSheet(printer, session, request);
+        QProcess process;
+        process.start(pdfinfo, {path});
+        QVERIFY(process.waitForFinished());
+        const QString info = QString::fromUtf8(process.readAllStandardOutput());
+        QVERIFY2(info.contains(QStringLiteral("Page size:       842 x 595 pts (A4)"))
+                     || info.contains(QStringLiteral("Page size:       841.89 x 595.276 pts (A4)")),
+                 qPrintable(info));
+    }
+
     void pngIs300DotsAnInch()
     {
         QTemporaryDir out;
@@ -487,8 +520,7 @@ private slots:
         const auto index = session.PointIndex;
 
         QTemporaryDir out;
-        ExportSheet(session, Request(500, true), ToPath(out.filePath(QStringLiteral("sheet.pdf"))),
-                    SheetFormat::Pdf);
+        ExportSheet(session, Request(500, true), ToPath(out.filePath(QStringLiteral("sheet.pdf"))), SheetFormat::Pdf);
 
         QCOMPARE(session.Frame.ScaleX, frame.ScaleX);
         QCOMPARE(session.Frame.ScaleY, frame.ScaleY);
@@ -525,7 +557,7 @@ private slots:
         {
             SheetDialog dialog(session, files);
             auto *scale = dialog.findChild<QComboBox *>(QStringLiteral("Scale"));
-            QCOMPARE(scale->itemText(0), QString::fromUtf8("Η μεγαλύτερη που χωρά"));
+            QCOMPARE(scale->itemText(0), QString::fromUtf8("Η μεγαλύτερη που χωρά (1:500)"));
             QCOMPARE(scale->count(), int(ListedScales.size()) + 1);
             scale->setCurrentIndex(0);
             dialog.UpdatePreview();
@@ -560,37 +592,30 @@ private slots:
         QCOMPARE(remembered.Database, files.Database);
     }
 
-    void exportTakesTheTypeFromTheNameOrTheChosenFilter()
+    void exportTakesTheTypeFromTheNameOrTheLastOne()
     {
         Session session;
         SheetRequest files;
         files.Database = ToPath(database_);
         files.MapFile = ToPath(map_);
         QTemporaryDir out;
-        struct Answer
-        {
-            QString name, filter, made;
-        };
-        const Answer answers[] = {
-            {out.filePath(QStringLiteral("a")), QStringLiteral("SVG (*.svg)"), out.filePath(QStringLiteral("a.svg"))},
-            {out.filePath(QStringLiteral("b.PNG")), QStringLiteral("PDF (*.pdf)"), out.filePath(QStringLiteral("b.PNG"))},
-        };
-        for (const auto &answer : answers) {
+        test::FakeDialogs dialogs;
+        // A name without one of the three endings gets that of the last export.
+        dialogs.Answers = {out.filePath(QStringLiteral("a.svg")), out.filePath(QStringLiteral("b")),
+                           out.filePath(QStringLiteral("c.PNG"))};
+        for (int k = 0; k < 3; ++k) {
             AcceptWhenOpen();
-            QString offered, filters;
-            ExportSheetCommand(nullptr, session, files,
-                               [&](const QString &filter, const QString &offer, QString &chosenFilter) {
-                                   filters = filter;
-                                   offered = offer;
-                                   chosenFilter = answer.filter;
-                                   return answer.name;
-                               });
-            QCOMPARE(filters, QStringLiteral("PDF (*.pdf);;SVG (*.svg);;PNG 300 dpi (*.png)"));
-            QVERIFY2(QFile::exists(answer.made), qPrintable(answer.made));
-            QVERIFY(offered.endsWith(QStringLiteral("survey.pdf")) || offered.endsWith(QStringLiteral("survey.svg")));
+            ExportSheetCommand(nullptr, session, files, dialogs);
         }
-        QCOMPARE(ReadAll(answers[0].made).left(5), QByteArray("<?xml"));
-        QCOMPARE(ReadAll(answers[1].made).mid(1, 3), QByteArray("PNG"));
+        QCOMPARE(dialogs.Filters, QStringList(3, QStringLiteral("PDF|*.pdf|SVG|*.svg|PNG 300 dpi|*.png")));
+        QCOMPARE(ReadAll(out.filePath(QStringLiteral("a.svg"))).left(5), QByteArray("<?xml"));
+        QCOMPARE(ReadAll(out.filePath(QStringLiteral("b.svg"))).left(5), QByteArray("<?xml"));
+        QCOMPARE(ReadAll(out.filePath(QStringLiteral("c.PNG"))).mid(1, 3), QByteArray("PNG"));
+        QCOMPARE(FilesIn(out).size(), 3);
+        // Cancelled: nothing.
+        AcceptWhenOpen();
+        ExportSheetCommand(nullptr, session, files, dialogs);
+        QCOMPARE(FilesIn(out).size(), 3);
     }
 
     void commandLine()
@@ -611,8 +636,8 @@ private slots:
         QCOMPARE(run({"sheet", db, map, "-o", pdf, "--paper", "a3", "--landscape", "--title", "T", "--grid", "20"},
                      said, errors),
                  ExitDone);
-        QCOMPARE(QString::fromStdString(said), QString::fromUtf8("%1: Κλίμακα 1:500, A3 οριζόντιο\n")
-                                                    .arg(QString::fromStdString(pdf)));
+        QCOMPARE(QString::fromStdString(said),
+                 QString::fromUtf8("%1: Κλίμακα 1:500, A3 οριζόντιο\n").arg(QString::fromStdString(pdf)));
         QVERIFY(QFile::exists(QString::fromStdString(pdf)));
 
         const std::string svg = out.filePath(QStringLiteral("b.svg")).toStdString();
@@ -656,9 +681,8 @@ private slots:
         environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
         environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
         process.setProcessEnvironment(environment);
-        process.start(QStringLiteral(CHARTIS_PROGRAM),
-                      {QStringLiteral("sheet"), database_, map_, QStringLiteral("-o"), png, QStringLiteral("--date"),
-                       QStringLiteral("1/2/2027")});
+        process.start(QStringLiteral(CHARTIS_PROGRAM), {QStringLiteral("sheet"), database_, map_, QStringLiteral("-o"),
+                                                        png, QStringLiteral("--date"), QStringLiteral("1/2/2027")});
         QVERIFY(process.waitForFinished(60000));
         QCOMPARE(process.exitStatus(), QProcess::NormalExit);
         QCOMPARE(process.exitCode(), 0);
