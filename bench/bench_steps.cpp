@@ -112,9 +112,14 @@ int main(int argc, char **argv)
         BuildDatabase(session, list, database);
     }
 
+    // "--instructions N": maps of N instructions instead, for a look at
+    // longer ones (the targets are for 10^5).
+    int64_t instructions = 100000;
+    if (argc == 3 && std::string(argv[1]) == "--instructions")
+        instructions = std::stoll(argv[2]);
+    const std::string size = instructions == 100000 ? "1e5" : std::to_string(instructions);
     for (auto kind : {bench::MapKind::Survey, bench::MapKind::WorstCase}) {
-        const int64_t instructions = 100000;
-        const std::string name = bench::MapKindName(kind) + "-1e5";
+        const std::string name = bench::MapKindName(kind) + "-" + size;
         const fs::path map = folder.Path() / (name + ".img");
         bench::WriteMapFile(map, instructions, kind);
 

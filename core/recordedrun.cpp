@@ -12,16 +12,11 @@ namespace chartis {
 
 using Kind = RecordedOperation::Kind;
 
-RecordedRun::RecordedRun(WindowSystem *forward, bool drawOnForward)
-    : forward_(forward)
-    , drawOnForward_(drawOnForward)
+RecordedRun::RecordedRun(WindowSystem *forward, bool drawOnForward) : forward_(forward), drawOnForward_(drawOnForward)
 {
 }
 
-ScreenSize RecordedRun::GetScreenSize()
-{
-    return forward_ ? forward_->GetScreenSize() : ScreenSize{};
-}
+ScreenSize RecordedRun::GetScreenSize() { return forward_ ? forward_->GetScreenSize() : ScreenSize{}; }
 
 void RecordedRun::SetWidth(Target target, int16_t twips)
 {
@@ -98,8 +93,7 @@ void RecordedRun::SetPoint(Target canvas, int32_t x, int32_t y, std::optional<Co
         forward_->SetPoint(canvas, x, y, colour);
 }
 
-void RecordedRun::DrawLine(Target canvas, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
-                           std::optional<Colour> colour)
+void RecordedRun::DrawLine(Target canvas, int32_t x1, int32_t y1, int32_t x2, int32_t y2, std::optional<Colour> colour)
 {
     RecordedOperation &operation = Add(Kind::Line, canvas, colour);
     operation.X1 = x1;
@@ -310,10 +304,7 @@ constexpr std::array<SymbolMeaning, 10> Meanings{{
 // So many point numbers of a chain are named, then "…".
 constexpr size_t NamedChainPoints = 8;
 
-std::string Number(int64_t value)
-{
-    return std::to_string(value);
-}
+std::string Number(int64_t value) { return std::to_string(value); }
 
 } // namespace
 

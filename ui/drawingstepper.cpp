@@ -17,11 +17,7 @@ constexpr size_t StepsPerLook = 64;
 
 } // namespace
 
-DrawingStepper::DrawingStepper(WindowSystem &windows, ImageCanvas &map)
-    : windows_(windows)
-    , map_(map)
-{
-}
+DrawingStepper::DrawingStepper(WindowSystem &windows, ImageCanvas &map) : windows_(windows), map_(map) {}
 
 void DrawingStepper::Reset(const RecordedRun *run)
 {

@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <limits>
 
 #include "core/recordedrun.h"
 
@@ -21,10 +22,7 @@ namespace chartis {
 
 namespace {
 
-QString FromUtf8(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
+QString FromUtf8(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 const QColor FailingColour(190, 0, 0);
 
@@ -32,10 +30,7 @@ const QColor FailingColour(190, 0, 0);
 
 // ------------------------------------------------------------------ model
 
-InstructionModel::InstructionModel(QObject *parent)
-    : QAbstractTableModel(parent)
-{
-}
+InstructionModel::InstructionModel(QObject *parent) : QAbstractTableModel(parent) {}
 
 void InstructionModel::SetRun(const RecordedRun *run)
 {
@@ -51,10 +46,7 @@ int InstructionModel::rowCount(const QModelIndex &parent) const
     return static_cast<int>(std::min<size_t>(run_->StepCount(), std::numeric_limits<int>::max()));
 }
 
-int InstructionModel::columnCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : Columns;
-}
+int InstructionModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : Columns; }
 
 QVariant InstructionModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
@@ -86,9 +78,8 @@ QVariant InstructionModel::data(const QModelIndex &index, int role) const
     if (role == Qt::ToolTipRole && index.column() == Description)
         return data(index, Qt::DisplayRole);
     if (role == Qt::TextAlignmentRole)
-        return index.column() == Description || index.column() == Code
-                   ? QVariant(Qt::AlignLeft | Qt::AlignVCenter)
-                   : QVariant(Qt::AlignRight | Qt::AlignVCenter);
+        return index.column() == Description || index.column() == Code ? QVariant(Qt::AlignLeft | Qt::AlignVCenter)
+                                                                       : QVariant(Qt::AlignRight | Qt::AlignVCenter);
     if (role != Qt::DisplayRole)
         return {};
     if (number > run_->InstructionCount()) {
@@ -115,8 +106,7 @@ QVariant InstructionModel::data(const QModelIndex &index, int role) const
 
 // ----------------------------------------------------------------- window
 
-InstructionWindow::InstructionWindow(QWidget *parent)
-    : QWidget(parent, Qt::Window)
+InstructionWindow::InstructionWindow(QWidget *parent) : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("InstructionWindow"));
     setWindowTitle(QString::fromUtf8("Εντολές χάρτη"));
@@ -192,10 +182,7 @@ InstructionWindow::InstructionWindow(QWidget *parent)
     SetRun(nullptr);
 }
 
-size_t InstructionWindow::Steps() const
-{
-    return run_ ? run_->StepCount() : 0;
-}
+size_t InstructionWindow::Steps() const { return run_ ? run_->StepCount() : 0; }
 
 void InstructionWindow::SetRun(const RecordedRun *run)
 {
@@ -221,9 +208,8 @@ void InstructionWindow::SetStep(size_t k)
 void InstructionWindow::ShowStepText()
 {
     const size_t steps = Steps();
-    stepLabel_->setText(run_ && run_->Started()
-                            ? QString::fromUtf8("Βήμα %1 από %2").arg(step_).arg(steps)
-                            : QString());
+    stepLabel_->setText(run_ && run_->Started() ? QString::fromUtf8("Βήμα %1 από %2").arg(step_).arg(steps)
+                                                : QString());
     const bool active = run_ && run_->Started();
     first_->setEnabled(active && step_ > 0);
     previous_->setEnabled(active && step_ > 0);
@@ -250,10 +236,7 @@ size_t InstructionWindow::Selected() const
     return current.isValid() ? static_cast<size_t>(current.row()) + 1 : 0;
 }
 
-void InstructionWindow::SetStatus(const QString &text)
-{
-    status_->setText(text);
-}
+void InstructionWindow::SetStatus(const QString &text) { status_->setText(text); }
 
 void InstructionWindow::closeEvent(QCloseEvent *event)
 {

@@ -23,16 +23,11 @@ const QColor NoteBackground(255, 250, 205, 235);
 constexpr int RingRadius = 5; // pixels
 constexpr int LabelGap = 3;   // pixels between a point and its number
 
-QPoint Pixels(int32_t x, int32_t y)
-{
-    return {TwipsToPixels(x), TwipsToPixels(y)};
-}
+QPoint Pixels(int32_t x, int32_t y) { return {TwipsToPixels(x), TwipsToPixels(y)}; }
 
 } // namespace
 
-MapOverlay::MapOverlay(ImageCanvas &canvas)
-    : QWidget(&canvas)
-    , canvas_(canvas)
+MapOverlay::MapOverlay(ImageCanvas &canvas) : QWidget(&canvas), canvas_(canvas)
 {
     setObjectName(QStringLiteral("MapOverlay"));
     setAttribute(Qt::WA_TransparentForMouseEvents);

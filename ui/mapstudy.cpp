@@ -30,15 +30,9 @@ namespace {
 // How near a press must be to a point, and hovering to a drawn element, in pixels.
 constexpr double NearPixels = 4;
 
-QString FromUtf8(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
+QString FromUtf8(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
-QPointF Pixels(int32_t x, int32_t y)
-{
-    return {double(TwipsToPixels(x)), double(TwipsToPixels(y))};
-}
+QPointF Pixels(int32_t x, int32_t y) { return {double(TwipsToPixels(x)), double(TwipsToPixels(y))}; }
 
 double DistanceToSegment(QPointF p, QPointF a, QPointF b)
 {
@@ -59,10 +53,7 @@ QString CoordinatesNote()
 } // namespace
 
 MapStudy::MapStudy(Form2 &form2, WindowSystem &windows, Session &session)
-    : form2_(form2)
-    , windows_(windows)
-    , session_(session)
-    , stepper_(windows, *form2.MapCanvas())
+    : form2_(form2), windows_(windows), session_(session), stepper_(windows, *form2.MapCanvas())
 {
     overlay_ = new MapOverlay(*form2.MapCanvas());
     window_ = std::make_unique<InstructionWindow>(&form2);
@@ -84,11 +75,10 @@ MapStudy::MapStudy(Form2 &form2, WindowSystem &windows, Session &session)
     });
     connect(window_.get(), &InstructionWindow::Closed, this, [this] { instructionsItem_->setChecked(false); });
     connect(window_.get(), &InstructionWindow::StepChosen, this, &MapStudy::ShowStep);
-    connect(window_.get(), &InstructionWindow::InstructionSelected, this,
-            [this](size_t number) {
-                if (instructionsItem_->isChecked())
-                    overlay_->SetHighlight(run_.get(), number);
-            });
+    connect(window_.get(), &InstructionWindow::InstructionSelected, this, [this](size_t number) {
+        if (instructionsItem_->isChecked())
+            overlay_->SetHighlight(run_.get(), number);
+    });
 
     // The stepping keys work over the map window too while the list is open.
     const std::pair<Qt::Key, int> keys[] = {{Qt::Key_Home, 0}, {Qt::Key_Left, 1}, {Qt::Key_Right, 2}, {Qt::Key_End, 3}};
@@ -123,19 +113,17 @@ MapStudy::~MapStudy() = default;
 
 // ------------------------------------------------------------ the drawing
 
-std::unique_ptr<RecordedRun> MapStudy::Record(bool &failed)
+std::unique_ptr<RecordedRun> MapStudy::Record()
 {
     // Only recorded: the canvases keep what they show until the run is
     // replayed onto them.
     auto run = std::make_unique<RecordedRun>(&windows_, false);
     DrawOptions options;
     options.Observer = run.get();
-    failed = false;
     try {
         DrawMap(session_, *run, database_, mapFile_, options);
     } catch (const Failure &failure) {
         run->Failed(failure);
-        failed = true;
     }
     return run;
 }
@@ -165,8 +153,7 @@ void MapStudy::Draw(const std::filesystem::path &database, const std::filesystem
                     const std::filesystem::path &coordinates)
 {
     Begin(database, mapFile, coordinates);
-    bool failed = false;
-    auto run = Record(failed);
+    auto run = Record();
     const std::optional<Failure> failure = run->RunFailure();
     Adopt(std::move(run));
     if (failure)
@@ -228,7 +215,8 @@ void MapStudy::ShowInstructions(bool shown)
         const QRect screen = form2_.screen() ? form2_.screen()->availableGeometry() : frame;
         const int width = std::min(900, screen.width());
         if (screen.bottom() - frame.bottom() >= 240)
-            window_->setGeometry(frame.left(), frame.bottom() + 1, width, std::min(400, screen.bottom() - frame.bottom()));
+            window_->setGeometry(frame.left(), frame.bottom() + 1, width,
+                                 std::min(400, screen.bottom() - frame.bottom()));
         else
             window_->setGeometry(screen.right() + 1 - width, screen.bottom() + 1 - 360, width, 360);
         placed_ = true;
@@ -287,7 +275,7 @@ QString MapStudy::InstructionAt(QPoint pixel) const
     if (!run_ || !stepper_.Shows())
         return {};
     const QPointF p = pixel;
-    const ImageCanvas &canvas = *form2_.MapCanvas();
+    ImageCanvas &canvas = *form2_.MapCanvas();
     const size_t last = std::min(stepper_.Step(), run_->InstructionCount());
     // The latest drawing lies on top.
     for (size_t number = last; number >= 1; --number) {
@@ -310,7 +298,7 @@ QString MapStudy::InstructionAt(QPoint pixel) const
                 break;
             case RecordedOperation::Kind::Text:
                 if (operation.FromKnown) {
-                    const QFontMetricsF metrics(canvas.TextFont());
+                    const QFontMetricsF metrics(canvas.TextFont(), &canvas.Image());
                     const QRectF box(Pixels(operation.X1, operation.Y1),
                                      QSizeF(metrics.horizontalAdvance(FromUtf8(run_->Text(operation))),
                                             metrics.height()));
@@ -413,9 +401,8 @@ void MapStudy::CheckFiles()
 
 void MapStudy::RedrawOnSave()
 {
-    bool failed = false;
-    auto run = Record(failed);
-    if (failed) {
+    auto run = Record();
+    if (run->HasFailed()) {
         // The last good drawing stays; the message comes once for this save.
         const QString text = FromUtf8(run->RunFailure()->Text());
         overlay_->SetNote(text);

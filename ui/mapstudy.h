@@ -94,7 +94,8 @@ private:
 
     void Begin(const std::filesystem::path &database, const std::filesystem::path &mapFile,
                const std::filesystem::path &coordinates);
-    std::unique_ptr<RecordedRun> Record(bool &failed);
+    // The drawing run of the chosen files, recorded; a failure is kept in it.
+    std::unique_ptr<RecordedRun> Record();
     void Adopt(std::unique_ptr<RecordedRun> run);
     void ShowOutcome();
     void LoadPoints();

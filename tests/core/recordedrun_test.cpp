@@ -181,12 +181,14 @@ struct FailingCase
 {
     const char *name;
     std::string map;
-    size_t recorded;  // instructions recorded
-    size_t failing;   // the failing instruction
+    size_t recorded;         // instructions recorded
+    size_t failing;          // the failing instruction
     std::string unread = {}; // its row, when it was not read whole
 };
 
-class FailingRun : public Recorded, public testing::WithParamInterface<FailingCase> {};
+class FailingRun : public Recorded, public testing::WithParamInterface<FailingCase>
+{
+};
 
 TEST_P(FailingRun, SelectsTheFailingInstructionAndDrawsNoLegendThere)
 {
@@ -213,7 +215,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(FailingCase{"PointWithoutRecord", MapOf(2, "L, 3, 10, 99\nL, 3, 10, 11\nL, 0, 0, 0\n"), 3, 3},
                     FailingCase{"ChainAfterItsStartDot", MapOf(3, "D, 3, 13, 10\nL, 0, 0, 0\n"), 4, 4},
                     FailingCase{"NoEndMarker", MapOf(3, ""), 3, 4, "το αρχείο τελειώνει χωρίς εντολή τέλους"},
-                    FailingCase{"ShortEndMarker", MapOf(3, "L, 0, 0\n"), 3, 4, "το αρχείο τελειώνει χωρίς εντολή τέλους"},
+                    FailingCase{"ShortEndMarker", MapOf(3, "L, 0, 0\n"), 3, 4,
+                                "το αρχείο τελειώνει χωρίς εντολή τέλους"},
                     FailingCase{"ValueNotANumber", MapOf(2, "L, x, 1, 2\n"), 2, 3, "η εντολή δεν διαβάζεται"}),
     [](const auto &row) { return std::string(row.param.name); });
 
@@ -241,7 +244,9 @@ struct DescriptionCase
     std::string description;
 };
 
-class Description : public Recorded, public testing::WithParamInterface<DescriptionCase> {};
+class Description : public Recorded, public testing::WithParamInterface<DescriptionCase>
+{
+};
 
 TEST_P(Description, SaysInGreekWhatTheInstructionIs)
 {
@@ -255,7 +260,8 @@ INSTANTIATE_TEST_SUITE_P(
     Instructions, Description,
     testing::Values(DescriptionCase{"Segment", "L, 3, 12, 13", "ευθεία, στυλ 3 (κόκκινο), από 12 σε 13"},
                     DescriptionCase{"SegmentNotDrawn", "Lx, 9, 12, 13", "ευθεία, στυλ 9: δεν σχεδιάζεται"},
-                    DescriptionCase{"Chain", "D, 2, 10, 13", "αλυσίδα στυλ 2 από το 10 ως το 13: σημεία 10, 11, 12, 13"},
+                    DescriptionCase{"Chain", "D, 2, 10, 13",
+                                    "αλυσίδα στυλ 2 από το 10 ως το 13: σημεία 10, 11, 12, 13"},
                     DescriptionCase{"ChainNotDrawn", "D, 0, 10, 13",
                                     "αλυσίδα στυλ 0 από το 10 ως το 13: δεν σχεδιάζεται, μόνο η κουκκίδα της αρχής"},
                     DescriptionCase{"House", "S, 4, 7, 0", "σύμβολο Σ (σπίτι) στο 7"},

@@ -46,7 +46,7 @@ const char *const ListText = "1,1000,2000,100\n2,1020,2050,110\n3,1040,2010,120\
                              "5,1080,2020,140\n6,1100,2060,150.5\n0,0,0,0\n";
 // A red segment, a blue chain through records 1 to 4, a house, an
 // elevation, a segment that draws nothing, a summit.
-const QStringList Instructions{QStringLiteral("L,3,1,3"), QStringLiteral("D,2,1,4"), QStringLiteral("S,4,5,0"),
+const QStringList Instructions{QStringLiteral("L,3,1,3"),  QStringLiteral("D,2,1,4"), QStringLiteral("S,4,5,0"),
                                QStringLiteral("X,25,6,0"), QStringLiteral("L,9,1,2"), QStringLiteral("S,1,2,0")};
 
 QString MapOf(qsizetype count, const QString &tail = QStringLiteral("L,0,0,0\n"))
@@ -64,10 +64,7 @@ void WriteFile(const QString &path, const QString &text)
     file.write(text.toUtf8());
 }
 
-std::filesystem::path PathOf(const QString &path)
-{
-    return std::filesystem::path(path.toStdU16String());
-}
+std::filesystem::path PathOf(const QString &path) { return std::filesystem::path(path.toStdU16String()); }
 
 // A map window with its window system, as the program makes it.
 struct MapWindow
@@ -379,6 +376,15 @@ private slots:
         QCOMPARE(window.Step(), steps);
         window.findChild<QPushButton *>(QStringLiteral("Previous"))->click();
         QCOMPARE(window.Step(), steps - 1);
+        // The keys work over the map window too while the list is open.
+        QTest::keyClick(&study.window.form, Qt::Key_Home);
+        QCOMPARE(window.Step(), size_t(0));
+        QTest::keyClick(&study.window.form, Qt::Key_Right);
+        QCOMPARE(window.Step(), size_t(1));
+        QTest::keyClick(&study.window.form, Qt::Key_End);
+        QCOMPARE(study.study.Stepper().Step(), steps);
+        QTest::keyClick(&study.window.form, Qt::Key_Left);
+        QCOMPARE(study.study.Stepper().Step(), steps - 1);
         // Closing the list shows the whole map again.
         window.close();
         QCOMPARE(study.study.Stepper().Step(), steps);
@@ -449,7 +455,9 @@ private slots:
         // A press near point 5 names it; the readout is as without labels
         // (the main window's handler makes it).
         QObject::connect(&study.window.form, &chartis::Form2::MapCanvasPressed, &study.window.form,
-                         [&](float x, float y) { chartis::PressMapCanvas(study.window.session, study.window.windows, x, y); });
+                         [&](float x, float y) {
+                             chartis::PressMapCanvas(study.window.session, study.window.windows, x, y);
+                         });
         const auto &five = points[4];
         QCOMPARE(five.Number, 5);
         const QPoint near(1 + chartis::TwipsToPixels(five.Position.X) + 2,
