@@ -2,13 +2,14 @@
 # make run    installs what is missing, builds and starts chartis
 # make check  installs what is missing, builds release and sanitizer builds, runs every test
 # make bench  runs the benchmarks;  make fuzz  runs each fuzz target (FUZZ_SECONDS each)
+# make format formats every C++ file;  make format-check  fails on one that is not formatted
 
 SHELL := /bin/bash
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 FUZZ_SECONDS ?= 60
 export CHARTIS_WERROR ?= $(if $(CI),ON,OFF)
 
-.PHONY: deps run build check check-release check-asan tidy bench fuzz screenshot clean
+.PHONY: deps run build check check-release check-asan tidy format format-check bench fuzz screenshot clean
 
 deps:
 	@bash tools/install-packages.sh packages.txt
@@ -34,6 +35,12 @@ tidy: check-release
 	bash tools/run-clang-tidy.sh build/release
 
 check: check-release check-asan tidy
+
+format: deps
+	bash tools/format.sh
+
+format-check: deps
+	bash tools/format.sh --check
 
 bench: build
 	bash bench/run.sh build/release

@@ -26,6 +26,7 @@
 #include "core/databasebuild.h"
 #include "core/pointdatabase.h"
 #include "core/session.h"
+#include "tests/support/tempfolder.h"
 
 namespace fs = std::filesystem;
 using namespace chartis;
@@ -57,7 +58,7 @@ int main(int argc, char **argv)
     if (benchmark::ReportUnrecognizedArguments(count, arguments.data()))
         return 1;
 
-    bench::ScratchFolder folder;
+    test::TempFolder folder("chartis-bench");
     bench::RatioReporter reporter;
     for (const auto &size : Sizes) {
         auto list = folder.Path() / (std::string("list-") + size.Name + ".txt");
@@ -66,8 +67,8 @@ int main(int argc, char **argv)
         bench::WriteCoordinateList(list, size.Points);
 
         // The floor must do the same work: the same bytes come out.
-        Session check;
-        BuildDatabase(check, list, database);
+        Session checked;
+        BuildDatabase(checked, list, database);
         bench::FloorBuild(list, floorDatabase);
         if (Bytes(database) != Bytes(floorDatabase)) {
             std::cerr << "the floor and BuildDatabase wrote different databases for " << size.Name << " points\n";

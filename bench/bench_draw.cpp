@@ -39,11 +39,13 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/benchdata.h"
+#include "bench/fixedscreen.h"
 #include "bench/ratioreporter.h"
 #include "core/databasebuild.h"
 #include "core/drawmap.h"
 #include "core/session.h"
 #include "core/windowsystem.h"
+#include "tests/support/tempfolder.h"
 #include "ui/form2.h"
 #include "ui/imagecanvas.h"
 #include "ui/qtwindowsystem.h"
@@ -51,46 +53,10 @@
 
 namespace fs = std::filesystem;
 using namespace chartis;
+using chartis::bench::FixedScreen;
+using chartis::bench::FullHd;
 
 namespace {
-
-constexpr ScreenSize FullHd{28800, 16200};
-
-// Passes every operation on, and answers the screen size itself, so that
-// the map canvas has the same size whatever the platform's screen.
-class FixedScreen : public WindowSystem
-{
-public:
-    FixedScreen(WindowSystem &windows, ScreenSize screen) : windows_(windows), screen_(screen) {}
-
-    ScreenSize GetScreenSize() override { return screen_; }
-    void SetWidth(Target target, int16_t twips) override { windows_.SetWidth(target, twips); }
-    void SetHeight(Target target, int16_t twips) override { windows_.SetHeight(target, twips); }
-    void SetTop(Target target, int16_t twips) override { windows_.SetTop(target, twips); }
-    void SetLeft(Target target, int16_t twips) override { windows_.SetLeft(target, twips); }
-    void ClearCanvas(Target canvas) override { windows_.ClearCanvas(canvas); }
-    void SetPoint(Target canvas, int32_t x, int32_t y, std::optional<Colour> colour) override
-    {
-        windows_.SetPoint(canvas, x, y, colour);
-    }
-    void DrawLine(Target canvas, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
-                  std::optional<Colour> colour) override
-    {
-        windows_.DrawLine(canvas, x1, y1, x2, y2, colour);
-    }
-    void DrawLineTo(Target canvas, int32_t x, int32_t y, std::optional<Colour> colour) override
-    {
-        windows_.DrawLineTo(canvas, x, y, colour);
-    }
-    void PrintLine(Target canvas, std::string_view text) override { windows_.PrintLine(canvas, text); }
-    void SetPenWidth(Target canvas, int32_t pixels) override { windows_.SetPenWidth(canvas, pixels); }
-    void SetMousePointer(Pointer pointer) override { windows_.SetMousePointer(pointer); }
-    void SetLabelText(Label label, std::string_view text) override { windows_.SetLabelText(label, text); }
-
-private:
-    WindowSystem &windows_;
-    ScreenSize screen_;
-};
 
 // --------------------------------------------------------------- the floor
 
@@ -312,7 +278,7 @@ int main(int argc, char **argv)
         return 1;
     QApplication application(count, arguments.data());
 
-    bench::ScratchFolder folder;
+    test::TempFolder folder("chartis-bench");
     Bench b;
     auto list = folder.Path() / "survey.txt";
     b.database = folder.Path() / "survey.raf";

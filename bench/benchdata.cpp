@@ -8,7 +8,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <stdexcept>
 #include <string_view>
 #include <system_error>
@@ -281,22 +280,6 @@ void WriteMapFile(const std::filesystem::path &path, int64_t instructions, MapKi
     }
     Instruction(out, "L", 0, 0, 0);
     out.Close();
-}
-
-ScratchFolder::ScratchFolder()
-{
-    auto pattern = (std::filesystem::temp_directory_path() / "chartis-bench-XXXXXX").string();
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    if (!::mkdtemp(name.data()))
-        throw std::system_error(errno, std::generic_category(), "cannot make a scratch folder");
-    path_ = name.data();
-}
-
-ScratchFolder::~ScratchFolder()
-{
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
 }
 
 } // namespace chartis::bench

@@ -49,19 +49,4 @@ std::string MapKindName(MapKind kind); // "survey", "worst", "segments"
 // marker "L, 0, 0, 0".
 void WriteMapFile(const std::filesystem::path &path, int64_t instructions, MapKind kind);
 
-// A fresh folder under the system's temporary folder, removed with its
-// files when the object goes.
-class ScratchFolder
-{
-public:
-    ScratchFolder();
-    ~ScratchFolder();
-    ScratchFolder(const ScratchFolder &) = delete;
-    ScratchFolder &operator=(const ScratchFolder &) = delete;
-    const std::filesystem::path &Path() const noexcept { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
-
 } // namespace chartis::bench

@@ -14,7 +14,15 @@
 #   - the decimal fast path the same as from_chars on 2 * 10^7 decimals;
 #   - peak RSS of a build of 10^7 points within 2 MiB of one of 10^3;
 #   - peak RSS of a draw of 10^7 instructions within 2 MiB of one of 10^4
-#     (the canvases are the same size in both).
+#     (the canvases are the same size in both);
+#   - a sheet of 10^5 survey-like instructions to PDF within 3x of the
+#     screen's drawing run of the same map (PNG shown beside it);
+#   - the file check of a 10^6-point list with a 10^6-instruction map
+#     within 4x of the build of the same list.
+# and, for information, the DXF export of 10^5 instructions against the
+# screen's drawing run of the same map, and the DXF's bytes an instruction.
+#   - one step through a recorded run of 10^5 instructions, or a change of
+#     the selected instruction, within 50 ms.
 # Usage: bash bench/run.sh [BUILD_DIR]   (default build/release)
 # Extra arguments after BUILD_DIR go to the benchmark programs, for example
 # --benchmark_filter=1e6.
@@ -65,6 +73,34 @@ run_benchmark() { # NAME PROGRAM
 
 run_benchmark build "$bench/chartis_bench_build" "$@"
 run_benchmark draw "$bench/chartis_bench_draw" "$@"
+run_benchmark check "$bench/chartis_bench_check" "$@"
+run_benchmark dxf "$bench/chartis_bench_dxf" "$@"
+while read -r _ label bytes instructions; do
+  row "$label-size" "$(awk -v b="$bytes" 'BEGIN { printf "%.1f MiB", b / 1048576 }')" - - - - \
+    "$(awk -v b="$bytes" -v n="$instructions" 'BEGIN { printf "%.0f bytes an instruction", b / n }')"
+done < <(grep -h '^DXFSIZE ' "$work/dxf.out" 2>/dev/null || true)
+run_benchmark sheet "$bench/chartis_bench_sheet" "$@"
+
+# ---------------------------------------------------------------- stepping
+
+# Stepping through a recorded run of 10^5 instructions: a step or a change
+# of selection within 50 ms; its own lines "STEP label value unit target
+# result", the slowest steps and the memory of the recording in the summary.
+steps=$bench/chartis_bench_steps
+if [[ -x $steps ]]; then
+  echo "== steps"
+  if ! "$steps" 2>/dev/null | tee "$work/steps.out"; then
+    echo "== steps: a target was missed or the benchmark failed" >&2
+    problems=1
+  fi
+  while read -r _ line; do
+    summary+=("$line")
+  done < <(grep -E '^STEP .*(slowest|per instruction|memory)' "$work/steps.out" || true)
+else
+  echo "== steps: $steps is not built" >&2
+  row "steps" - - - - "not built"
+  problems=1
+fi
 
 # ---------------------------------------------------------------- whole processes
 

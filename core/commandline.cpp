@@ -3,10 +3,13 @@
 #include "core/commandline.h"
 
 #include <algorithm>
+#include <array>
 #include <exception>
 #include <optional>
 
+#include "core/check.h"
 #include "core/databasebuild.h"
+#include "core/dxf.h"
 #include "core/failure.h"
 #include "core/session.h"
 
@@ -39,6 +42,35 @@ int BuildCommand(std::span<const std::string> arguments, std::ostream &, std::os
     auto parsed = ParseArguments(arguments, {}, {}, 2, 2);
     Session session;
     BuildDatabase(session, parsed.Positional[0], parsed.Positional[1]);
+    return ExitDone;
+}
+
+// The report on standard output; errors fail it, warnings do not.
+int CheckCommand(std::span<const std::string> arguments, std::ostream &out, std::ostream &)
+{
+    constexpr std::string_view valueOptions[] = {"--format"};
+    auto parsed = ParseArguments(arguments, valueOptions, {}, 1, 2);
+    std::string format = parsed.Value("--format", "text");
+    if (format != "text" && format != "json")
+        throw UsageError("η μορφή «" + format + "» δεν υπάρχει· --format text ή --format json");
+    CheckedFiles files;
+    files.CoordinateList = parsed.Positional[0];
+    if (parsed.Positional.size() > 1)
+        files.MapFile = parsed.Positional[1];
+    auto findings = CheckFiles(files);
+    out << (format == "json" ? FindingsJson(findings) : FindingsText(findings));
+    return HasErrors(findings) ? ExitFailed : ExitDone;
+}
+
+int DxfCommand(std::span<const std::string> arguments, std::ostream &, std::ostream &)
+{
+    static constexpr std::array<std::string_view, 2> Output{"-o", "--output"};
+    auto parsed = ParseArguments(arguments, Output, {}, 2, 2);
+    if (!parsed.Has("-o") && !parsed.Has("--output"))
+        throw UsageError("λείπει το αρχείο DXF που θα γραφτεί (-o OUT.dxf)");
+    Session session;
+    ExportDxf(session, parsed.Positional[0], parsed.Positional[1],
+              parsed.Value("-o", parsed.Value("--output")));
     return ExitDone;
 }
 
@@ -97,6 +129,15 @@ std::vector<CommandLineCommand> CoreCommands()
     return {
         {"build", "build LIST DATABASE", "φτιάχνει τη βάση δεδομένων DATABASE από τον κατάλογο συντεταγμένων LIST",
          "builds the point database DATABASE from the coordinate list LIST", BuildCommand},
+        {"check", "check LIST [MAPFILE] [--format text|json]",
+         "ελέγχει τον κατάλογο συντεταγμένων LIST και το αρχείο χάρτη MAPFILE χωρίς να γράψει τίποτα και εξηγεί τι "
+         "θα κάνουν η δημιουργία της βάσης και η σχεδίαση (1 όταν βρεθεί σφάλμα)",
+         "checks the coordinate list LIST and the map file MAPFILE without writing anything and explains what the "
+         "build and the drawing run will do with them (status 1 when there is an error)",
+         CheckCommand},
+        {"dxf", "dxf DATABASE MAPFILE -o OUT.dxf",
+         "γράφει τον χάρτη του MAPFILE σε αρχείο DXF για CAD, σε συντεταγμένες του χάρτη",
+         "writes the map of MAPFILE as a DXF file for CAD, in map coordinates", DxfCommand},
     };
 }
 

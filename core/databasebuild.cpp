@@ -11,14 +11,6 @@ namespace chartis {
 
 namespace {
 
-void ReadEntry(ValueReader &list, PointRecord &into)
-{
-    into.Number = list.ReadWholeNumber();
-    into.X = list.ReadNumber();
-    into.Y = list.ReadNumber();
-    into.Elevation = list.ReadNumber();
-}
-
 bool SameFile(const std::filesystem::path &a, const std::filesystem::path &b)
 {
     std::error_code error;
@@ -34,7 +26,7 @@ void Build(Session &session, const std::filesystem::path &listPath, const std::f
     DatabaseWriter database(databasePath);
 
     auto &buffer = session.RecordBuffer;
-    ReadEntry(list, buffer);
+    ReadListEntry(list, buffer);
     // The first entry is a point whatever its number.
     WritePointRecord(session, database, FirstPointRecord);
     // The header's extents are the build's own: the shared ones belong to
@@ -42,7 +34,7 @@ void Build(Session &session, const std::filesystem::path &listPath, const std::f
     Extents extents{buffer.X, buffer.X, buffer.Y, buffer.Y};
     int32_t e = 2;
     for (;;) {
-        ReadEntry(list, buffer);
+        ReadListEntry(list, buffer);
         if (buffer.Number == 0)
             break;
         if (buffer.X > extents.MaxX)

@@ -78,15 +78,20 @@ struct Run
 
 } // namespace
 
+void ReadMapInstruction(ValueReader &reader, MapInstruction &into, TextPlace *codePlace)
+{
+    into.Code = reader.ReadText();
+    if (codePlace)
+        *codePlace = reader.Place();
+    into.Mode = reader.ReadWholeNumber();
+    into.FirstPoint = reader.ReadWholeNumber();
+    into.SecondPoint = reader.ReadWholeNumber();
+}
+
 MapInstruction ReadMapInstruction(ValueReader &reader, TextPlace *codePlace)
 {
     MapInstruction instruction;
-    instruction.Code = reader.ReadText();
-    if (codePlace)
-        *codePlace = reader.Place();
-    instruction.Mode = reader.ReadWholeNumber();
-    instruction.FirstPoint = reader.ReadWholeNumber();
-    instruction.SecondPoint = reader.ReadWholeNumber();
+    ReadMapInstruction(reader, instruction, codePlace);
     return instruction;
 }
 

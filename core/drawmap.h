@@ -29,6 +29,9 @@ struct MapInstruction
 // Reads the four values; `codePlace`, when given, gets where the code stood
 // (also when a later value fails).
 MapInstruction ReadMapInstruction(ValueReader &reader, TextPlace *codePlace = nullptr);
+// The same into `into`, value by value: a failed read leaves the values
+// read before it.
+void ReadMapInstruction(ValueReader &reader, MapInstruction &into, TextPlace *codePlace = nullptr);
 // The first character of the code (UTF-8), a blank when it is empty.
 std::string_view CodeCharacter(const MapInstruction &instruction);
 

@@ -19,6 +19,9 @@ std::string Named(FileRole role, const std::filesystem::path &path)
     case FileRole::CoordinateList: what = "το αρχείο συντεταγμένων"; break;
     case FileRole::Database: what = "η βάση δεδομένων"; break;
     case FileRole::MapFile: what = "το αρχείο χάρτη"; break;
+    case FileRole::Report: what = "η αναφορά του ελέγχου"; break;
+    case FileRole::DxfFile: what = "το αρχείο DXF"; break;
+    case FileRole::Sheet: what = "το αρχείο του φύλλου"; break;
     }
     return what + " «" + PathText(path) + "»";
 }
@@ -28,6 +31,8 @@ std::string InNamed(FileRole role, const std::filesystem::path &path)
 {
     if (role == FileRole::Database)
         return "στη βάση δεδομένων «" + PathText(path) + "»";
+    if (role == FileRole::Report)
+        return "στην αναφορά του ελέγχου «" + PathText(path) + "»";
     // "το ..." becomes "στο ...": the τ is two bytes of UTF-8.
     return "στ" + Named(role, path).substr(std::string_view("τ").size());
 }
@@ -36,7 +41,7 @@ std::string InNamed(FileRole role, const std::filesystem::path &path)
 // none (overlong forms and surrogates included).
 size_t Utf8Length(std::string_view text, size_t at)
 {
-    auto byte = [&](size_t k) { return at + k < text.size() ? static_cast<unsigned char>(text[at + k]) : 0; };
+    auto byte = [&](size_t k) { return static_cast<unsigned char>(at + k < text.size() ? text[at + k] : '\0'); };
     unsigned char lead = byte(0);
     if (lead < 0x80)
         return 1;
@@ -117,6 +122,8 @@ std::string PathText(const std::filesystem::path &path)
     return ShownValue({reinterpret_cast<const char *>(text.data()), text.size()});
 }
 
+std::string ShownText(std::string_view value) { return ShownValue(value); }
+
 std::string InternalErrorText(std::string_view detail)
 {
     std::string text = "Εσωτερικό σφάλμα του προγράμματος· η εντολή δεν ολοκληρώθηκε";
@@ -178,6 +185,9 @@ Failure Failure::CannotOpen(FileRole role, const std::filesystem::path &path, st
         case FileRole::CoordinateList: return {FailureKind::Open, "δεν έχει επιλεγεί αρχείο συντεταγμένων"};
         case FileRole::Database: return {FailureKind::Open, "δεν έχει επιλεγεί αρχείο βάσης δεδομένων"};
         case FileRole::MapFile: return {FailureKind::Open, "δεν έχει επιλεγεί αρχείο χάρτη"};
+        case FileRole::Report: return {FailureKind::Open, "δεν έχει επιλεγεί αρχείο για την αναφορά"};
+        case FileRole::DxfFile: return {FailureKind::Open, "δεν έχει επιλεγεί αρχείο DXF"};
+        case FileRole::Sheet: return {FailureKind::Open, "δεν έχει επιλεγεί αρχείο για το φύλλο"};
         }
     }
     return {FailureKind::Open, "δεν ανοίγει " + Named(role, path) + ": " + std::string(why)};
@@ -226,21 +236,22 @@ Failure Failure::NoFolder(FileRole role, const std::filesystem::path &path, cons
     return CannotOpen(role, path, "το «" + PathText(folder) + "» δεν είναι φάκελος");
 }
 
-Failure Failure::NoWorkFile(const std::filesystem::path &database, const std::filesystem::path &folder,
+Failure Failure::NoWorkFile(FileRole role, const std::filesystem::path &path, const std::filesystem::path &folder,
                             const std::error_code &error)
 {
-    // The new database is written beside the old one first, then takes its
+    // The new file is written beside the old one first, then takes its
     // place: the folder must take a new file.
     std::string where = "«" + PathText(folder) + "»";
     if (error == std::errc::read_only_file_system)
-        return CannotOpen(FileRole::Database, database,
+        return CannotOpen(role, path,
                           "ο δίσκος του φακέλου " + where + " δέχεται μόνο ανάγνωση· δεν επιτρέπεται νέο αρχείο εκεί");
     if (error == std::errc::permission_denied || error == std::errc::operation_not_permitted)
-        return CannotOpen(FileRole::Database, database,
+        return CannotOpen(role, path,
                           "δεν επιτρέπεται η εγγραφή στον φάκελο " + where
-                              + ", όπου γράφεται πρώτα η νέα βάση για να πάρει μετά τη θέση της παλιάς");
-    return CannotOpen(FileRole::Database, database,
-                      "δεν γίνεται νέο αρχείο στον φάκελο " + where + ": " + SystemReason(error));
+                              + (role == FileRole::Database
+                                     ? ", όπου γράφεται πρώτα η νέα βάση για να πάρει μετά τη θέση της παλιάς"
+                                     : ", όπου γράφεται πρώτα το νέο αρχείο για να πάρει μετά τη θέση του παλιού"));
+    return CannotOpen(role, path, "δεν γίνεται νέο αρχείο στον φάκελο " + where + ": " + SystemReason(error));
 }
 
 Failure Failure::SameFile(const std::filesystem::path &list, const std::filesystem::path &database)
@@ -345,6 +356,15 @@ Failure Failure::RecordNumberOverflow()
     return {FailureKind::Overflow, "υπερχείλιση: ο αριθμός εγγραφής ξεπερνά το όριο ακεραίου 32 bit"};
 }
 
+Failure Failure::NoDxfNumber(int32_t point, int64_t record)
+{
+    Failure failure{FailureKind::BadValue, "το σημείο " + std::to_string(point) + " (εγγραφή " + std::to_string(record)
+                                               + ") έχει υψόμετρο που δεν είναι πεπερασμένος αριθμός και δεν γράφεται "
+                                                 "σε DXF (έλεγξε τη βάση)"};
+    failure.AtRecord(record);
+    return failure;
+}
+
 Failure Failure::CanvasOverflow(int32_t point, int64_t record)
 {
     Failure failure{FailureKind::Overflow, "υπερχείλιση: η θέση του σημείου " + std::to_string(point) + " (εγγραφή "
@@ -379,6 +399,26 @@ Failure Failure::ZeroScale()
 Failure Failure::FileAccess(FileRole role, const std::filesystem::path &path, const std::error_code &error)
 {
     return {FailureKind::Io, "σφάλμα στην πρόσβαση " + InNamed(role, path) + ": " + SystemReason(error)};
+}
+
+Failure Failure::ScaleDoesNotFit(const std::string &paper, bool landscape, int32_t scale,
+                                 std::optional<int32_t> largest)
+{
+    std::string sheet = "ο χάρτης δεν χωρά σε φύλλο " + paper + (landscape ? " οριζόντιο" : " κατακόρυφο");
+    if (largest)
+        return {FailureKind::Overflow, sheet + " σε κλίμακα 1:" + std::to_string(scale)
+                                           + "· η μεγαλύτερη κλίμακα του καταλόγου στην οποία χωρά είναι 1:"
+                                           + std::to_string(*largest)};
+    std::string text = sheet;
+    if (scale > 0)
+        text += " σε κλίμακα 1:" + std::to_string(scale) + ", ούτε";
+    text += " σε καμία κλίμακα του καταλόγου ως το 1:10000· διάλεξε μεγαλύτερο χαρτί";
+    return {FailureKind::Overflow, std::move(text)};
+}
+
+Failure Failure::CannotWrite(const std::filesystem::path &path, std::string_view why)
+{
+    return {FailureKind::Io, "δεν γράφεται το αρχείο «" + PathText(path) + "»: " + std::string(why)};
 }
 
 } // namespace chartis

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <exception>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -25,7 +26,9 @@ enum class FailureKind { Open, SameFile, EndOfFile, BadValue, NoRecord, PointRan
 std::string_view FailureKindName(FailureKind kind);
 
 // Which of the program's files a failure is about.
-enum class FileRole { CoordinateList, Database, MapFile };
+// Report: the file check's report, saved as text; Sheet: a printed sheet
+// exported as PDF, SVG or PNG.
+enum class FileRole { CoordinateList, Database, MapFile, Report, DxfFile, Sheet };
 
 // What a path names, for the messages of the files that are no regular file.
 enum class FileType { Regular, Missing, Folder, Fifo, Device, Socket, Other };
@@ -83,7 +86,7 @@ public:
     static Failure NoFolder(FileRole role, const std::filesystem::path &path, const std::filesystem::path &folder,
                             FileType type);
     // The new database cannot be made in its folder.
-    static Failure NoWorkFile(const std::filesystem::path &database, const std::filesystem::path &folder,
+    static Failure NoWorkFile(FileRole role, const std::filesystem::path &path, const std::filesystem::path &folder,
                               const std::error_code &error);
     static Failure SameFile(const std::filesystem::path &list, const std::filesystem::path &database);
     static Failure TextEnded(FileRole role, const std::filesystem::path &path, TextPlace place);
@@ -97,10 +100,18 @@ public:
     static Failure PointOutOfRangeInDatabase(const std::filesystem::path &path, int64_t point, int64_t record);
     static Failure RecordNumberOverflow();
     static Failure CanvasOverflow(int32_t point, int64_t record);
+    // A value that a DXF file cannot hold: not a number, or infinite.
+    static Failure NoDxfNumber(int32_t point, int64_t record);
     // Both corners of the header have `value` as their X or Y.
     static Failure ZeroExtent(char axis, double value);
     static Failure ZeroScale();
     static Failure FileAccess(FileRole role, const std::filesystem::path &path, const std::error_code &error);
+    // A sheet: the map does not fit the paper at 1:scale (0: at any listed
+    // scale); `largest` is the largest listed scale at which it fits.
+    static Failure ScaleDoesNotFit(const std::string &paper, bool landscape, int32_t scale,
+                                   std::optional<int32_t> largest);
+    // A sheet's file could not be written: its painter failed.
+    static Failure CannotWrite(const std::filesystem::path &path, std::string_view why);
 
 private:
     FailureKind kind_;
@@ -112,6 +123,9 @@ private:
 
 // A path as the user reads it in a message (UTF-8).
 std::string PathText(const std::filesystem::path &path);
+// A value from a file as a message shows it: bytes that are no UTF-8
+// become U+FFFD.
+std::string ShownText(std::string_view value);
 
 // The message for an exception that is no Failure: a fault of the program
 // itself, not of the user's files. `detail` is the exception's own text

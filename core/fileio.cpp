@@ -18,10 +18,7 @@ namespace chartis {
 
 namespace {
 
-std::error_code SystemError(int number)
-{
-    return {number != 0 ? number : EIO, std::generic_category()};
-}
+std::error_code SystemError(int number) { return {number != 0 ? number : EIO, std::generic_category()}; }
 
 // Twelve letters and digits: 36^12 names, so that two builds that start at
 // the same moment in one folder do not even try the same one.
@@ -37,11 +34,14 @@ std::string RandomLetters()
 
 } // namespace
 
-FileType TypeOf(const std::filesystem::path &path)
+FileType TypeOf(const std::filesystem::path &path, std::error_code *why)
 {
     namespace fs = std::filesystem;
     std::error_code error;
-    switch (fs::status(path, error).type()) {
+    auto type = fs::status(path, error).type();
+    if (why)
+        *why = type == fs::file_type::none ? error : std::error_code();
+    switch (type) {
     case fs::file_type::regular: return FileType::Regular;
     case fs::file_type::not_found: return FileType::Missing;
     case fs::file_type::directory: return FileType::Folder;
@@ -51,6 +51,16 @@ FileType TypeOf(const std::filesystem::path &path)
     case fs::file_type::socket: return FileType::Socket;
     default: return error ? FileType::Missing : FileType::Other;
     }
+}
+
+void RefuseFolderName(FileRole role, const std::filesystem::path &path, const std::filesystem::path &shown)
+{
+    if (path.has_filename())
+        return;
+    auto named = path.parent_path();
+    auto type = TypeOf(named);
+    throw type == FileType::Folder ? Failure::NotARegularFile(role, shown, type)
+                                   : Failure::EndsInSeparator(role, shown, named, type);
 }
 
 File::File(File &&other) noexcept { *this = std::move(other); }
@@ -100,28 +110,28 @@ File File::OpenForReading(const std::filesystem::path &path, FileRole role, bool
 {
     if (path.empty())
         throw Failure::CannotOpen(role, path, "");
+    RefuseFolderName(role, path, path);
     // O_NONBLOCK: a FIFO opens at once instead of waiting for a writer, and
     // is then refused for what it is.
     int flags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (create ? O_CREAT : 0);
     int descriptor = ::open(path.c_str(), flags, 0666);
     if (descriptor < 0) {
         int error = errno;
-        if (error == EISDIR)
-            throw Failure::NotARegularFile(role, path, FileType::Folder);
-        // "points.raf/" where points.raf is a file.
-        if (error == ENOTDIR && !path.has_filename())
-            throw Failure::EndsInSeparator(role, path, path.parent_path(), TypeOf(path.parent_path()));
+        // A socket is refused by open itself (ENXIO); a device may be too.
+        if (auto type = TypeOf(path); type != FileType::Regular && type != FileType::Missing)
+            throw Failure::NotARegularFile(role, path, type);
         throw Failure::CannotOpen(role, path, SystemError(error));
     }
     File file;
     file.descriptor_ = descriptor;
-    struct stat status{};
+    struct stat status
+    {
+    };
     if (::fstat(descriptor, &status) != 0)
         throw Failure::CannotOpen(role, path, SystemError(errno));
+    // O_NONBLOCK stays: it changes nothing for a regular file.
     if (auto type = TypeOfMode(status.st_mode); type != FileType::Regular)
         throw Failure::NotARegularFile(role, path, type);
-    // Reads of a regular file never wait anyway; blocking mode all the same.
-    ::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
     return file;
 }
 
@@ -145,7 +155,9 @@ std::error_code File::CreateNew(const std::filesystem::path &folder, const std::
 
 int64_t File::Size() const
 {
-    struct stat status{};
+    struct stat status
+    {
+    };
     return ::fstat(descriptor_, &status) == 0 ? static_cast<int64_t>(status.st_size) : 0;
 }
 
@@ -164,7 +176,8 @@ size_t File::ReadAt(int64_t offset, char *into, size_t size, FileRole role, cons
 {
     size_t done = 0;
     while (done < size) {
-        auto got = ::pread(descriptor_, into + done, size - done, static_cast<off_t>(offset) + static_cast<off_t>(done));
+        auto got = ::pread(descriptor_, into + done, size - done,
+                           static_cast<off_t>(offset) + static_cast<off_t>(done));
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
@@ -180,8 +193,8 @@ std::error_code File::WriteAt(int64_t offset, const char *from, size_t size)
 {
     size_t done = 0;
     while (done < size) {
-        auto written =
-            ::pwrite(descriptor_, from + done, size - done, static_cast<off_t>(offset) + static_cast<off_t>(done));
+        auto written = ::pwrite(descriptor_, from + done, size - done,
+                                static_cast<off_t>(offset) + static_cast<off_t>(done));
         if (written < 0 && errno == EINTR)
             continue;
         if (written <= 0)
@@ -191,10 +204,7 @@ std::error_code File::WriteAt(int64_t offset, const char *from, size_t size)
     return {};
 }
 
-std::error_code File::Sync()
-{
-    return ::fsync(descriptor_) == 0 ? std::error_code() : SystemError(errno);
-}
+std::error_code File::Sync() { return ::fsync(descriptor_) == 0 ? std::error_code() : SystemError(errno); }
 
 std::error_code File::Close()
 {
@@ -206,7 +216,9 @@ std::error_code File::Close()
 
 void File::TakeOwnerAndModeOf(const File &model)
 {
-    struct stat status{};
+    struct stat status
+    {
+    };
     if (::fstat(model.descriptor_, &status) != 0)
         return;
     // Owner first: a change of owner clears the set-user-ID bits. Root may
@@ -223,7 +235,9 @@ void File::TakeOwnerAndModeOf(const File &model)
 
 bool File::IsAt(const std::filesystem::path &path) const
 {
-    struct stat mine{}, there{};
+    struct stat mine
+    {
+    }, there{};
     return ::fstat(descriptor_, &mine) == 0 && ::lstat(path.c_str(), &there) == 0 && mine.st_dev == there.st_dev
            && mine.st_ino == there.st_ino;
 }
@@ -386,5 +400,84 @@ std::error_code CheckWritable(const std::filesystem::path &path)
 }
 
 #endif
+
+// ---------------------------------------------------------------- files written whole
+
+FileReplacement::FileReplacement(const std::filesystem::path &path, FileRole role)
+    : path_(path), role_(role), target_(path)
+{
+    namespace fs = std::filesystem;
+    std::error_code error;
+    if (path.empty())
+        throw Failure::CannotOpen(role, path, "");
+    // When the file is a symbolic link, the file it points to is the one
+    // that is replaced; the link stays. That file need not exist yet.
+    for (int links = 0; fs::is_symlink(target_, error); ++links) {
+        auto next = fs::read_symlink(target_, error);
+        if (error || links == 40)
+            throw Failure::CannotOpen(role, path,
+                                      error ? error : std::make_error_code(std::errc::too_many_symbolic_link_levels));
+        target_ = next.is_absolute() ? next : target_.parent_path() / next;
+    }
+    RefuseFolderName(role, target_, path);
+    auto folder = target_.parent_path().empty() ? fs::path(".") : target_.parent_path();
+    if (auto folderType = TypeOf(folder); folderType != FileType::Folder)
+        throw Failure::NoFolder(role, path, folder, folderType);
+    std::error_code unknown;
+    auto type = TypeOf(target_, &unknown);
+    if (unknown)
+        throw Failure::CannotOpen(role, path, unknown);
+    if (type != FileType::Missing) {
+        // Refuses a FIFO, a device or a folder without opening it for
+        // writing; the old file must be one that may be written, as it is
+        // about to be replaced.
+        old_ = File::OpenForReading(target_, role);
+        if (auto refused = CheckWritable(target_))
+            throw Failure::CannotOpen(role, path, refused);
+    }
+    if (auto refused = File::CreateNew(folder, WorkFilePrefix, work_, workPath_))
+        throw Failure::NoWorkFile(role, path, folder, refused);
+    if (old_.IsOpen())
+        work_.TakeOwnerAndModeOf(old_);
+}
+
+FileReplacement::~FileReplacement()
+{
+    // Only the file this made, and only while it is still the one of that
+    // name.
+    if (!committed_ && work_.IsOpen() && work_.IsAt(workPath_)) {
+        std::error_code ignored;
+        std::filesystem::remove(workPath_, ignored);
+    }
+}
+
+void FileReplacement::Fail(const std::error_code &error) const { throw Failure::FileAccess(role_, path_, error); }
+
+void FileReplacement::WriteAt(int64_t offset, const char *from, size_t size)
+{
+    if (auto error = work_.WriteAt(offset, from, size))
+        Fail(error);
+}
+
+void FileReplacement::Commit()
+{
+    old_.Close();
+    // On the disk before it takes the old file's place, so that a power cut
+    // leaves the old file or the whole new one.
+    if (auto error = work_.Sync())
+        Fail(error);
+    if (auto error = work_.PutInPlace(workPath_, target_))
+        Fail(error);
+    committed_ = true;
+    if (auto error = work_.Close())
+        Fail(error);
+}
+
+void WriteWholeFile(const std::filesystem::path &path, std::string_view bytes, FileRole role)
+{
+    FileReplacement file(path, role);
+    file.WriteAt(0, bytes.data(), bytes.size());
+    file.Commit();
+}
 
 } // namespace chartis

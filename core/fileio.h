@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 #include "core/failure.h"
@@ -69,8 +70,58 @@ private:
 #endif
 };
 
-// What a path names, following symbolic links.
-FileType TypeOf(const std::filesystem::path &path);
+// A file written whole or not at all: its bytes go into a new work file
+// beside it (beside the file that a symbolic link points to, which need
+// not exist yet; the link stays), which takes its place at Commit. Given
+// up before, the work file goes again. The old file's permission bits are
+// kept, and its owner and group where the user may set them. Other hard
+// links to the old file keep the old content.
+class FileReplacement
+{
+public:
+    // The work file's name begins with this; nothing that was there is
+    // ever overwritten or removed.
+    static constexpr const char *WorkFilePrefix = ".chartis-";
+
+    // Throws open when the file exists but may not be written or is no
+    // regular file, when its folder does not exist or the work file cannot
+    // be made there.
+    FileReplacement(const std::filesystem::path &path, FileRole role);
+    ~FileReplacement();
+    FileReplacement(const FileReplacement &) = delete;
+    FileReplacement &operator=(const FileReplacement &) = delete;
+
+    // The file that is replaced, open for reading while there is one.
+    File &Old() noexcept { return old_; }
+    const std::filesystem::path &WorkFile() const noexcept { return workPath_; }
+    // Throws io.
+    void WriteAt(int64_t offset, const char *from, size_t size);
+    // Its bytes on the disk, then in the old file's place. Throws io.
+    void Commit();
+    // Throws io about the file.
+    [[noreturn]] void Fail(const std::error_code &error) const;
+
+private:
+    std::filesystem::path path_;   // as the user chose it
+    FileRole role_;
+    std::filesystem::path target_; // the file that is replaced
+    File old_;
+    File work_;
+    std::filesystem::path workPath_;
+    bool committed_ = false;
+};
+
+// `bytes` as the whole of the file at `path`, through a FileReplacement.
+void WriteWholeFile(const std::filesystem::path &path, std::string_view bytes, FileRole role);
+
+// What a path names, following symbolic links. Where that cannot be told
+// (a name too long, a folder that may not be entered), `why` gets the
+// reason and the type is Missing.
+FileType TypeOf(const std::filesystem::path &path, std::error_code *why = nullptr);
+
+// Throws open for a name that ends in a separator ("points.raf/"): it
+// names a folder. `shown` is the name the message gives.
+void RefuseFolderName(FileRole role, const std::filesystem::path &path, const std::filesystem::path &shown);
 
 // Whether the file at `path` may be written: gives the system's error
 // where not. Opens nothing that is no regular file.

@@ -16,21 +16,27 @@ namespace chartis {
 
 namespace {
 
-// Little-endian whatever the machine, for big-endian ones: GCC does not
-// always make one load or store of these loops, so little-endian machines
-// copy the bytes as they are.
-[[maybe_unused]] void PutLittleEndian(unsigned char *to, uint64_t value, int bytes)
+// Little-endian whatever the machine, written out as shifts: GCC and clang
+// make one load or store of each (on x86-64, one mov).
+uint32_t Get32(const unsigned char *from)
 {
-    for (int i = 0; i < bytes; ++i)
-        to[i] = static_cast<unsigned char>(value >> (8 * i));
+    return uint32_t{from[0]} | uint32_t{from[1]} << 8 | uint32_t{from[2]} << 16 | uint32_t{from[3]} << 24;
 }
 
-[[maybe_unused]] uint64_t GetLittleEndian(const unsigned char *from, int bytes)
+uint64_t Get64(const unsigned char *from) { return uint64_t{Get32(from)} | uint64_t{Get32(from + 4)} << 32; }
+
+void Put32(unsigned char *to, uint32_t value)
 {
-    uint64_t value = 0;
-    for (int i = 0; i < bytes; ++i)
-        value |= uint64_t{from[i]} << (8 * i);
-    return value;
+    to[0] = static_cast<unsigned char>(value);
+    to[1] = static_cast<unsigned char>(value >> 8);
+    to[2] = static_cast<unsigned char>(value >> 16);
+    to[3] = static_cast<unsigned char>(value >> 24);
+}
+
+void Put64(unsigned char *to, uint64_t value)
+{
+    Put32(to, static_cast<uint32_t>(value));
+    Put32(to + 4, static_cast<uint32_t>(value >> 32));
 }
 
 } // namespace
@@ -38,54 +44,33 @@ namespace {
 RecordBytes EncodeRecord(const PointRecord &record)
 {
     RecordBytes bytes;
-    if constexpr (std::endian::native == std::endian::little) {
-        std::memcpy(&bytes[0], &record.Number, 4);
-        std::memcpy(&bytes[4], &record.X, 8);
-        std::memcpy(&bytes[12], &record.Y, 8);
-        std::memcpy(&bytes[20], &record.Elevation, 8);
-    } else {
-        PutLittleEndian(&bytes[0], static_cast<uint32_t>(record.Number), 4);
-        PutLittleEndian(&bytes[4], std::bit_cast<uint64_t>(record.X), 8);
-        PutLittleEndian(&bytes[12], std::bit_cast<uint64_t>(record.Y), 8);
-        PutLittleEndian(&bytes[20], std::bit_cast<uint64_t>(record.Elevation), 8);
-    }
+    Put32(&bytes[0], static_cast<uint32_t>(record.Number));
+    Put64(&bytes[4], std::bit_cast<uint64_t>(record.X));
+    Put64(&bytes[12], std::bit_cast<uint64_t>(record.Y));
+    Put64(&bytes[20], std::bit_cast<uint64_t>(record.Elevation));
     return bytes;
 }
 
-int32_t DecodeNumber(const unsigned char *bytes)
-{
-    if constexpr (std::endian::native == std::endian::little) {
-        int32_t number = 0;
-        std::memcpy(&number, bytes, 4);
-        return number;
-    } else {
-        return static_cast<int32_t>(static_cast<uint32_t>(GetLittleEndian(bytes, 4)));
-    }
-}
+int32_t DecodeNumber(const unsigned char *bytes) { return static_cast<int32_t>(Get32(bytes)); }
 
 PointRecord DecodeRecord(const unsigned char *bytes)
 {
     PointRecord record;
-    if constexpr (std::endian::native == std::endian::little) {
-        std::memcpy(&record.Number, bytes, 4);
-        std::memcpy(&record.X, bytes + 4, 8);
-        std::memcpy(&record.Y, bytes + 12, 8);
-        std::memcpy(&record.Elevation, bytes + 20, 8);
-    } else {
-        record.Number = static_cast<int32_t>(static_cast<uint32_t>(GetLittleEndian(bytes, 4)));
-        record.X = std::bit_cast<double>(GetLittleEndian(bytes + 4, 8));
-        record.Y = std::bit_cast<double>(GetLittleEndian(bytes + 12, 8));
-        record.Elevation = std::bit_cast<double>(GetLittleEndian(bytes + 20, 8));
-    }
+    record.Number = static_cast<int32_t>(Get32(bytes));
+    record.X = std::bit_cast<double>(Get64(bytes + 4));
+    record.Y = std::bit_cast<double>(Get64(bytes + 12));
+    record.Elevation = std::bit_cast<double>(Get64(bytes + 20));
     return record;
 }
 
 // ---------------------------------------------------------------- reading
 
 PointDatabase::PointDatabase(const std::filesystem::path &path)
-    : path_(path), file_(File::OpenForReading(path, FileRole::Database, true)), length_(file_.Size()),
-      cache_(std::make_unique_for_overwrite<unsigned char[]>(static_cast<size_t>(BlockSize) * BlockSlots))
+    : path_(path), file_(File::OpenForReading(path, FileRole::Database, true)), length_(file_.Size())
 {
+    // No more room than the file's blocks take.
+    auto blocks = std::clamp<int64_t>((length_ + BlockSize - 1) / BlockSize, 1, BlockSlots);
+    cache_ = std::make_unique_for_overwrite<unsigned char[]>(static_cast<size_t>(blocks * BlockSize));
     cachedBlock_.fill(-1);
 }
 
@@ -172,70 +157,22 @@ namespace {
 constexpr size_t WriteBufferSize = 1 << 18;
 }
 
-DatabaseWriter::DatabaseWriter(const std::filesystem::path &database) : database_(database), target_(database)
+DatabaseWriter::DatabaseWriter(const std::filesystem::path &database)
+    : database_(database), file_(database, FileRole::Database)
 {
-    namespace fs = std::filesystem;
-    constexpr auto role = FileRole::Database;
-    std::error_code error;
-    if (database.empty())
-        throw Failure::CannotOpen(role, database, "");
-    // When the database is a symbolic link, the file it points to is the
-    // one that is replaced; the link stays. That file need not exist yet.
-    for (int links = 0; fs::is_symlink(target_, error); ++links) {
-        auto next = fs::read_symlink(target_, error);
-        if (error || links == 40)
-            throw Failure::CannotOpen(role, database,
-                                      error ? error : std::make_error_code(std::errc::too_many_symbolic_link_levels));
-        target_ = next.is_absolute() ? next : target_.parent_path() / next;
-    }
-    // "points.raf/" names a folder.
-    if (!target_.has_filename()) {
-        auto named = target_.parent_path();
-        auto type = TypeOf(named);
-        throw type == FileType::Folder ? Failure::NotARegularFile(role, database, type)
-                                       : Failure::EndsInSeparator(role, database, named, type);
-    }
-    auto folder = target_.parent_path().empty() ? fs::path(".") : target_.parent_path();
-    if (auto type = TypeOf(folder); type != FileType::Folder)
-        throw Failure::NoFolder(role, database, folder, type);
-    if (TypeOf(target_) != FileType::Missing) {
-        // Refuses a FIFO, a device or a folder without opening it for
-        // writing; the old database must be one that may be written, as it
-        // is about to be replaced.
-        old_ = File::OpenForReading(target_, role);
-        if (auto refused = CheckWritable(target_))
-            throw Failure::CannotOpen(role, database, refused);
-    }
-    if (auto refused = File::CreateNew(folder, WorkFilePrefix, work_, workPath_))
-        throw Failure::NoWorkFile(database, folder, refused);
-    if (old_.IsOpen())
-        work_.TakeOwnerAndModeOf(old_);
-    buffer_ = std::make_unique_for_overwrite<char[]>(WriteBufferSize);
     if (WorkFileMade)
-        WorkFileMade(workPath_);
+        WorkFileMade(file_.WorkFile());
 }
 
-DatabaseWriter::~DatabaseWriter()
-{
-    // Only the file this build made, and only while it is still the one
-    // of that name.
-    if (!committed_ && work_.IsOpen() && work_.IsAt(workPath_)) {
-        std::error_code ignored;
-        std::filesystem::remove(workPath_, ignored);
-    }
-}
+DatabaseWriter::~DatabaseWriter() = default;
 
-void DatabaseWriter::Fail(const std::error_code &error)
-{
-    throw Failure::FileAccess(FileRole::Database, database_, error);
-}
+void DatabaseWriter::Fail(const std::error_code &error) { file_.Fail(error); }
 
 void DatabaseWriter::Flush()
 {
     if (buffered_ == 0)
         return;
-    if (auto error = work_.WriteAt(bufferStart_, buffer_.get(), buffered_))
-        Fail(error);
+    file_.WriteAt(bufferStart_, buffer_.data(), buffered_);
     bufferStart_ += static_cast<int64_t>(buffered_);
     buffered_ = 0;
 }
@@ -249,37 +186,34 @@ void DatabaseWriter::Write(int32_t record, const PointRecord &from)
         Flush();
         bufferStart_ = offset;
     }
+    // The buffer grows as records come, so that a small database takes
+    // little memory.
+    if (buffered_ + RecordLength > buffer_.size())
+        buffer_.resize(std::min(std::max<size_t>(buffer_.size() * 2, 4096), WriteBufferSize));
     auto bytes = EncodeRecord(from);
-    std::memcpy(buffer_.get() + buffered_, bytes.data(), bytes.size());
+    std::memcpy(buffer_.data() + buffered_, bytes.data(), bytes.size());
     buffered_ += bytes.size();
 }
 
 void DatabaseWriter::Commit(int32_t records)
 {
     Flush();
-    if (old_.IsOpen()) {
+    File &old = file_.Old();
+    if (old.IsOpen()) {
         // Records past the new ones keep the old file's bytes.
         int64_t newEnd = int64_t{records} * RecordLength;
-        int64_t oldSize = old_.Size();
+        int64_t oldSize = old.Size();
+        if (newEnd < oldSize)
+            buffer_.resize(WriteBufferSize);
         for (int64_t at = newEnd; at < oldSize;) {
             auto take = static_cast<size_t>(std::min<int64_t>(oldSize - at, WriteBufferSize));
-            if (old_.ReadAt(at, buffer_.get(), take, FileRole::Database, database_) != take)
+            if (old.ReadAt(at, buffer_.data(), take, FileRole::Database, database_) != take)
                 Fail(std::make_error_code(std::errc::io_error));
-            if (auto error = work_.WriteAt(at, buffer_.get(), take))
-                Fail(error);
+            file_.WriteAt(at, buffer_.data(), take);
             at += static_cast<int64_t>(take);
         }
-        old_.Close();
     }
-    // On the disk before it takes the old file's place, so that a power cut
-    // leaves the old database or the whole new one.
-    if (auto error = work_.Sync())
-        Fail(error);
-    if (auto error = work_.PutInPlace(workPath_, target_))
-        Fail(error);
-    committed_ = true;
-    if (auto error = work_.Close())
-        Fail(error);
+    file_.Commit();
 }
 
 // ---------------------------------------------------------------- the program's operations

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 #include "core/fileio.h"
 
@@ -115,7 +116,7 @@ private:
 class DatabaseWriter
 {
 public:
-    static constexpr const char *WorkFilePrefix = ".chartis-";
+    static constexpr const char *WorkFilePrefix = FileReplacement::WorkFilePrefix;
 
     // Throws open when the database exists but may not be written or is no
     // regular file, when its folder does not exist or the work file cannot
@@ -132,7 +133,7 @@ public:
     void Commit(int32_t records);
 
     // The work file, beside the database.
-    const std::filesystem::path &WorkFile() const noexcept { return workPath_; }
+    const std::filesystem::path &WorkFile() const noexcept { return file_.WorkFile(); }
 
     // For tests only: called with the work file once it exists, so that a
     // test can hold a build there while another one runs.
@@ -143,14 +144,10 @@ private:
     [[noreturn]] void Fail(const std::error_code &error);
 
     std::filesystem::path database_; // as the user chose it
-    std::filesystem::path target_;   // the file that is replaced
-    File old_;                       // open while there is one
-    File work_;
-    std::filesystem::path workPath_;
-    std::unique_ptr<char[]> buffer_; // records to be written from bufferStart_ on
+    FileReplacement file_;
+    std::vector<char> buffer_; // records to be written from bufferStart_ on
     size_t buffered_ = 0;
     int64_t bufferStart_ = 0;
-    bool committed_ = false;
 };
 
 // The record of the i-th point (i >= 1): i + 3, in 32 bits; throws overflow.

@@ -18,7 +18,7 @@ namespace chartis {
 
 namespace {
 
-constexpr size_t BufferSize = 1 << 16;
+constexpr int64_t BufferSize = 1 << 16;
 // Only the first characters of a text value ever count, and a message
 // shows only the first characters of a value: a file of one endless line
 // cannot fill the memory.
@@ -223,10 +223,14 @@ bool DecimalDigits::ToInt32(int32_t &value) const
 // ---------------------------------------------------------------- the reader
 
 ValueReader::ValueReader(const std::filesystem::path &path, FileRole role)
-    : file_(File::OpenForReading(path, role)), storage_(std::make_unique_for_overwrite<char[]>(BufferSize)),
-      path_(path), role_(role), data_(storage_.get())
+    : file_(File::OpenForReading(path, role)), path_(path), role_(role)
 {
     size_ = file_.Size();
+    // A small file takes a small buffer; one that grows while it is read
+    // takes more reads.
+    storageSize_ = static_cast<size_t>(std::clamp<int64_t>(size_ + 1, 4096, BufferSize));
+    storage_ = std::make_unique_for_overwrite<char[]>(storageSize_);
+    data_ = storage_.get();
     Start();
 }
 
@@ -250,7 +254,7 @@ bool ValueReader::Refill()
 {
     if (atEnd_)
         return false;
-    auto got = file_.Read(storage_.get(), BufferSize, role_, path_);
+    auto got = file_.Read(storage_.get(), storageSize_, role_, path_);
     bufferOffset_ += static_cast<int64_t>(end_);
     position_ = 0;
     end_ = got;
@@ -350,6 +354,7 @@ bool ValueReader::ReadToken()
     if (Peek() < 0)
         ThrowEnded();
     valuePlace_ = place_;
+    number_ = {};
     if (data_[position_] == ',') {
         Advance();
         token_.clear();
@@ -367,6 +372,7 @@ bool ValueReader::ReadToken()
         auto length = static_cast<size_t>(end - begin);
         position_ += length;
         place_.Column += (seen & 0x80) ? Characters(begin, end) : static_cast<int64_t>(length);
+        ender_ = end != stop ? static_cast<unsigned char>(*end) : -1;
         if (end != stop) {
             if (ClassOf(*end) == Nul)
                 ThrowNul();
@@ -390,7 +396,8 @@ bool ValueReader::ReadToken()
             token_ += static_cast<char>(c);
         Advance();
     }
-    if (Peek() == 0)
+    ender_ = Peek();
+    if (ender_ == 0)
         ThrowNul();
     return false;
 }
@@ -440,7 +447,10 @@ bool ValueReader::TakeInPlace(const char *numberEnd)
     if (kind == Plain || kind == Nul)
         return false;
     valuePlace_ = place_;
-    auto length = static_cast<size_t>(numberEnd - (data_ + position_));
+    const char *begin = data_ + position_;
+    auto length = static_cast<size_t>(numberEnd - begin);
+    number_ = {begin, length};
+    ender_ = static_cast<unsigned char>(*numberEnd);
     position_ += length;
     place_.Column += static_cast<int64_t>(length); // digits, signs, points: one byte each
     if (kind == Comma) {
@@ -522,6 +532,8 @@ std::string ValueReader::ReadText()
     if (Peek() < 0)
         ThrowEnded();
     valuePlace_ = place_;
+    number_ = {};
+    token_.clear();
     std::string text;
     if (Peek() == '"') {
         Advance();
@@ -552,6 +564,7 @@ std::string ValueReader::ReadText()
             text.assign(begin, end);
             place_.Column += Characters(begin, end);
             position_ += text.size();
+            ender_ = end != stop ? static_cast<unsigned char>(*end) : -1;
             if (end != stop && *end == '\0')
                 ThrowNul();
             if (end != stop && *end == ',')
@@ -566,7 +579,8 @@ std::string ValueReader::ReadText()
             Advance();
         }
     }
-    if (Peek() == ',')
+    ender_ = Peek();
+    if (ender_ == ',')
         Advance();
     return text;
 }

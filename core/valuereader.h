@@ -101,6 +101,15 @@ public:
     int64_t Size() const noexcept { return size_; }
     const std::filesystem::path &Path() const noexcept { return path_; }
 
+    // The line structure around the last value, for the file check.
+    // The characters of the last number as they stand in the file (also of
+    // one that failed; a very long one cut short); valid until the next
+    // read. Empty after a text.
+    std::string_view Token() const noexcept { return number_.empty() ? std::string_view(token_) : number_; }
+    // The byte right after the last value: ',', ' ', '\t', '\r', '\n', or
+    // -1 where the file ends there.
+    int Ender() const noexcept { return ender_; }
+
 private:
     void Start();
     int Peek();
@@ -127,6 +136,7 @@ private:
 
     File file_;
     std::unique_ptr<char[]> storage_; // what is read of a file
+    size_t storageSize_ = 0;
     std::filesystem::path path_;
     FileRole role_;
     const char *data_ = nullptr;
@@ -142,6 +152,7 @@ private:
     std::string_view number_;
     DecimalDigits digits_;
     std::string token_; // the value as a message shows it, cut short
+    int ender_ = -1;
 };
 
 } // namespace chartis

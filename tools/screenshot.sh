@@ -5,7 +5,9 @@
 # Makes docs/lofos-map.png: a screenshot of the program itself, under Xvfb,
 # after a student's first steps with the example of examples/ - choose the
 # coordinate list, a new database and the map file, build, draw, click on
-# the map (the readout at the top shows the map coordinates).
+# the map (the readout at the top shows the map coordinates). Then
+# docs/instruction-window.png: «Χάρτης → Εντολές χάρτη» opened, the stream's
+# chain (instruction 2) selected in it and the pointer resting on the chain.
 #
 #   tools/screenshot.sh BUILD_DIR      e.g. tools/screenshot.sh build/release
 #
@@ -62,3 +64,17 @@ import -window root "$work/screen.png"
 # The map window fills the screen; its empty lower part is left out.
 convert "$work/screen.png" -crop 1600x760+0+0 +repage -strip "$root/docs/lofos-map.png"
 echo "wrote $root/docs/lofos-map.png"
+
+xdotool mousemove 20 9 click 1 # the map window's Χάρτης
+sleep 0.5
+xdotool mousemove 60 30 click 1 # Εντολές χάρτη: the list opens at the lower right
+sleep 1
+xdotool mousemove 769 598 click 1 # its second row, the stream
+sleep 0.5
+xdotool mousemove 934 341 # on the stream, for the tooltip
+sleep 0.3
+xdotool mousemove 935 342
+sleep 2
+import -window root "$work/steps.png"
+convert "$work/steps.png" -strip "$root/docs/instruction-window.png"
+echo "wrote $root/docs/instruction-window.png"

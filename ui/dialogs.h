@@ -5,14 +5,21 @@
 // The two modal dialogs of the program, behind a seam so that tests put
 // doubles in their place and never wait on a window.
 
+#include <QFileDialog>
 #include <QString>
 
+class QTranslator;
 class QWidget;
 
 namespace chartis {
 
 // The program's title: the caption of its message boxes.
 QString ProgramTitle();
+
+// The Greek texts of Qt's own dialogs that the program shows (the open-file
+// dialog and its menus, the message box's button), built into the program.
+// False when they cannot be loaded.
+bool LoadQtDialogTexts(QTranslator &translator);
 
 class Dialogs
 {
@@ -26,6 +33,13 @@ public:
     // `filter` as "All Files|*.*|Text Files|*.txt". The full path of the
     // chosen file, which need not exist yet; empty when cancelled.
     virtual QString ChooseOpenFile(const QString &filter) = 0;
+    // As ShowMessage, with a second button `other` beside OK; true when
+    // that one was pressed.
+    virtual bool OfferMessage(const QString &text, const QString &other, QWidget *over) = 0;
+    // The Save dialog over `over`, starting at `suggested` (a name, or a
+    // path); the full path to write, empty when cancelled. An existing file
+    // is replaced only after the user agrees.
+    virtual QString ChooseSaveFile(const QString &filter, const QString &suggested, QWidget *over) = 0;
 };
 
 // "All Files|*.*|Text Files|*.txt" as Qt writes it:
@@ -41,9 +55,12 @@ public:
 
     void ShowMessage(const QString &text, QWidget *over) override;
     QString ChooseOpenFile(const QString &filter) override;
+    bool OfferMessage(const QString &text, const QString &other, QWidget *over) override;
+    QString ChooseSaveFile(const QString &filter, const QString &suggested, QWidget *over) override;
 
 private:
     QWidget *Parent() const;
+    QString RunFileDialog(QWidget *parent, QFileDialog::AcceptMode mode, const QString &start, const QString &filter);
 
     QWidget *mainWindow_ = nullptr;
     QString lastFolder_;

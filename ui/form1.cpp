@@ -5,8 +5,10 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QFont>
 #include <QGroupBox>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -14,14 +16,19 @@
 
 #include <filesystem>
 
+#include "core/check.h"
 #include "core/databasebuild.h"
 #include "core/drawmap.h"
 #include "core/mapframe.h"
+#include "ui/checkwindow.h"
 #include "ui/dialogs.h"
+#include "ui/dxfexport.h"
 #include "ui/form2.h"
+#include "ui/mapstudy.h"
 #include "ui/progress.h"
 #include "ui/qtwindowsystem.h"
 #include "ui/runcommand.h"
+#include "ui/sheetdialog.h"
 #include "ui/twips.h"
 
 namespace chartis {
@@ -93,6 +100,7 @@ Form1::Form1(Dialogs &dialogs, QWidget *parent)
     ff1 = item(F1, "ff1", "Άνοιγμα \x61ρχείου συν/νων ASCII", &Form1::ff1Click);
     ff2 = item(F1, "ff2", "Άνοιγμα \x61ρχείου συν/νων δυαδικού", &Form1::ff2Click);
     ff3 = item(F1, "ff3", "Άνοιγμα \x61ρχείου χάρτη ASCII", &Form1::ff3Click);
+    Ck1 = item(F1, "Ck1", "Έλεγχος αρχείων…", &Form1::Ck1Click);
     ff4 = item(F1, "ff4", "Έξοδος", &Form1::ff4Click);
     Db = menu("Db", "Δημιουργία βάσης δεδομένων");
     Db1 = item(Db, "Db1", "Δημιούργησε Β. Δ.", &Form1::Db1Click);
@@ -131,6 +139,15 @@ Form1::Form1(Dialogs &dialogs, QWidget *parent)
     windows_ = std::make_unique<QtWindowSystem>(*form2_, *Label7);
     connect(form2_.get(), &Form2::MapCanvasPressed, this, &Form1::Picture1MouseDown);
     connect(form2_.get(), &Form2::ExitChosen, this, &Form1::Map2Click);
+    QAction *print = form2_->AddMapItem("Print1", QString::fromUtf8("Εκτύπωση…"));
+    print->setShortcut(QKeySequence::Print);
+    connect(print, &QAction::triggered, this, &Form1::PrintClick);
+    QAction *exportSheet = form2_->AddMapItem("Export1", QString::fromUtf8("Εξαγωγή φύλλου…"));
+    exportSheet->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+    connect(exportSheet, &QAction::triggered, this, &Form1::ExportClick);
+    MapDxf = form2_->AddMapItem("MapDxf", QString::fromUtf8("Εξαγωγή DXF…"));
+    connect(MapDxf, &QAction::triggered, this, &Form1::MapDxfClick);
+    study_ = std::make_unique<MapStudy>(*form2_, *windows_, session_);
 }
 
 Form1::~Form1() = default;
@@ -166,6 +183,33 @@ void Form1::ff3Click()
                state_.MapFileChosen);
 }
 
+// Checks whichever files are chosen; writes nothing.
+void Form1::Ck1Click()
+{
+    CheckedFiles files;
+    QStringList checked;
+    auto take = [&checked](bool chosen, const QString &path, std::filesystem::path &into) {
+        if (chosen && !path.isEmpty()) {
+            into = ToPath(path);
+            checked << QFileInfo(path).fileName();
+        }
+    };
+    take(state_.CoordinatesChosen, state_.CoordinatesPath, files.CoordinateList);
+    take(state_.DatabaseChosen, state_.DatabasePath, files.Database);
+    take(state_.MapFileChosen, state_.MapFilePath, files.MapFile);
+    if (checked.isEmpty()) {
+        dialogs_.ShowMessage(QString::fromUtf8("Διάλεξε πρώτα από το μενού «Αρχείο» τα αρχεία που θέλεις να ελεγχθούν."),
+                             this);
+        return;
+    }
+    std::vector<Finding> findings;
+    if (!RunCommand(dialogs_, this, [&] { findings = CheckFiles(files); }))
+        return;
+    if (!checkWindow_)
+        checkWindow_ = std::make_unique<CheckWindow>(dialogs_);
+    checkWindow_->ShowFindings(std::move(findings), checked);
+}
+
 void Form1::ff4Click()
 {
     close();
@@ -174,6 +218,8 @@ void Form1::ff4Click()
 void Form1::closeEvent(QCloseEvent *event)
 {
     form2_->close();
+    if (checkWindow_)
+        checkWindow_->close();
     event->accept();
     QCoreApplication::quit();
 }
@@ -192,18 +238,44 @@ void Form1::Db1Click()
 
 void Form1::Mp1Click()
 {
-    if (!(state_.DatabaseChosen && state_.MapFileChosen)) {
+    // With the point numbers on, a database alone draws its points.
+    const bool pointsOnly = !state_.MapFileChosen && study_->LabelsItem()->isChecked();
+    if (!(state_.DatabaseChosen && (state_.MapFileChosen || pointsOnly))) {
         dialogs_.ShowMessage(GuardText(), this);
         return;
     }
     form2_->show();
     form2_->raise();
-    Run([this] {
+    // A failure is shown over the map window, where the student sees how
+    // far the map came, and the map window stays in front after it. Before
+    // the map window was ever laid out there is nothing to see: it goes
+    // away again, and the message comes over this window.
+    const auto over = [this]() -> QWidget * {
+        if (form2_->LaidOut())
+            return form2_.get();
+        form2_->hide();
+        return this;
+    };
+    const auto draw = [this, pointsOnly] {
+        const auto coordinates = state_.CoordinatesChosen ? ToPath(state_.CoordinatesPath) : std::filesystem::path();
         WorkProgress progress(*form2_, WorkProgress::Work::Draw);
-        DrawOptions options;
-        options.Observer = &progress.ForDraw();
-        DrawMap(session_, *windows_, ToPath(state_.DatabasePath), ToPath(state_.MapFilePath), options);
-    });
+        if (pointsOnly)
+            study_->DrawPoints(ToPath(state_.DatabasePath), coordinates);
+        else
+            study_->Draw(ToPath(state_.DatabasePath), ToPath(state_.MapFilePath), coordinates, &progress);
+    };
+    // The failure's box offers the file check, which explains it; its
+    // report then comes in front.
+    bool checking = false;
+    if (!RunCommand(dialogs_, over, draw, QString::fromUtf8("Έλεγχος…"),
+                    [this, &checking] {
+                        checking = true;
+                        Ck1Click();
+                    })
+        && form2_->isVisible() && !checking) {
+        form2_->raise();
+        form2_->activateWindow();
+    }
 }
 
 void Form1::Pl11Click()
@@ -224,6 +296,50 @@ void Form1::Picture1MouseDown(float x, float y)
 void Form1::Map2Click()
 {
     windows_->SetMousePointer(Pointer::Default);
+}
+
+// The export of what the draw command draws, laid out on this screen.
+void Form1::MapDxfClick()
+{
+    if (!(state_.DatabaseChosen && state_.MapFileChosen)) {
+        dialogs_.ShowMessage(GuardText(), form2_.get());
+        return;
+    }
+    ChooseAndExportDxf(dialogs_, form2_.get(), session_, ToPath(state_.DatabasePath), ToPath(state_.MapFilePath),
+                       windows_->GetScreenSize());
+}
+
+namespace {
+
+// The files of a sheet: those chosen now.
+SheetRequest SheetFiles(const ProgramState &state)
+{
+    SheetRequest files;
+    files.Database = ToPath(state.DatabasePath);
+    files.MapFile = ToPath(state.MapFilePath);
+    files.CoordinateList = ToPath(state.CoordinatesPath);
+    return files;
+}
+
+} // namespace
+
+void Form1::PrintClick()
+{
+    if (!(state_.DatabaseChosen && state_.MapFileChosen)) {
+        dialogs_.ShowMessage(GuardText(), form2_.get());
+        return;
+    }
+    RunCommand(dialogs_, form2_.get(), [this] { PrintSheetCommand(form2_.get(), session_, SheetFiles(state_)); });
+}
+
+void Form1::ExportClick()
+{
+    if (!(state_.DatabaseChosen && state_.MapFileChosen)) {
+        dialogs_.ShowMessage(GuardText(), form2_.get());
+        return;
+    }
+    RunCommand(dialogs_, form2_.get(),
+               [this] { ExportSheetCommand(form2_.get(), session_, SheetFiles(state_), dialogs_); });
 }
 
 } // namespace chartis

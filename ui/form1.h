@@ -22,8 +22,10 @@ class QPushButton;
 
 namespace chartis {
 
+class CheckWindow;
 class Dialogs;
 class Form2;
+class MapStudy;
 class QtWindowSystem;
 
 // The three chosen files. The scale option lives in the session.
@@ -50,6 +52,10 @@ public:
     // Made with this window, hidden until the first drawing.
     Form2 *MapWindow() { return form2_.get(); }
     QtWindowSystem &Windows() { return *windows_; }
+    // The map window's instruction list, point numbers and redraw on save.
+    MapStudy &Study() { return *study_; }
+    // The report of the last file check; null before the first.
+    CheckWindow *CheckReport() { return checkWindow_.get(); }
 
 protected:
     // Closing through the frame ends the program, as the exit item does.
@@ -59,6 +65,7 @@ private slots:
     void ff1Click();
     void ff2Click();
     void ff3Click();
+    void Ck1Click();
     void ff4Click();
     void Db1Click();
     void Mp1Click();
@@ -67,6 +74,10 @@ private slots:
     // The map window's press and exit item.
     void Picture1MouseDown(float x, float y);
     void Map2Click();
+    void MapDxfClick();
+    // The map window's sheet items: print, export.
+    void PrintClick();
+    void ExportClick();
 
 private:
     void ChooseFile(const QString &filter, QString &path, QLabel *label, bool &chosen);
@@ -81,6 +92,7 @@ private:
     QAction *ff1 = nullptr;
     QAction *ff2 = nullptr;
     QAction *ff3 = nullptr;
+    QAction *Ck1 = nullptr;
     QAction *ff4 = nullptr;
     QMenu *Db = nullptr;
     QAction *Db1 = nullptr;
@@ -88,6 +100,7 @@ private:
     QAction *Mp1 = nullptr;
     QMenu *Pl0 = nullptr;
     QAction *Pl11 = nullptr;
+    QAction *MapDxf = nullptr; // «Εξαγωγή DXF…» in the map window's menu
 
     QGroupBox *Frame1 = nullptr;
     QPushButton *Command1 = nullptr;
@@ -102,6 +115,8 @@ private:
     std::unique_ptr<Form2> form2_;
     // After the map window: it refers to it and to Label7.
     std::unique_ptr<QtWindowSystem> windows_;
+    std::unique_ptr<MapStudy> study_;
+    std::unique_ptr<CheckWindow> checkWindow_;
 };
 
 } // namespace chartis

@@ -38,6 +38,9 @@ public:
     // once its frame is known, so that the outer size is as asked.
     void SetOuterWidth(int pixels);
     void SetOuterHeight(int pixels);
+    // Whether a drawing run has ever sized the window; until then it has
+    // the size of its design.
+    bool LaidOut() const { return outerWidth_ >= 0 || outerHeight_ >= 0; }
 
 signals:
     // A press of any button, with any keys, on the map canvas; (x, y) in

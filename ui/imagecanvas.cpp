@@ -239,6 +239,19 @@ const QImage &ImageCanvas::Image()
     return image_;
 }
 
+bool ImageCanvas::RestoreDrawing(const QImage &image, QPointF position, int penWidth)
+{
+    EndPainting();
+    FitImage();
+    if (image.size() != image_.size() || image.format() != image_.format())
+        return false;
+    image_ = image;
+    position_ = position;
+    SetPenWidth(penWidth);
+    ScheduleUpdate();
+    return true;
+}
+
 void ImageCanvas::paintEvent(QPaintEvent *event)
 {
     updatePending_ = false;

@@ -63,6 +63,13 @@ public:
     // What has been drawn, one pixel per image pixel.
     const QImage &Image();
 
+    // For showing a drawing again as it stood: the image, the current
+    // position (twips) and the pen width are all of a canvas's state. An
+    // image of another size than the drawing area is not taken.
+    bool RestoreDrawing(const QImage &image, QPointF position, int penWidth);
+    // The font of PrintLine, for whoever marks its texts beside the drawing.
+    const QFont &TextFont() const { return font_; }
+
 signals:
     // Any mouse button pressed on the drawing area; twips from its
     // top-left corner.

@@ -2,6 +2,7 @@
 // Copyright 2026 The chartis authors
 #include <QApplication>
 #include <QIcon>
+#include <QTranslator>
 
 #include <iostream>
 #include <string>
@@ -10,19 +11,26 @@
 #include "core/commandline.h"
 #include "ui/dialogs.h"
 #include "ui/form1.h"
+#include "ui/sheetcommand.h"
 
 int main(int argc, char *argv[])
 {
     // A command on the command line runs without any window.
     if (argc > 1) {
         std::vector<std::string> arguments(argv + 1, argv + argc);
-        return chartis::RunCommandLine(arguments, {}, std::cout, std::cerr);
+        const chartis::CommandLineCommand painted[] = {chartis::SheetCommand()};
+        return chartis::RunCommandLine(arguments, painted, std::cout, std::cerr);
     }
 
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("chartis"));
     QApplication::setDesktopFileName(QStringLiteral("chartis"));
     QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("chartis")));
+
+    // Qt's dialogs speak the program's language, whatever the user's locale.
+    QTranslator qtDialogTexts;
+    if (chartis::LoadQtDialogTexts(qtDialogTexts))
+        QApplication::installTranslator(&qtDialogTexts);
 
     chartis::QtDialogs dialogs;
     chartis::Form1 form1(dialogs);

@@ -46,9 +46,14 @@ public:
     // bar is not due.
     void Tell(int64_t items, int64_t done = 0, int64_t total = 0);
 
-    // For a database build and a drawing run.
+    // For a database build and a drawing run; the drawing's watcher passes
+    // everything it is told on to `next`, when given.
     BuildProgress ForBuild();
-    DrawObserver &ForDraw() { return observer_; }
+    DrawObserver &ForDraw(DrawObserver *next = nullptr)
+    {
+        observer_.next_ = next;
+        return observer_;
+    }
 
     // How long work runs before it shows; tests shorten it.
     static void SetDelay(std::chrono::milliseconds delay);
@@ -61,12 +66,26 @@ private:
     {
     public:
         explicit Observer(WorkProgress &progress) : progress_(progress) {}
-        void InstructionBegins(int64_t number, TextPlace, const MapInstruction &) override
+        void InstructionBegins(int64_t number, TextPlace place, const MapInstruction &instruction) override
         {
             // The clock is looked at only now and then.
             if (number % 256 == 0)
                 progress_.Tell(number);
+            if (next_)
+                next_->InstructionBegins(number, place, instruction);
         }
+        void PointPlaced(int32_t record, const PointRecord &point, CanvasPoint position) override
+        {
+            if (next_)
+                next_->PointPlaced(record, point, position);
+        }
+        void InstructionsEnded(int64_t instructions) override
+        {
+            if (next_)
+                next_->InstructionsEnded(instructions);
+        }
+
+        DrawObserver *next_ = nullptr;
 
     private:
         WorkProgress &progress_;

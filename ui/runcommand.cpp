@@ -18,6 +18,12 @@ bool RunCommand(Dialogs &dialogs, QWidget *over, const std::function<void()> &co
 
 bool RunCommand(Dialogs &dialogs, const std::function<QWidget *()> &over, const std::function<void()> &command)
 {
+    return RunCommand(dialogs, over, command, QString(), {});
+}
+
+bool RunCommand(Dialogs &dialogs, const std::function<QWidget *()> &over, const std::function<void()> &command,
+                const QString &other, const std::function<void()> &onOther)
+{
     QString message;
     try {
         command();
@@ -30,7 +36,11 @@ bool RunCommand(Dialogs &dialogs, const std::function<QWidget *()> &over, const 
         message = QString::fromStdString(InternalErrorText({}));
     }
     // Shown once the exception is gone: the box runs an event loop.
-    dialogs.ShowMessage(message, over ? over() : nullptr);
+    QWidget *owner = over ? over() : nullptr;
+    if (other.isEmpty())
+        dialogs.ShowMessage(message, owner);
+    else if (dialogs.OfferMessage(message, other, owner) && onOther)
+        onOther();
     return false;
 }
 

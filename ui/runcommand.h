@@ -10,6 +10,7 @@
 
 #include <functional>
 
+class QString;
 class QWidget;
 
 namespace chartis {
@@ -23,5 +24,10 @@ bool RunCommand(Dialogs &dialogs, QWidget *over, const std::function<void()> &co
 // The same, with the window chosen once the failure is known, so that it may
 // depend on how far the command came.
 bool RunCommand(Dialogs &dialogs, const std::function<QWidget *()> &over, const std::function<void()> &command);
+
+// The same, the message box offering a second button `other`; `onOther`
+// runs once the box is closed with it.
+bool RunCommand(Dialogs &dialogs, const std::function<QWidget *()> &over, const std::function<void()> &command,
+                const QString &other, const std::function<void()> &onOther);
 
 } // namespace chartis

@@ -72,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
                     UsageCase{"TooFew", {"build", "list.txt"}, "Χρήση / Usage: chartis build LIST DATABASE"},
                     UsageCase{"TooMany", {"build", "a", "b", "c"}, "«c»"},
                     UsageCase{"UnknownOption", {"build", "--fast", "a", "b"}, "άγνωστη επιλογή «--fast»"}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 TEST(CommandLine, HelpAndVersion)
 {

@@ -2,8 +2,10 @@
 // Copyright 2026 The chartis authors
 #include "core/databasebuild.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -153,7 +155,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {{2, 0, 0, 0}, {2, 0.0, 0.0, 0}, {2, 0.0, 0.0, 0}, {1, 0, 0, 0}, {2, -0.0, -0.0, 0}}},
         BuildCase{"EqualExtentsKeepTheFirstNegativeZero", "1,-0.0,-0.0,0\n2,0,0,0\n0,0,0,0\n",
                   {{2, 0, 0, 0}, {2, -0.0, -0.0, 0}, {2, -0.0, -0.0, 0}, {1, -0.0, -0.0, 0}, {2, 0, 0, 0}}}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 TEST(BuildDatabase, ExampleDataFileGivesTheExampleDatabase)
 {
@@ -221,7 +223,7 @@ INSTANTIATE_TEST_SUITE_P(
                     RebuildCase{"EmptyOldFile", "", DatabaseBytes(ExampleDatabase)},
                     RebuildCase{"OldTailNotWholeRecords", std::string(200, '\x55'),
                                 DatabaseBytes(ExampleDatabase) + std::string(32, '\x55')}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 TEST(BuildDatabase, DrawingRunReadsOnlyTheNewRecordsOfARebuiltFile)
 {
@@ -306,7 +308,7 @@ INSTANTIATE_TEST_SUITE_P(
                     AbandonCase{"FewerThanFourValues", "1,2\n", FailureKind::EndOfFile},
                     AbandonCase{"EmptyList", "", FailureKind::EndOfFile},
                     AbandonCase{"NoList", std::nullopt, FailureKind::Open}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 // ---------------------------------------------------------------- one file by two names
 
@@ -361,7 +363,7 @@ INSTANTIATE_TEST_SUITE_P(
                          fs::create_symlink("list.txt", f / "link.txt");
                          return std::pair{f / "link.txt", f / "list.txt"};
                      }}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 // ---------------------------------------------------------------- databases that cannot be written
 
@@ -500,11 +502,246 @@ TEST_P(KeptPermissions, OfAnExistingDatabase)
 INSTANTIATE_TEST_SUITE_P(Modes, KeptPermissions,
                          testing::Values(fs::perms(0600), fs::perms(0640), fs::perms(0664), fs::perms(0666),
                                          fs::perms(0444)),
-                         [](const auto &info) {
+                         [](const auto &row) {
                              char name[16];
-                             std::snprintf(name, sizeof name, "Mode%03o", static_cast<unsigned>(info.param));
+                             std::snprintf(name, sizeof name, "Mode%03o", static_cast<unsigned>(row.param));
                              return std::string(name);
                          });
+
+} // namespace
+} // namespace chartis
+
+namespace chartis {
+namespace {
+
+// ---------------------------------------------------------------- the work file
+
+// Names that a program might give its work file, and that a user's file
+// may carry: the build neither overwrites nor removes any of them, whether
+// it succeeds or fails, and also when it reads its list from one.
+class UsersFileOfAWorkFileName : public testing::TestWithParam<const char *>
+{
+};
+
+TEST_P(UsersFileOfAWorkFileName, IsLeftAlone)
+{
+    const std::string name = GetParam();
+    const std::string users = "a file of the user's\n";
+    for (bool listIsThatFile : {false, true}) {
+        for (bool succeeds : {true, false}) {
+            TempFolder folder;
+            auto database = folder / "db.raf";
+            SCOPED_TRACE(std::string(listIsThatFile ? "list of that name, " : "") + (succeeds ? "built" : "failed"));
+            auto list = folder.Write(listIsThatFile ? name : "list.txt", succeeds ? ExampleList : "1, 2, 3\n");
+            if (!listIsThatFile)
+                folder.Write(name, users);
+            Session session;
+            if (succeeds) {
+                BuildDatabase(session, list, database);
+                ExpectDatabase(database, DatabaseBytes(ExampleDatabase));
+            } else {
+                ExpectFailure(FailureKind::EndOfFile, [&] { BuildDatabase(session, list, database); });
+            }
+            EXPECT_EQ(ReadFileBytes(folder / name), listIsThatFile ? ReadFileBytes(list) : users);
+            auto names = FolderEntries(folder.Path());
+            std::set<std::string> expected{"db.raf", name};
+            if (!listIsThatFile)
+                expected.insert("list.txt");
+            if (!succeeds)
+                expected.erase("db.raf");
+            EXPECT_EQ(names, expected);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, UsersFileOfAWorkFileName,
+                         testing::Values(".db.raf.chartis-new", "db.raf.chartis-new", "db.raf.tmp", "db.raf~",
+                                         "db.raf.new", ".db.raf.swp", "db.raf.bak", ".chartis-",
+                                         ".chartis-000000000000", "#db.raf#"),
+                         [](const auto &row) {
+                             std::string name;
+                             for (char c : std::string(row.param))
+                                 name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                             return "Name" + name;
+                         });
+
+// The work file's name does not grow with the database's: a name of 255
+// bytes, the longest a file system takes, is built and drawn; one of 256
+// says that the name is too long, and nothing is written.
+struct LongNameCase
+{
+    const char *name;
+    size_t letters; // Greek letters, two bytes each, before ".raf"
+    const char *tail;
+    bool fits;
+};
+
+class LongDatabaseName : public testing::TestWithParam<LongNameCase>
+{
+};
+
+TEST_P(LongDatabaseName, BuildsUpToTheLongestName)
+{
+    const auto &c = GetParam();
+    TempFolder folder;
+    auto list = folder.Write("list.txt", ExampleList);
+    std::string name;
+    for (size_t i = 0; i < c.letters; ++i)
+        name += "λ";
+    name += c.tail;
+    name += ".raf";
+    auto database = folder.Path() / fs::u8path(name);
+    Session session;
+    if (c.fits) {
+        BuildDatabase(session, list, database);
+        ExpectDatabase(database, DatabaseBytes(ExampleDatabase));
+        EXPECT_EQ(FolderEntries(folder.Path()), (std::set<std::string>{name, "list.txt"}));
+        auto reading = OpenPointDatabase(database);
+        ReadDatabaseHeader(session, reading);
+        EXPECT_EQ(session.PointCount, 3);
+        return;
+    }
+    auto failure = ExpectFailure(FailureKind::Open, [&] { BuildDatabase(session, list, database); });
+    EXPECT_NE(failure.Text().find("το όνομα είναι πολύ μεγάλο"), std::string::npos) << failure.Text();
+    EXPECT_EQ(FolderEntries(folder.Path()), (std::set<std::string>{"list.txt"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, LongDatabaseName,
+                         testing::Values(LongNameCase{"Bytes254", 125, "", true},
+                                         LongNameCase{"Bytes255", 125, "x", true},
+                                         LongNameCase{"Bytes256", 126, "", false}),
+                         [](const auto &row) { return std::string(row.param.name); });
+
+// Another name of the same file keeps the old database: the build replaces
+// the file that the chosen name names, as a saving editor does.
+TEST(BuildDatabase, HardLinkKeepsTheOldDatabase)
+{
+    TempFolder folder;
+    auto list = folder.Write("list.txt", ExampleList);
+    auto database = folder / "db.raf";
+    test::WriteFileBytes(database, HundredPointDatabase());
+    fs::create_hard_link(database, folder / "other.raf");
+    Session session;
+    BuildDatabase(session, list, database);
+    ExpectDatabase(database, DatabaseBytes(ExampleDatabase) + HundredPointDatabase().substr(168));
+    EXPECT_EQ(Hex(ReadFileBytes(folder / "other.raf")), Hex(HundredPointDatabase()));
+}
+
+// ---------------------------------------------------------------- two builds at once
+
+// A second build runs whole while the first one is held once its work
+// file exists; each result is whole, and the database is the one whose
+// rename came last, header and all.
+struct NestedCase
+{
+    const char *name;
+    bool earlier;     // an earlier database is there
+    bool innerFails;  // the build that runs while the first is held fails
+    bool outerFails;
+};
+
+class BuildWhileAnotherIsHeld : public testing::TestWithParam<NestedCase>
+{
+};
+
+const std::string OtherList = "7, 1, 2, 3\n8, 4, 5, 6\n0, 0, 0, 9\n";
+
+TEST_P(BuildWhileAnotherIsHeld, LeavesOneWholeResult)
+{
+    const auto &c = GetParam();
+    TempFolder folder;
+    auto outerList = folder.Write("outer.txt", c.outerFails ? "1, 2, 3, 4\n5, 6\n" : ExampleList);
+    auto innerList = folder.Write("inner.txt", c.innerFails ? "7, 1, 2" : OtherList);
+    auto database = folder / "db.raf";
+    const std::string old = HundredPointDatabase();
+    if (c.earlier)
+        test::WriteFileBytes(database, old);
+    // What each build leaves when it runs alone.
+    auto alone = [&](const std::string &list) {
+        TempFolder scratch;
+        if (c.earlier)
+            test::WriteFileBytes(scratch / "db.raf", old);
+        Session session;
+        BuildDatabase(session, scratch.Write("list.txt", list), scratch / "db.raf");
+        return ReadFileBytes(scratch / "db.raf");
+    };
+
+    static std::function<void(const fs::path &)> held;
+    bool innerRan = false;
+    std::optional<Failure> innerFailure;
+    held = [&](const fs::path &workFile) {
+        EXPECT_TRUE(fs::exists(workFile));
+        DatabaseWriter::WorkFileMade = nullptr;
+        Session session;
+        try {
+            BuildDatabase(session, innerList, database);
+        } catch (const Failure &failure) {
+            innerFailure = failure;
+        }
+        innerRan = true;
+        EXPECT_TRUE(fs::exists(workFile)) << "the held build's work file was touched";
+    };
+    DatabaseWriter::WorkFileMade = [](const fs::path &workFile) { held(workFile); };
+    Session session;
+    std::optional<Failure> outerFailure;
+    try {
+        BuildDatabase(session, outerList, database);
+    } catch (const Failure &failure) {
+        outerFailure = failure;
+    }
+    DatabaseWriter::WorkFileMade = nullptr;
+
+    ASSERT_TRUE(innerRan);
+    EXPECT_EQ(innerFailure.has_value(), c.innerFails);
+    EXPECT_EQ(outerFailure.has_value(), c.outerFails);
+    std::string expected = !c.outerFails ? alone(ExampleList) : !c.innerFails ? alone(OtherList) : old;
+    if (c.outerFails && c.innerFails && !c.earlier) {
+        EXPECT_FALSE(fs::exists(database));
+    } else {
+        EXPECT_EQ(Hex(ReadFileBytes(database)), Hex(expected));
+    }
+    auto names = FolderEntries(folder.Path());
+    names.erase("db.raf");
+    EXPECT_EQ(names, (std::set<std::string>{"inner.txt", "outer.txt"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Interleavings, BuildWhileAnotherIsHeld,
+                         testing::Values(NestedCase{"BothSucceed", false, false, false},
+                                         NestedCase{"BothSucceedOverAnEarlier", true, false, false},
+                                         NestedCase{"HeldOneFails", true, false, true},
+                                         NestedCase{"HeldOneFailsWhereThereWasNone", false, false, true},
+                                         NestedCase{"OtherFails", true, true, false},
+                                         NestedCase{"BothFail", true, true, true},
+                                         NestedCase{"BothFailWhereThereWasNone", false, true, true}),
+                         [](const auto &row) { return std::string(row.param.name); });
+
+} // namespace
+} // namespace chartis
+
+namespace chartis {
+namespace {
+
+// The replaced database keeps its owner and group, where the user may set
+// them: root any, as here.
+TEST(BuildDatabase, KeepsTheOwnerAndGroupOfTheDatabase)
+{
+    if (!RunningAsRoot())
+        GTEST_SKIP() << "only root may give a file to another user";
+    TempFolder folder;
+    auto list = folder.Write("list.txt", ExampleList);
+    auto database = folder / "db.raf";
+    test::WriteFileBytes(database, HundredPointDatabase());
+    ASSERT_EQ(chown(database.c_str(), 65534, 65534), 0);
+    fs::permissions(database, fs::perms(0640));
+    Session session;
+    BuildDatabase(session, list, database);
+    struct stat status{};
+    ASSERT_EQ(stat(database.c_str(), &status), 0);
+    EXPECT_EQ(status.st_uid, 65534u);
+    EXPECT_EQ(status.st_gid, 65534u);
+    EXPECT_EQ(status.st_mode & 07777, 0640u);
+    ExpectDatabase(database, DatabaseBytes(ExampleDatabase) + HundredPointDatabase().substr(168));
+}
 
 } // namespace
 } // namespace chartis

@@ -57,9 +57,9 @@ protected:
                                                 {2, 100, 0, 20},
                                                 {3, 50, 50, 30}});
         options.Observer = &observer;
-        options.Layout = [](Session &session, WindowSystem &) {
-            session.Frame.ScaleX = 10;
-            session.Frame.ScaleY = 10;
+        options.Layout = [](Session &drawn, WindowSystem &) {
+            drawn.Frame.ScaleX = 10;
+            drawn.Frame.ScaleY = 10;
         };
         windows.OnLine([this](const std::string &line) { lines.push_back(line); });
     }

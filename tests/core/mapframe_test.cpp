@@ -101,14 +101,9 @@ INSTANTIATE_TEST_SUITE_P(
                    {"width mapwindow 32767", "height mapwindow 32767", "width map 22707", "height map 25710",
                     "top map 262", "left map 295", "width legend 5898", "height legend 25690", "top legend 262",
                     "left legend 23297"}}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 // ---------------------------------------------------------------- scales
-
-struct Extents
-{
-    double MinX, MaxX, MinY, MaxY;
-};
 
 constexpr Extents Worked{1000, 1500, 2000, 2300};
 
@@ -156,7 +151,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ScaleCase{"EqualScalesUniform", {0, 19159, 0, 11900}, true, 1, 1},
                     ScaleCase{"SwappedCornersUniform", {1500, 1000, 2000, 2300}, true, -19159.0 / 500,
                               -19159.0 / 500}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 struct ZeroExtentCase
 {
@@ -192,7 +187,7 @@ INSTANTIATE_TEST_SUITE_P(Extents, ZeroExtent,
                                                         {std::numeric_limits<double>::infinity(),
                                                          std::numeric_limits<double>::infinity(), 2000, 2300},
                                                         true}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &row) { return std::string(row.param.name); });
 
 // ---------------------------------------------------------------- forward transform
 
@@ -241,7 +236,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ForwardCase{"LowerRightUniform", Worked, true, 1500, 2000, 19559, 11895},
                     ForwardCase{"OutsideTheExtents", Worked, true, 900, 2400, -3432, -3432},
                     ForwardCase{"ThreePointExample", {990, 1050.25, 2000, 2080.5}, true, 1000, 2000, 1878, 12300}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 struct RoundingCase
 {
@@ -277,7 +272,7 @@ INSTANTIATE_TEST_SUITE_P(
                     RoundingCase{"FarAway", 1e12, 0, std::nullopt, std::nullopt},
                     RoundingCase{"NotANumber", std::numeric_limits<double>::quiet_NaN(), 0, std::nullopt,
                                  std::nullopt}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 // The transform of a database record: the record is read into the buffer,
 // where it stays for the elevation label, and then placed.
@@ -361,7 +356,7 @@ INSTANTIATE_TEST_SUITE_P(
         InverseCase{"PositiveGoesDown", 12.349, 12.349, 1, 1, 400, 400, 12.34, 12.34},
         InverseCase{"HalfTwips", 0, 0, 2, 4, 401.5, 398, 0.75, 0.5},
         InverseCase{"LeftOfTheCanvasMargin", 0, 0, 10, 10, 0, 0, -40, 40}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 TEST(InverseTransform, ZeroScaleDividesByZero)
 {

@@ -80,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(
                     StyleCase{"None0", 0, false, ""}, StyleCase{"None9", 9, false, ""},
                     StyleCase{"NoneMinus1", -1, false, ""}, StyleCase{"NoneMostNegative", Min32, false, ""},
                     StyleCase{"NoneLargest", Max32, false, ""}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 TEST(ChainSegments, StyleWithoutColourLeavesNoGap)
 {
@@ -137,7 +137,7 @@ INSTANTIATE_TEST_SUITE_P(
                     SymbolCase{"None6", 6, 0, ""}, SymbolCase{"None10", 10, 0, ""}, SymbolCase{"None14", 14, 0, ""},
                     SymbolCase{"None26", 26, 0, ""}, SymbolCase{"NoneMinus1", -1, 0, ""},
                     SymbolCase{"NoneMostNegative", Min32, 0, ""}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 // ---------------------------------------------------------------- legend
 
@@ -195,7 +195,7 @@ INSTANTIATE_TEST_SUITE_P(
                     LookAlikeCase{"WellLatinW", 8, 2, "\x57"}, LookAlikeCase{"SpringLatinB", 9, 2, "\x42"},
                     LookAlikeCase{"ChurchPlusGreekOmicron", 12, 1, "\x2B\xCE\xBF"},
                     LookAlikeCase{"WordsAreGreek", 3, 6, "\xCE\xBA\xCE\xBF\xCF\x81"}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 } // namespace
 } // namespace chartis

@@ -95,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ArithmeticCase{"Mul32NegativeFits", 32, Op::Mul, -2, 1073741824, Min32},
                     // 16-bit values that would fit 32 bits must still overflow at 16.
                     ArithmeticCase{"Add16NotWidened", 16, Op::Add, 20000, 20000, std::nullopt}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 // ---------------------------------------------------------------- rounding
 
@@ -149,7 +149,7 @@ INSTANTIATE_TEST_SUITE_P(
                     RoundCase{"PastMin32", 32, -2147483649.0, std::nullopt},
                     RoundCase{"Huge32", 32, 1e10, std::nullopt}, RoundCase{"NaN32", 32, NaN, std::nullopt},
                     RoundCase{"Inf32", 32, Inf, std::nullopt}, RoundCase{"MinusInf32", 32, -Inf, std::nullopt}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 // ---------------------------------------------------------------- failure kinds
 
@@ -172,8 +172,8 @@ INSTANTIATE_TEST_SUITE_P(
                     KindCase{FailureKind::NoRecord, "no-record"}, KindCase{FailureKind::PointRange, "point-range"},
                     KindCase{FailureKind::Overflow, "overflow"},
                     KindCase{FailureKind::DivisionByZero, "division-by-zero"}, KindCase{FailureKind::Io, "io"}),
-    [](const auto &info) {
-        std::string name = info.param.name;
+    [](const auto &row) {
+        std::string name = row.param.name;
         std::erase(name, '-');
         return name;
     });

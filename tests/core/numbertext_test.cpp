@@ -39,7 +39,7 @@ INSTANTIATE_TEST_SUITE_P(
                     TextCase{"MinusThreeAndHalf", -3.5, "-3.5"}, TextCase{"Elevation", 131.2, " 131.2"},
                     TextCase{"GreekGridY", 4423795.12, " 4423795.12"},
                     TextCase{"Hundredth", -0.01, "-0.01"}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 // A locale whose decimal point is a comma, as a Greek desktop has it.
 struct CommaDecimal : std::numpunct<char>

@@ -140,7 +140,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ReadCase{"InTheShortTail", 6, FailureKind::EndOfFile},
                     ReadCase{"PastTheEnd", 7, FailureKind::EndOfFile},
                     ReadCase{"LargestNumber", Max32, FailureKind::EndOfFile}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 TEST(OpenPointDatabase, MissingFileIsCreatedEmpty)
 {
@@ -285,7 +285,7 @@ INSTANTIATE_TEST_SUITE_P(
         IndexCase{"RecordsPastTheCountNotRead", 2, {1, 2, 10001}, {{1, 4}, {2, 5}}, 2},
         IndexCase{"CountPastTheFile", 3, {1, 2}, {{1, 4}, {2, 5}}, 2, FailureKind::EndOfFile, 6},
         IndexCase{"LargestCountOverAShortFile", Max32, {1, 2}, {{1, 4}, {2, 5}}, 2, FailureKind::EndOfFile, 6}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 struct LookupCase
 {
@@ -317,7 +317,7 @@ INSTANTIATE_TEST_SUITE_P(Points, Lookup,
                                          LookupCase{"TenThousandOne", 10001, std::nullopt},
                                          LookupCase{"MostNegative", Min32, std::nullopt},
                                          LookupCase{"Largest", Max32, std::nullopt}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &row) { return std::string(row.param.name); });
 
 TEST(PointRecordNumber, OverflowsAtThe32BitEdge)
 {

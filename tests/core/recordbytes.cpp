@@ -84,9 +84,9 @@ std::set<std::string> FolderEntries(const std::filesystem::path &folder)
 std::string Hex(const std::string &bytes)
 {
     std::string text;
-    for (unsigned char c : bytes) {
+    for (char c : bytes) {
         char two[4];
-        std::snprintf(two, sizeof two, "%02X", c);
+        std::snprintf(two, sizeof two, "%02X", static_cast<unsigned char>(c));
         if (!text.empty())
             text += ' ';
         text += two;

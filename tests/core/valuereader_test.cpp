@@ -105,8 +105,23 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"ColumnsCountCharacters", "Σπίτι,4", {Text("Σπίτι"), Whole(4, 1, 7)}},
         // Long numbers are read whole, not cut to their first digits.
         ReadCase{"LongNumber", "1" + std::string(249, '0') + ",7", {Number(1e249), Whole(7, 1, 252)}},
-        ReadCase{"LongFraction", "0." + std::string(247, '0') + "1 7", {Number(1e-248), Whole(7, 1, 252)}}),
-    [](const auto &info) { return std::string(info.param.name); });
+        ReadCase{"LongFraction", "0." + std::string(247, '0') + "1 7", {Number(1e-248), Whole(7, 1, 252)}},
+        // As long as their writer likes, read as from_chars reads the whole.
+        ReadCase{"ThreeHundredDigits", "1" + std::string(299, '0') + " 7", {Number(1e299), Whole(7, 1, 302)}},
+        ReadCase{"ThreeHundredLeadingZeros", std::string(300, '0') + "12.5 " + std::string(300, '0') + "12",
+                 {Number(12.5), Whole(12, 1, 306)}},
+        ReadCase{"ThousandDigitsOfOneThird", "0." + std::string(1000, '3') + " -0." + std::string(1000, '6'),
+                 {Number(1.0 / 3), Number(-2.0 / 3)}},
+        // 2^53 + 1 lies halfway between two doubles; a 1 far behind it
+        // tips it up, and only digits past the 800th say so.
+        ReadCase{"HalfwayTippedFarBehind", "9007199254740993." + std::string(900, '0') + "1 9007199254740993",
+                 {Number(9007199254740994.0), Number(9007199254740992.0)}},
+        ReadCase{"WholeFromTheDigits", "12.0 12.000 0e13 1.2e1 -0.0 120e-1 2147483647.000 0.0000e-5 -2147483648e0",
+                 {Whole(12), Whole(12), Whole(0), Whole(12), Whole(0), Whole(12), Whole(2147483647), Whole(0),
+                  Whole(-2147483647 - 1)}},
+        ReadCase{"LongWholeNumbers", std::string(400, '0') + "7 " + "7" + std::string(400, '0') + "e-400",
+                 {Whole(7), Whole(7)}}),
+    [](const auto &row) { return std::string(row.param.name); });
 
 // ---------------------------------------------------------------- values that fail
 
@@ -155,6 +170,9 @@ TEST_P(ValuesFail, NameTheirPlace)
 const std::string SemicolonCause = "το διαχωριστικό είναι κόμμα ή κενό, όχι ;";
 const std::string LetterCause = "γράμμα";
 const std::string BeyondDoubleCause = "πολύ μεγάλος ή πολύ κοντά στο μηδέν";
+const std::string NotWholeCause = "πρέπει να είναι ακέραιος";
+const std::string OutOfRangeCause = "όρια ακεραίου 32 bit";
+const std::string NulCause = "χαρακτήρας NUL";
 
 INSTANTIATE_TEST_SUITE_P(
     FreeFormat, ValuesFail,
@@ -183,9 +201,31 @@ INSTANTIATE_TEST_SUITE_P(
         FailCase{"PointNumberExponentPastInt32", "1e10", {}, Read::Whole, FailureKind::BadValue, 1, 1, ""},
         FailCase{"ColumnAfterByteOrderMark", "\xEF\xBB\xBF" "1 x", {Whole(1)}, Read::Number, FailureKind::BadValue,
                  1, 3, ""},
-        // Past what the reader keeps of a value: refused, never read as a shorter number.
-        FailCase{"NumberTooLongToKeep", "7," + std::string(5000, '1') + ",8", {Whole(7)}, Read::Number,
-                 FailureKind::BadValue, 1, 3, ""},
+        // Read whole, never cut to a shorter number: beyond a double.
+        FailCase{"FiveThousandDigits", "7," + std::string(5000, '1') + ",8", {Whole(7)}, Read::Number,
+                 FailureKind::BadValue, 1, 3, BeyondDoubleCause},
+        FailCase{"AlmostWholeBySmallFraction", "12.0000000000000001", {}, Read::Whole, FailureKind::BadValue, 1, 1,
+                 NotWholeCause},
+        FailCase{"AlmostWholeBelowTheLimit", "2147483646.9999999999", {}, Read::Whole, FailureKind::BadValue, 1, 1,
+                 NotWholeCause},
+        FailCase{"FractionFarBehind", "5." + std::string(1000, '0') + "1", {}, Read::Whole, FailureKind::BadValue, 1,
+                 1, NotWholeCause},
+        FailCase{"TinyPointNumber", "1e-400", {}, Read::Whole, FailureKind::BadValue, 1, 1, NotWholeCause},
+        FailCase{"WholeButPastInt32", "2147483648.000", {}, Read::Whole, FailureKind::BadValue, 1, 1,
+                 OutOfRangeCause},
+        FailCase{"LongWholePastInt32", "1" + std::string(900, '0') + "1", {}, Read::Whole, FailureKind::BadValue, 1,
+                 1, OutOfRangeCause},
+        // A NUL byte fails at its own place, wherever the reader meets it.
+        FailCase{"NulInsideANumber", std::string("1,2\n3\0" "4", 7), {Whole(1), Number(2)}, Read::Number,
+                 FailureKind::BadValue, 2, 2,
+                 NulCause},
+        FailCase{"NulAfterANumber", std::string("1,22\0,3", 7), {Whole(1)}, Read::Number, FailureKind::BadValue, 1,
+                 5, NulCause},
+        FailCase{"NulBeforeAValue", std::string("1, \0 3", 6), {Whole(1)}, Read::Number, FailureKind::BadValue, 1,
+                 4, NulCause},
+        FailCase{"NulInAText", std::string("Lx\0y,1", 6), {}, Read::Text, FailureKind::BadValue, 1, 3, NulCause},
+        FailCase{"NulInAQuotedText", std::string("\"ab\0\",1", 7), {}, Read::Text, FailureKind::BadValue, 1, 4,
+                 NulCause},
         FailCase{"EmptyFile", "", {}, Read::Whole, FailureKind::EndOfFile, 1, 0, ""},
         FailCase{"OnlyByteOrderMark", "\xEF\xBB\xBF", {}, Read::Whole, FailureKind::EndOfFile, 1, 0, ""},
         FailCase{"OnlyBlankLines", "\n \r\n\t\n", {}, Read::Number, FailureKind::EndOfFile, 3, 0, ""},
@@ -195,7 +235,7 @@ INSTANTIATE_TEST_SUITE_P(
                  FailureKind::EndOfFile, 2, 0, ""},
         FailCase{"TextPastTheEnd", "L,1,2,3\n", {Text("L"), Whole(1), Whole(2), Whole(3)}, Read::Text,
                  FailureKind::EndOfFile, 1, 0, ""}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 // ---------------------------------------------------------------- files
 

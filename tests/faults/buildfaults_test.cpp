@@ -228,6 +228,20 @@ INSTANTIATE_TEST_SUITE_P(
                            fs::create_directory(s.Database);
                        },
                        FailureKind::Open, "είναι φάκελος, όχι αρχείο"},
+        BuildFaultCase{"DatabaseNameEndsInASlash",
+                       [](const TempFolder &f, Scene &s) {
+                           s.List = f.Write("list.txt", BrokenList);
+                           EarlierDatabase(f / "points.raf");
+                           s.Database = fs::path((f / "points.raf").string() + "/");
+                       },
+                       FailureKind::Open, "το όνομα τελειώνει σε «/», άρα δείχνει φάκελο· το «"},
+        BuildFaultCase{"FolderIsAFile",
+                       [](const TempFolder &f, Scene &s) {
+                           s.List = f.Write("list.txt", BrokenList);
+                           f.Write("data", "a file");
+                           s.Database = f / "data" / "points.raf";
+                       },
+                       FailureKind::Open, "» είναι αρχείο, όχι φάκελος"},
         BuildFaultCase{"DatabaseIsTheList",
                        [](const TempFolder &f, Scene &s) {
                            s.List = f.Write("list.txt", ExampleList);
@@ -265,7 +279,7 @@ INSTANTIATE_TEST_SUITE_P(
                            s.Database = f / "points.raf";
                        },
                        FailureKind::BadValue, "αα\uFFFD»"}),
-    [](const auto &info) { return std::string(info.param.Name); });
+    [](const auto &row) { return std::string(row.param.Name); });
 
 } // namespace
 } // namespace chartis

@@ -76,6 +76,9 @@ std::string SwappedCorners()
     return WithDouble(bytes, 3, 12, 2080.5);
 }
 
+constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double Infinity = std::numeric_limits<double>::infinity();
+
 struct DrawFaultCase
 {
     const char *Name;
@@ -133,9 +136,6 @@ TEST_P(DrawFault, DrawsWhatTheRulesSay)
     EXPECT_EQ(test::ReadFileBytes(database), row.Database()) << "a drawing run only reads";
 }
 
-constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double Infinity = std::numeric_limits<double>::infinity();
-
 INSTANTIATE_TEST_SUITE_P(
     Runs, DrawFault,
     testing::Values(
@@ -152,6 +152,19 @@ INSTANTIATE_TEST_SUITE_P(
                       {}, false},
         DrawFaultCase{"EmptyDatabase", [] { return std::string(); }, "0,0,0,0\n", FailureKind::EndOfFile,
                       "είναι κενή· δημιούργησέ την πρώτα", {}, false},
+        // Not empty: shorter than one record.
+        DrawFaultCase{"DatabaseOfOneByte", [] { return std::string(1, '\x03'); }, "0,0,0,0\n",
+                      FailureKind::EndOfFile, "έχει μόνο 1 byte, λιγότερα από μία εγγραφή (28 byte)", {}, false},
+        DrawFaultCase{"DatabaseOfTwentySevenBytes", [] { return ExampleDatabase().substr(0, 27); }, "0,0,0,0\n",
+                      FailureKind::EndOfFile, "έχει μόνο 27 byte, λιγότερα από μία εγγραφή (28 byte)", {}, false},
+        // No build writes an infinite corner; two equal ones leave no
+        // extent, and the text says so rather than blaming the points.
+        DrawFaultCase{"EqualInfiniteCornersX",
+                      [] { return WithDouble(WithDouble(ExampleDatabase(), 2, 4, Infinity), 3, 4, Infinity); },
+                      "K,1,1,0\n0,0,0,0\n", FailureKind::DivisionByZero, "έχουν X ίσο με +∞", {}},
+        DrawFaultCase{"EqualInfiniteCornersY",
+                      [] { return WithDouble(WithDouble(ExampleDatabase(), 2, 12, -Infinity), 3, 12, -Infinity); },
+                      "K,1,1,0\n0,0,0,0\n", FailureKind::DivisionByZero, "έχουν Y ίσο με −∞", {}},
         DrawFaultCase{"SwappedCornersDrawWithANegativeScale", SwappedCorners,
                       "L,1,1,2\nL,3,2,3\nK,1,3,0\n0,0,0,0\n", std::nullopt, "",
                       {"line map 16379 400 400 3818", "line map 400 3818 19559 25998 250 0 0",
@@ -179,7 +192,25 @@ INSTANTIATE_TEST_SUITE_P(
                       "K,1,1,0\n0,0,0,0\n", FailureKind::Overflow, "δεν χωρά σε ακέραιο 32 bit", {}},
         DrawFaultCase{"PointNumberOutsideTheIndex", [] { return WithNumber(ExampleDatabase(), 5, 10001); },
                       "0,0,0,0\n", FailureKind::PointRange, "έχει τον αριθμό σημείου 10001", {}, false}),
-    [](const auto &info) { return std::string(info.param.Name); });
+    [](const auto &row) { return std::string(row.param.Name); });
+
+// "points.raf/" names a folder: where points.raf is a file, the text says
+// that the name ends in a slash, for the drawing run as for the build.
+TEST(DrawFaults, DatabaseNameEndingInASlash)
+{
+    TempFolder folder;
+    auto database = folder.Write("points.raf", ExampleDatabase());
+    auto map = folder.Write("map.img", "0,0,0,0\n");
+    Session session;
+    test::RecordingWindowSystem windows;
+    auto slashed = fs::path(database.string() + "/");
+    auto failure = test::ExpectFailure(FailureKind::Open, [&] { DrawMap(session, windows, slashed, map); });
+    EXPECT_NE(failure.Text().find("το όνομα τελειώνει σε «/», άρα δείχνει φάκελο· το «" + PathText(database)
+                                  + "» όμως είναι αρχείο"),
+              std::string::npos)
+        << failure.Text();
+    EXPECT_EQ(test::NamesIn(folder.Path()), (std::set<std::string>{"map.img", "points.raf"}));
+}
 
 // A drawing run only reads: a database that may be read but not written,
 // in a folder that may not be written, still draws.

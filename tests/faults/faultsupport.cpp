@@ -3,11 +3,14 @@
 #include "tests/faults/faultsupport.h"
 
 #include <grp.h>
+#include <poll.h>
+#include <signal.h>
 #include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <fstream>
 
@@ -33,7 +36,12 @@ void WriteAll(int fd, const std::string &bytes)
 
 bool RunningAsRoot() { return geteuid() == 0; }
 
-std::optional<ChildOutcome> RunUnprivileged(const std::function<void()> &command)
+namespace {
+
+// Runs `command` in a child, as "nobody" where asked and possible, and
+// waits for it at most `seconds` (0: for ever).
+std::optional<ChildOutcome> RunInChild(const std::function<void()> &command, bool unprivileged, int seconds,
+                                       bool *hung)
 {
     int pipeEnds[2];
     if (pipe(pipeEnds) != 0)
@@ -46,7 +54,8 @@ std::optional<ChildOutcome> RunUnprivileged(const std::function<void()> &command
     }
     if (child == 0) {
         close(pipeEnds[0]);
-        if (RunningAsRoot() && (setgroups(0, nullptr) != 0 || setgid(NoGroup) != 0 || setuid(Nobody) != 0))
+        if (unprivileged && RunningAsRoot()
+            && (setgroups(0, nullptr) != 0 || setgid(NoGroup) != 0 || setuid(Nobody) != 0))
             _exit(3);
         // First byte: 'o' for success, 'f' and the kind's number for a failure.
         std::string report = "o";
@@ -64,8 +73,23 @@ std::optional<ChildOutcome> RunUnprivileged(const std::function<void()> &command
     close(pipeEnds[1]);
     std::string report;
     char chunk[4096];
-    for (ssize_t got; (got = read(pipeEnds[0], chunk, sizeof chunk)) > 0;)
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    for (;;) {
+        if (seconds > 0) {
+            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            pollfd watched{pipeEnds[0], POLLIN, 0};
+            if (left.count() <= 0 || poll(&watched, 1, static_cast<int>(left.count())) == 0) {
+                kill(child, SIGKILL);
+                if (hung)
+                    *hung = true;
+                break;
+            }
+        }
+        auto got = read(pipeEnds[0], chunk, sizeof chunk);
+        if (got <= 0)
+            break;
         report.append(chunk, static_cast<size_t>(got));
+    }
     close(pipeEnds[0]);
     int status = 0;
     if (waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0 || report.empty())
@@ -78,6 +102,19 @@ std::optional<ChildOutcome> RunUnprivileged(const std::function<void()> &command
         outcome.Text = report.substr(lineEnd + 1);
     }
     return outcome;
+}
+
+} // namespace
+
+std::optional<ChildOutcome> RunUnprivileged(const std::function<void()> &command)
+{
+    return RunInChild(command, true, 0, nullptr);
+}
+
+std::optional<ChildOutcome> RunWithin(int seconds, const std::function<void()> &command, bool &hung)
+{
+    hung = false;
+    return RunInChild(command, false, seconds, &hung);
 }
 
 bool CanRunUnprivileged()

@@ -31,6 +31,10 @@ struct ChildOutcome
 // first becomes the user "nobody", so that permission bits hold for it.
 // Returns nothing when the child could not be run or ended abnormally.
 std::optional<ChildOutcome> RunUnprivileged(const std::function<void()> &command);
+// Runs `command` in a child process that is killed when it has not ended
+// within `seconds`; `hung` tells whether that happened. Returns nothing
+// when the child could not be run, hung or ended abnormally.
+std::optional<ChildOutcome> RunWithin(int seconds, const std::function<void()> &command, bool &hung);
 // Whether RunUnprivileged can run anything here: root that may not change
 // its user (a container without that capability) cannot.
 bool CanRunUnprivileged();

@@ -215,7 +215,7 @@ TEST_P(KilledBuild, LeavesTheEarlierDatabaseOrTheWholeNewOne)
 }
 
 INSTANTIATE_TEST_SUITE_P(Builds, KilledBuild, testing::Values(true, false),
-                         [](const auto &info) { return info.param ? "OverAnEarlierDatabase" : "WhereThereWasNone"; });
+                         [](const auto &row) { return row.param ? "OverAnEarlierDatabase" : "WhereThereWasNone"; });
 
 } // namespace
 } // namespace chartis

@@ -87,7 +87,8 @@ void CheckBuilt(const std::string &before, bool existed, const std::string &afte
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    fuzz::ClearScratchFolder();
+    // The only files a run may leave; any other is a finding.
+    fuzz::RemoveScratchFiles({"list.txt", "points.raf", "chosen.raf"});
     const auto &folder = fuzz::ScratchFolder();
     fuzz::InputReader input(data, size);
     auto flags = input.Byte();
@@ -103,7 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (existed)
         fuzz::WriteWholeFile(databasePath, before);
     if (sameFile) {
-        before = fuzz::ReadWholeFile(listPath);
+        before = test::ReadFileBytes(listPath);
         existed = true;
     }
     fs::path link;
@@ -135,11 +136,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (built) {
         if (sameFile)
             Finding("a build from the database into itself succeeded");
-        CheckBuilt(before, existed, fuzz::ReadWholeFile(databasePath));
+        CheckBuilt(before, existed, test::ReadFileBytes(databasePath));
     } else if (!existed) {
         if (exists)
             Finding("a failed build made a database where there was none");
-    } else if (!exists || fuzz::ReadWholeFile(databasePath) != before) {
+    } else if (!exists || test::ReadFileBytes(databasePath) != before) {
         Finding("a failed build changed the earlier database");
     }
     return 0;

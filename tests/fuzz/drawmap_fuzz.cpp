@@ -142,8 +142,8 @@ struct RunRecord
 
 void Note(RunRecord &run, const std::string &line)
 {
-    for (unsigned char c : line)
-        run.Hash = (run.Hash ^ c) * 1099511628211ull;
+    for (char c : line)
+        run.Hash = (run.Hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
     run.Hash = (run.Hash ^ '\n') * 1099511628211ull;
     ++run.Lines;
     if (line.starts_with("print legend ")) {
@@ -191,7 +191,8 @@ RunRecord Draw(Session &session, ScreenSize screen, const std::filesystem::path 
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    fuzz::ClearScratchFolder();
+    // The two files are written anew for each input; nothing else is ever
+    // in the folder.
     fuzz::InputReader input(data, size);
     auto flags = input.Byte();
     auto part = input.Take(input.Word());

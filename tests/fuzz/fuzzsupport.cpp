@@ -2,12 +2,12 @@
 // Copyright 2026 The chartis authors
 #include "tests/fuzz/fuzzsupport.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace chartis::fuzz {
@@ -50,7 +50,13 @@ struct Scratch
 {
     Scratch()
     {
-        auto pattern = (std::filesystem::temp_directory_path() / "chartis-fuzz-XXXXXX").string();
+        // In memory where the system has a tmpfs for it, so that the files
+        // of an input cost no disk.
+        std::error_code error;
+        auto base = std::filesystem::is_directory("/dev/shm", error) && access("/dev/shm", W_OK) == 0
+                        ? std::filesystem::path("/dev/shm")
+                        : std::filesystem::temp_directory_path();
+        auto pattern = (base / "chartis-fuzz-XXXXXX").string();
         if (mkdtemp(pattern.data()) == nullptr) {
             std::perror("chartis fuzz: no scratch folder");
             std::abort();
@@ -75,23 +81,45 @@ const std::filesystem::path &ScratchFolder()
     return scratch.Path;
 }
 
-void ClearScratchFolder()
+void RemoveScratchFiles(std::initializer_list<const char *> names)
 {
-    for (const auto &entry : std::filesystem::directory_iterator(ScratchFolder()))
-        std::filesystem::remove_all(entry.path());
+    for (const char *name : names)
+        unlink((ScratchFolder() / name).c_str());
 }
 
+// Plain system calls: a few of them for each input, no stream.
 std::string ReadWholeFile(const std::filesystem::path &path)
 {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::string bytes;
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return bytes;
+    char chunk[16384];
+    for (ssize_t got; (got = read(fd, chunk, sizeof chunk)) > 0;)
+        bytes.append(chunk, static_cast<size_t>(got));
+    close(fd);
+    return bytes;
 }
 
 void WriteWholeFile(const std::filesystem::path &path, std::string_view bytes)
 {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!out)
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0 && errno == ENOENT) {
+        // Something outside took the scratch folder away (a cleaner of
+        // /dev/shm): that is no finding of the target.
+        std::error_code ignored;
+        std::filesystem::create_directories(path.parent_path(), ignored);
+        fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    }
+    bool written = fd >= 0;
+    for (size_t done = 0; written && done < bytes.size();) {
+        auto put = write(fd, bytes.data() + done, bytes.size() - done);
+        written = put > 0;
+        done += written ? static_cast<size_t>(put) : 0;
+    }
+    if (fd >= 0)
+        close(fd);
+    if (!written)
         Finding("cannot write the scratch file " + path.string());
 }
 

@@ -8,10 +8,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
 #include "core/failure.h"
+#include "tests/support/tempfolder.h"
 
 namespace chartis::fuzz {
 
@@ -37,13 +39,13 @@ private:
     size_t position_ = 0;
 };
 
-// A folder of this process for the files the targets write, removed when
-// the process ends normally.
+// A folder of this process for the files the targets write, on a tmpfs
+// (/dev/shm) where there is one, removed when the process ends normally.
 const std::filesystem::path &ScratchFolder();
-// Empties the scratch folder; each input starts from an empty one.
-void ClearScratchFolder();
+// Removes the files of these names from the scratch folder, so that each
+// input starts from an empty one.
+void RemoveScratchFiles(std::initializer_list<const char *> names);
 
-std::string ReadWholeFile(const std::filesystem::path &path);
 void WriteWholeFile(const std::filesystem::path &path, std::string_view bytes);
 
 bool IsUtf8(std::string_view text);

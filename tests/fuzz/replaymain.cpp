@@ -41,7 +41,7 @@ int main(int argc, char **argv)
         return 2;
     }
     for (const auto &input : inputs) {
-        auto bytes = chartis::fuzz::ReadWholeFile(input);
+        auto bytes = chartis::test::ReadFileBytes(input);
         std::fprintf(stderr, "%s (%zu bytes)\n", input.string().c_str(), bytes.size());
         LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t *>(bytes.data()), bytes.size());
     }

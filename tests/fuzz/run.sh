@@ -32,7 +32,8 @@ for binary in "${targets[@]}"; do
     mkdir -p "$out/corpus" "$out/artifacts" "$out/tmp"
     echo "== $name: $seconds s"
     status=0
-    # The fuzz targets write their files into a folder of their own under TMPDIR.
+    # The fuzz targets write their files into a folder of their own on
+    # /dev/shm, or under TMPDIR where there is none.
     TMPDIR="$out/tmp" "$binary" \
         -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=8192 \
         -print_final_stats=1 -artifact_prefix="$out/artifacts/" -dict="$here/values.dict" \

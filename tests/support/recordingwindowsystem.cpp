@@ -38,7 +38,7 @@ std::string TraceText(std::string_view text)
     for (size_t i = 0; i < text.size(); ++i) {
         char c = text[i];
         auto byte = static_cast<unsigned char>(c);
-        auto next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0;
+        auto next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0u;
         if (c == '"' || c == '\\') {
             out += '\\';
             out += c;

@@ -3,8 +3,8 @@
 #pragma once
 
 // A window system that writes down every operation the core asks for, one
-// line each in the trace format of chartis-trace ("line map 1878 12300 400
-// 400 250 0 0"), and may pass each one on to a real window system.
+// line each ("line map 1878 12300 400 400 250 0 0"; TRACE-FORMAT.md beside
+// this file), and may pass each one on to a real window system.
 
 #include <functional>
 #include <string>

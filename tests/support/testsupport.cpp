@@ -2,69 +2,21 @@
 // Copyright 2026 The chartis authors
 #include "tests/support/testsupport.h"
 
-#include <atomic>
-#include <fstream>
-#include <iterator>
-#include <random>
-#include <sstream>
-
 namespace chartis::test {
-
-TempFolder::TempFolder()
-{
-    static std::atomic<unsigned> counter{0};
-    std::random_device random;
-    auto base = std::filesystem::temp_directory_path();
-    for (;;) {
-        path_ = base / ("chartis-test-" + std::to_string(random()) + "-" + std::to_string(counter++));
-        if (std::filesystem::create_directory(path_))
-            break;
-    }
-}
-
-TempFolder::~TempFolder()
-{
-    std::error_code ignored;
-    // Tests may leave folders without write permission behind.
-    std::filesystem::permissions(path_, std::filesystem::perms::owner_all, std::filesystem::perm_options::add,
-                                 ignored);
-    for (auto &entry : std::filesystem::recursive_directory_iterator(path_, ignored))
-        if (entry.is_directory(ignored))
-            std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_all,
-                                         std::filesystem::perm_options::add, ignored);
-    std::filesystem::remove_all(path_, ignored);
-}
-
-std::filesystem::path TempFolder::Write(const std::string &name, const std::string &content) const
-{
-    auto path = path_ / name;
-    WriteFileBytes(path, content);
-    return path;
-}
-
-std::string ReadFileBytes(const std::filesystem::path &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteFileBytes(const std::filesystem::path &path, const std::string &bytes)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
 
 std::filesystem::path DataFile(const std::string &name) { return std::filesystem::path(CHARTIS_TEST_DATA) / name; }
 
-Failure ExpectFailure(FailureKind kind, const std::function<void()> &action)
+Failure ExpectFailure(FailureKind kind, const std::function<void()> &action, const char *file, int line)
 {
     try {
         action();
     } catch (const Failure &failure) {
-        EXPECT_EQ(FailureKindName(failure.Kind()), FailureKindName(kind)) << failure.Text();
+        if (failure.Kind() != kind)
+            ADD_FAILURE_AT(file, line) << "expected a failure of kind " << FailureKindName(kind) << ", but it was "
+                                       << FailureKindName(failure.Kind()) << ": " << failure.Text();
         return failure;
     }
-    ADD_FAILURE() << "expected a failure of kind " << FailureKindName(kind) << ", but none was thrown";
+    ADD_FAILURE_AT(file, line) << "expected a failure of kind " << FailureKindName(kind) << ", but none was thrown";
     return {kind, ""};
 }
 

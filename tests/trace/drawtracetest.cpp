@@ -268,7 +268,7 @@ INSTANTIATE_TEST_SUITE_P(
                         FailureKind::BadValue,
                         "Η σχεδίαση σταμάτησε στην εντολή 2 (γραμμή 2): μη έγκυρη τιμή «x» στο αρχείο χάρτη "
                         "«{map}», γραμμή 2, στήλη 3: περιέχει γράμμα εκεί που χρειάζεται αριθμός"}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 // ------------------------------------------------------------ styles
 
@@ -313,7 +313,7 @@ INSTANTIATE_TEST_SUITE_P(DrawMap, Styles,
                                          StyleCase{"DarkCyan", 7, " 0 200 200"}, StyleCase{"Green", 8, " 0 200 0"},
                                          StyleCase{"Zero", 0, "", false}, StyleCase{"Nine", 9, "", false},
                                          StyleCase{"MinusOne", -1, "", false}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &row) { return std::string(row.param.name); });
 
 // ------------------------------------------------------------ symbols
 
@@ -364,7 +364,7 @@ INSTANTIATE_TEST_SUITE_P(
         SymbolCase{"CodeZero", 0, 4, {}}, SymbolCase{"CodeSix", 6, 4, {}}, SymbolCase{"CodeTen", 10, 4, {}},
         SymbolCase{"CodeFourteen", 14, 4, {}}, SymbolCase{"CodeTwentySix", 26, 4, {}},
         SymbolCase{"CodeMinusOne", -1, 4, {}}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 // ------------------------------------------------------------ chains by record order
 
@@ -415,7 +415,7 @@ TEST_P(OutOfRangeDatabase, FailsAtTheIndexBeforeAnyLayout)
 
 INSTANTIATE_TEST_SUITE_P(DrawMap, OutOfRangeDatabase,
                          testing::Values(DatabaseCase{"AboveTheHighest", 10001}, DatabaseCase{"Negative", -1}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &row) { return std::string(row.param.name); });
 
 TEST(DrawMapDatabase, ZeroExtentFailsAfterTheLayoutBeforeTheClears)
 {

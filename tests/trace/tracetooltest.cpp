@@ -229,7 +229,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ArgumentCase{"BadStepAfterGoodOnes", {"build", "{dir}/list.txt", "{dir}/db.raf", "frobnicate"}},
                     ArgumentCase{"BadNumberAfterABuild",
                                  {"build", "{dir}/list.txt", "{dir}/db.raf", "press", "1", "y"}}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 } // namespace
 } // namespace chartis::test

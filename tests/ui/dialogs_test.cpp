@@ -1,14 +1,22 @@
 // SPDX-License-Identifier: MIT
 // Copyright 2026 The chartis authors
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QLineEdit>
+#include <QMap>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTranslator>
+#include <QTreeView>
 
 #include <functional>
 
@@ -31,6 +39,27 @@ template <typename T> void WhenOpen(std::function<void(T *)> answer, int triesLe
     });
 }
 
+// What the sidebar and the file list show, row by row: the display texts
+// of the sidebar's places, the file list's columns of one row.
+QStringList Texts(const QAbstractItemView &view, int column = 0)
+{
+    QStringList texts;
+    const QAbstractItemModel &model = *view.model();
+    for (int row = 0; row < model.rowCount(view.rootIndex()); ++row)
+        texts << model.index(row, column, view.rootIndex()).data().toString();
+    return texts;
+}
+
+// Letters outside the Greek block.
+QString ForeignLetters(const QString &text)
+{
+    QString foreign;
+    for (const QChar c : text)
+        if (c.isLetter() && !(c.unicode() >= 0x0370 && c.unicode() <= 0x03FF))
+            foreign += c;
+    return foreign;
+}
+
 } // namespace
 
 class DialogsTest : public QObject
@@ -38,6 +67,13 @@ class DialogsTest : public QObject
     Q_OBJECT
 
 private slots:
+    // As the program does at its start.
+    void initTestCase()
+    {
+        QVERIFY(chartis::LoadQtDialogTexts(qtTexts_));
+        QApplication::installTranslator(&qtTexts_);
+    }
+
     void filterAsQtWritesIt_data()
     {
         QTest::addColumn<QString>("filter");
@@ -60,19 +96,122 @@ private slots:
         QCOMPARE(chartis::QtFileFilter(filter), qt);
     }
 
+    void messageHasOnlyOkNoIconAndTheProgramTitle_data()
+    {
+        QTest::addColumn<bool>("overAWindow");
+        QTest::newRow("over the window named") << true;
+        QTest::newRow("over the main window") << false;
+    }
     void messageHasOnlyOkNoIconAndTheProgramTitle()
     {
+        QFETCH(bool, overAWindow);
+        QWidget main;
+        QWidget map;
+        main.show();
+        map.show();
+        chartis::QtDialogs dialogs;
+        dialogs.SetMainWindow(&main);
+        QWidget *owner = overAWindow ? &map : &main;
         bool seen = false;
-        WhenOpen<QMessageBox>([&seen](QMessageBox *box) {
+        WhenOpen<QMessageBox>([&](QMessageBox *box) {
             seen = true;
+            QCOMPARE(box->parentWidget(), owner);
             QCOMPARE(box->windowTitle(), QString::fromUtf8("Σχεδίαση Ψηφιακού Χάρτη"));
             QCOMPARE(box->text(), QString::fromUtf8(" Βάλε πρώτα τα αρχεία"));
             QCOMPARE(box->icon(), QMessageBox::NoIcon);
             QCOMPARE(box->buttons().size(), 1);
-            QCOMPARE(box->standardButton(box->buttons().constFirst()), QMessageBox::Ok);
-            box->buttons().constFirst()->click();
+            QAbstractButton *ok = box->buttons().constFirst();
+            QCOMPARE(box->standardButton(ok), QMessageBox::Ok);
+            QCOMPARE(ok->text(), QString::fromUtf8("Εντάξει"));
+            QVERIFY(ok->icon().isNull());
+            // A title and a close button in the frame, nothing else.
+            const Qt::WindowFlags flags = box->windowFlags();
+            QVERIFY(flags.testFlag(Qt::CustomizeWindowHint));
+            QVERIFY(flags.testFlag(Qt::WindowTitleHint));
+            QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
+            QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
+            QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
+            QVERIFY(!flags.testFlag(Qt::WindowContextHelpButtonHint));
+            QCOMPARE(box->minimumSize(), box->maximumSize());
+            // Minimised by a window manager that offers it anyway: it comes back.
+            box->setWindowState(Qt::WindowMinimized);
+            QTRY_VERIFY(!box->isMinimized());
+            QVERIFY(box->isVisible());
+            ok->click();
         });
-        chartis::QtDialogs().ShowMessage(QString::fromUtf8(" Βάλε πρώτα τα αρχεία"), nullptr);
+        // With no window active, as when a test's windows are never activated.
+        QApplication::setActiveWindow(nullptr);
+        dialogs.ShowMessage(QString::fromUtf8(" Βάλε πρώτα τα αρχεία"), overAWindow ? &map : nullptr);
+        QVERIFY(seen);
+    }
+
+    // Qt's own texts in Greek, and every column as wide as its texts on a
+    // 1366 x 768 screen at 96 dpi (the test runs on one).
+    void openDialogIsGreekAndNothingIsCut()
+    {
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        QVERIFY(QDir(folder.path()).mkdir(QString::fromUtf8("μετρήσεις")));
+        for (const auto &[name, bytes] : {std::pair{"lofos.txt", 49}, {"lofos.raf", 5000}, {"lofos.img", 0}}) {
+            QFile file(folder.filePath(QString::fromLatin1(name)));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray(bytes, 'x'));
+        }
+        // Where the last choice was, the dialog opens.
+        chartis::QtDialogs dialogs;
+        WhenOpen<QFileDialog>([&](QFileDialog *dialog) {
+            dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(folder.filePath(QStringLiteral("x")));
+            dialog->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"))->button(QDialogButtonBox::Open)->click();
+        });
+        dialogs.ChooseOpenFile(QStringLiteral("All Files|*.*"));
+
+        bool seen = false;
+        WhenOpen<QFileDialog>([&](QFileDialog *dialog) {
+            seen = true;
+            auto *list = dialog->findChild<QTreeView *>(QStringLiteral("treeView"));
+            auto *sidebar = dialog->findChild<QAbstractItemView *>(QStringLiteral("sidebar"));
+            QVERIFY(list && sidebar);
+            QCOMPARE(dialog->viewMode(), QFileDialog::Detail);
+            QHeaderView *header = list->header();
+            QStringList headers;
+            for (int column = 0; column < header->count(); ++column)
+                headers << list->model()->headerData(column, Qt::Horizontal).toString();
+            QCOMPARE(headers, (QStringList{QString::fromUtf8("Όνομα"), QString::fromUtf8("Μέγεθος"),
+                                           QString::fromUtf8("Τύπος"), QString::fromUtf8("Ημερομηνία τροποποίησης")}));
+            QVERIFY2(Texts(*sidebar).contains(QString::fromUtf8("Υπολογιστής")), qPrintable(Texts(*sidebar).join(u',')));
+            for (const char *name : {"backButton", "forwardButton", "toParentButton", "newFolderButton",
+                                     "listModeButton", "detailModeButton"}) {
+                auto *button = dialog->findChild<QAbstractButton *>(QString::fromLatin1(name));
+                QVERIFY2(button, name);
+                QCOMPARE(ForeignLetters(button->toolTip()), QString());
+            }
+
+            QTRY_COMPARE(Texts(*list).size(), 4);
+            // Whatever order the user's last sort left: name, size and type.
+            QMap<QString, QString> shown;
+            for (qsizetype row = 0; row < 4; ++row)
+                shown[Texts(*list).at(row)] = Texts(*list, 1).at(row) + QLatin1Char('|') + Texts(*list, 2).at(row);
+            QCOMPARE(shown.value(QString::fromUtf8("μετρήσεις")), QString::fromUtf8("|Φάκελος"));
+            QVERIFY(shown.value(QStringLiteral("lofos.img")).startsWith(QStringLiteral("0 KB|")));
+            QVERIFY(shown.value(QStringLiteral("lofos.raf")).startsWith(QStringLiteral("5 KB|")));
+            QVERIFY(shown.value(QStringLiteral("lofos.txt")).startsWith(QStringLiteral("1 KB|")));
+
+            const QAbstractItemView &view = *list;
+            int columns = 0;
+            for (int column = 0; column < header->count(); ++column) {
+                QTRY_VERIFY2(header->sectionSize(column) >= view.sizeHintForColumn(column),
+                             qPrintable(QStringLiteral("column %1: %2 of %3").arg(column).arg(header->sectionSize(column))
+                                            .arg(view.sizeHintForColumn(column))));
+                QVERIFY(header->sectionSize(column) >= header->sectionSizeHint(column));
+                columns += header->sectionSize(column);
+            }
+            QVERIFY2(columns <= list->viewport()->width(),
+                     qPrintable(QStringLiteral("columns %1 in %2").arg(columns).arg(list->viewport()->width())));
+            QVERIFY(sidebar->viewport()->width() >= sidebar->sizeHintForColumn(0));
+            QVERIFY(dialog->screen()->availableGeometry().contains(dialog->frameGeometry()));
+            dialog->reject();
+        });
+        dialogs.ChooseOpenFile(QStringLiteral("All Files|*.*"));
         QVERIFY(seen);
     }
 
@@ -115,6 +254,67 @@ private slots:
         QCOMPARE(chartis::QtDialogs().ChooseOpenFile(QStringLiteral("All Files|*.*")), QString());
         QVERIFY(seen);
     }
+
+    void saveDialogOffersTheSuggestionAndAddsItsSuffix()
+    {
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        QStringList offered;
+        WhenOpen<QFileDialog>([&](QFileDialog *dialog) {
+            offered = dialog->nameFilters();
+            QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptSave);
+            QCOMPARE(dialog->windowTitle(), QString::fromUtf8("Αποθήκευση"));
+            auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            auto *buttons = dialog->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
+            QVERIFY(name && buttons);
+            QCOMPARE(name->text(), QStringLiteral("lofos.dxf"));
+            QPushButton *save = buttons->button(QDialogButtonBox::Save);
+            QVERIFY(save);
+            QCOMPARE(save->text(), QString::fromUtf8("Αποθήκευση"));
+            name->setText(QString::fromUtf8("χάρτης"));
+            save->click();
+        });
+        const QString chosen = chartis::QtDialogs().ChooseSaveFile(QStringLiteral("DXF|*.dxf"),
+                                                                   folder.filePath(QStringLiteral("lofos.dxf")), nullptr);
+        QCOMPARE(chosen, folder.filePath(QString::fromUtf8("χάρτης.dxf")));
+        QCOMPARE(offered, QStringList{QStringLiteral("DXF (*.dxf)")});
+    }
+
+    void saveDialogAsksInGreekBeforeReplacing_data()
+    {
+        QTest::addColumn<bool>("replace");
+        QTest::newRow("yes") << true;
+        QTest::newRow("no, then cancel") << false;
+    }
+    void saveDialogAsksInGreekBeforeReplacing()
+    {
+        QFETCH(bool, replace);
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString old = folder.filePath(QStringLiteral("old.dxf"));
+        QFile file(old);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        QString asked;
+        WhenOpen<QFileDialog>([&](QFileDialog *dialog) {
+            WhenOpen<QMessageBox>([&](QMessageBox *box) {
+                asked = box->text();
+                QCOMPARE(box->button(QMessageBox::Yes)->text(), QString::fromUtf8("Ναι"));
+                QCOMPARE(box->button(QMessageBox::No)->text(), QString::fromUtf8("Όχι"));
+                if (!replace) // the dialog comes back; then cancelled
+                    WhenOpen<QFileDialog>([](QFileDialog *again) { again->reject(); });
+                box->button(replace ? QMessageBox::Yes : QMessageBox::No)->click();
+            });
+            dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(old);
+            dialog->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"))->button(QDialogButtonBox::Save)->click();
+        });
+        const QString chosen = chartis::QtDialogs().ChooseSaveFile(QStringLiteral("DXF|*.dxf"), old, nullptr);
+        QCOMPARE(asked, QString::fromUtf8("Το αρχείο «old.dxf» υπάρχει ήδη.\nΝα αντικατασταθεί;"));
+        QCOMPARE(chosen, replace ? old : QString());
+    }
+
+private:
+    QTranslator qtTexts_;
 };
 
 QTEST_MAIN(DialogsTest)

@@ -27,11 +27,28 @@ public:
         Filters << filter;
         return Answers.isEmpty() ? QString() : Answers.takeFirst();
     }
+    // Recorded as a message; the second button is pressed while
+    // PressOther is set.
+    bool OfferMessage(const QString &text, const QString &other, QWidget *over) override
+    {
+        ShowMessage(text, over);
+        Offered << other;
+        return PressOther;
+    }
+    QString ChooseSaveFile(const QString &filter, const QString &suggested, QWidget *) override
+    {
+        Filters << filter;
+        Suggested << suggested;
+        return Answers.isEmpty() ? QString() : Answers.takeFirst();
+    }
 
     QStringList Messages;
     QList<QWidget *> Owners;
     QStringList Filters;
     QStringList Answers;
+    QStringList Offered;
+    QStringList Suggested;
+    bool PressOther = false;
 };
 
 } // namespace chartis::test

@@ -19,6 +19,7 @@
 
 #include "core/databasebuild.h"
 #include "core/failure.h"
+#include "core/mapframe.h"
 #include "tests/ui/fakedialogs.h"
 #include "ui/form1.h"
 #include "ui/form2.h"
@@ -151,6 +152,7 @@ private slots:
         row("ff1", "Άνοιγμα aρχείου συν/νων ASCII");
         row("ff2", "Άνοιγμα aρχείου συν/νων δυαδικού");
         row("ff3", "Άνοιγμα aρχείου χάρτη ASCII");
+        row("Ck1", "Έλεγχος αρχείων…");
         row("ff4", "Έξοδος");
         row("Db", "Δημιουργία βάσης δεδομένων");
         row("Db1", "Δημιούργησε Β. Δ.");
@@ -204,7 +206,7 @@ private slots:
                 entry += QLatin1Char(' ') + item->objectName();
             menus << entry;
         }
-        QCOMPARE(menus, (QStringList{QStringLiteral("F1: ff1 ff2 ff3 ff4"), QStringLiteral("Db: Db1"),
+        QCOMPARE(menus, (QStringList{QStringLiteral("F1: ff1 ff2 ff3 Ck1 ff4"), QStringLiteral("Db: Db1"),
                                      QStringLiteral("Mp: Mp1"), QStringLiteral("Pl0: Pl11")}));
     }
 
@@ -439,21 +441,94 @@ private slots:
         QCOMPARE(dialogs_.Messages, QStringList());
     }
 
-    void failedDrawIsShownAndTheProgramGoesOn()
+    // Where a drawing run's failure is shown: over the map window once it
+    // has been laid out, with the map window left in front; before that,
+    // over this window, with the map window hidden at its design size.
+    void drawFailureIsShownWhereTheMapIs_data()
+    {
+        QTest::addColumn<QString>("before");  // "nothing", "drawing", "drawing, exit item"
+        QTest::addColumn<QString>("failing"); // "layout": the map file is missing; "drawing": an unknown point
+        QTest::addColumn<bool>("overMap");
+        QTest::newRow("first run, before the layout") << QStringLiteral("nothing") << QStringLiteral("layout") << false;
+        QTest::newRow("first run, while drawing") << QStringLiteral("nothing") << QStringLiteral("drawing") << true;
+        QTest::newRow("after a drawing, before the layout")
+            << QStringLiteral("drawing") << QStringLiteral("layout") << true;
+        QTest::newRow("after a drawing, while drawing") << QStringLiteral("drawing") << QStringLiteral("drawing") << true;
+        QTest::newRow("hidden after a drawing, before the layout")
+            << QStringLiteral("drawing, exit item") << QStringLiteral("layout") << true;
+    }
+    void drawFailureIsShownWhereTheMapIs()
+    {
+        QFETCH(QString, before);
+        QFETCH(QString, failing);
+        QFETCH(bool, overMap);
+        Form1 form(dialogs_);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        ChooseAll(form);
+        Item(form, "Db1")->trigger();
+        chartis::Form2 *mapWindow = form.MapWindow();
+        // The design's client area under the menu bar.
+        const QSize designSize =
+            TwipsRect(0, 0, 8070, 6075).size() + QSize(0, mapWindow->menuBar()->sizeHint().height());
+        QCOMPARE(mapWindow->size(), designSize);
+        if (before != QStringLiteral("nothing")) {
+            Item(form, "Mp1")->trigger();
+            QCOMPARE(dialogs_.Messages, QStringList());
+            QVERIFY(QTest::qWaitForWindowExposed(mapWindow));
+        }
+        if (before == QStringLiteral("drawing, exit item"))
+            mapWindow->findChild<QAction *>(QStringLiteral("Map2"))->trigger();
+        const QSize drawnSize = mapWindow->size();
+        const QImage drawn = mapWindow->MapCanvas()->Image().copy();
+
+        if (failing == QStringLiteral("layout"))
+            QFile::remove(mapFile_);
+        else
+            Write(mapFile_, "L,3,1,9\nL,0,0,0\n");
+        Item(form, "Mp1")->trigger();
+        QCOMPARE(dialogs_.Messages.size(), 1);
+        QVERIFY(dialogs_.Messages[0].startsWith(QString::fromUtf8(
+            failing == QStringLiteral("layout") ? "Η σχεδίαση δεν ξεκίνησε: " : "Η σχεδίαση σταμάτησε στην εντολή 1 ")));
+        if (overMap) {
+            QCOMPARE(dialogs_.Owners, QList<QWidget *>{mapWindow});
+            QVERIFY(mapWindow->isVisible());
+            QTRY_COMPARE(QGuiApplication::focusWindow(), mapWindow->windowHandle());
+            const chartis::MapFrame &frame = form.RunSession().Frame;
+            QCOMPARE(mapWindow->frameGeometry().size(),
+                     QSize(chartis::TwipsToPixels(frame.ScreenWidth), chartis::TwipsToPixels(frame.ScreenHeight)));
+            if (before != QStringLiteral("nothing"))
+                QCOMPARE(mapWindow->size(), drawnSize);
+            if (failing == QStringLiteral("layout")) // the earlier map is still there to see
+                QCOMPARE(mapWindow->MapCanvas()->Image(), drawn);
+        } else {
+            QCOMPARE(dialogs_.Owners, QList<QWidget *>{&form});
+            QVERIFY(!mapWindow->isVisible());
+            QCOMPARE(mapWindow->size(), designSize);
+        }
+
+        // The program goes on: the next drawing shows the map window again.
+        Write(mapFile_, MapText);
+        Item(form, "Mp1")->trigger();
+        QCOMPARE(dialogs_.Messages.size(), 1);
+        QVERIFY(mapWindow->isVisible());
+    }
+
+    // The main window's own failures stay over it, also while the map
+    // window is shown.
+    void buildFailureIsShownOverTheMainWindow()
     {
         Form1 form(dialogs_);
         form.show();
         ChooseAll(form);
         Item(form, "Db1")->trigger();
-        QFile::remove(mapFile_); // the map file cannot be opened now
         Item(form, "Mp1")->trigger();
-        QCOMPARE(dialogs_.Messages.size(), 1);
-        QVERIFY(!dialogs_.Messages[0].isEmpty());
-        QVERIFY(form.MapWindow() && form.MapWindow()->isVisible());
-
-        Write(mapFile_, MapText);
-        Item(form, "Mp1")->trigger();
-        QCOMPARE(dialogs_.Messages.size(), 1);
+        QVERIFY(form.MapWindow()->isVisible());
+        QFile::remove(folder_.filePath(QStringLiteral("list.txt")));
+        Item(form, "Db1")->trigger();
+        Item(form, "Pl11")->trigger();
+        QCOMPARE(dialogs_.Messages.size(), 2);
+        QCOMPARE(dialogs_.Owners, (QList<QWidget *>{&form, &form}));
     }
 
     void exitClosesBothWindows_data()

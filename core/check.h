@@ -1,0 +1,66 @@
+// SPDX-License-Identifier: MIT
+// Copyright 2026 The chartis authors
+#pragma once
+
+// The file check: reads the coordinate list, the database and the map file
+// with the readers of the build and the drawing run, and explains what the
+// commands will do with them: where they will fail, and what they will
+// draw other than the student probably meant. It writes no file and
+// touches no session.
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace chartis {
+
+enum class Severity {
+    Error,   // the command will fail
+    Warning, // it will draw something other than intended
+    Info,
+};
+// "error", "warning", "info"
+std::string_view SeverityName(Severity severity);
+// "σφάλμα", "προειδοποίηση", "πληροφορία"
+std::string_view SeverityText(Severity severity);
+
+struct Finding
+{
+    std::filesystem::path File;
+    int64_t Line = 0; // lines and columns from 1; 0 where there is no place
+    int64_t Column = 0;
+    Severity Level = Severity::Info;
+    std::string Kind;    // a short English id: "decimal-comma", "missing-point", ...
+    std::string Message; // Greek: what it means and how to fix it
+    // For a finding of the map file: which instruction (from 1) and its
+    // four values as read; 0 and empty otherwise.
+    int64_t Instruction = 0;
+    std::string InstructionText;
+};
+
+// The files to check; an empty path is a file not chosen.
+struct CheckedFiles
+{
+    std::filesystem::path CoordinateList;
+    std::filesystem::path Database;
+    std::filesystem::path MapFile;
+};
+
+// The findings, file by file (the list, the database, the map file), each
+// file's in the order of their places.
+std::vector<Finding> CheckFiles(const CheckedFiles &files);
+
+bool HasErrors(const std::vector<Finding> &findings);
+
+// The report as text, one finding a line
+// ("lathos.img:4:1: σφάλμα: ... [missing-point]"), then a count.
+std::string FindingsText(const std::vector<Finding> &findings);
+// {"findings": [{"file": ..., "line": N, "column": N, "severity": ...,
+// "kind": ..., "message": ...}, ...]}
+std::string FindingsJson(const std::vector<Finding> &findings);
+// "1 σφάλμα, 2 προειδοποιήσεις, 0 πληροφορίες"
+std::string FindingsSummary(const std::vector<Finding> &findings);
+
+} // namespace chartis

@@ -1,0 +1,49 @@
+// SPDX-License-Identifier: MIT
+// Copyright 2026 The chartis authors
+#include "core/surveypoints.h"
+
+#include <algorithm>
+
+#include "core/failure.h"
+#include "core/pointdatabase.h"
+#include "core/session.h"
+#include "core/windowsystem.h"
+
+namespace chartis {
+
+std::vector<SurveyPoint> ReadSurveyPoints(const Session &session, const std::filesystem::path &path)
+{
+    PointDatabase database(path);
+    const int64_t records = std::min<int64_t>(session.PointCount, database.RecordsInFile() - (FirstPointRecord - 1));
+    std::vector<SurveyPoint> points;
+    points.reserve(static_cast<size_t>(std::max<int64_t>(records, 0)));
+    PointRecord record;
+    for (int64_t i = 0; i < records; ++i) {
+        database.Read(static_cast<int32_t>(i + FirstPointRecord), record);
+        try {
+            points.push_back({record.Number, record.Elevation, CanvasPosition(session.Frame, {record.X, record.Y})});
+        } catch (const Failure &) {
+            // Off any canvas: no label to show.
+        }
+    }
+    return points;
+}
+
+void PrepareSurveyDrawing(Session &session, WindowSystem &windows, const std::filesystem::path &path)
+{
+    try {
+        PointDatabase database = OpenPointDatabase(path);
+        ReadDatabaseHeader(session, database);
+        BuildPointIndex(session, database);
+        LayoutMapWindow(session, windows);
+        ComputeScales(session);
+    } catch (Failure &failure) {
+        failure.Within("Η σχεδίαση δεν ξεκίνησε");
+        throw;
+    }
+    windows.ClearCanvas(Target::MapCanvas);
+    windows.ClearCanvas(Target::LegendCanvas);
+    windows.SetMousePointer(Pointer::Crosshair);
+}
+
+} // namespace chartis

@@ -1,0 +1,112 @@
+#!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
+# Copyright 2026 The chartis authors
+"""chartis check from outside: exit statuses, the text report and the JSON
+report, read back with Python's own json module.
+
+Usage: check_test.py CHARTIS EXAMPLES_DIR
+"""
+import json
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+
+CHARTIS = sys.argv.pop(1)
+EXAMPLES = sys.argv.pop(1)
+KEYS = {"file", "line", "column", "severity", "kind", "message"}
+
+
+def run(*arguments):
+    done = subprocess.run([CHARTIS, *arguments], capture_output=True, timeout=60)
+    return done.returncode, done.stdout.decode("utf-8"), done.stderr.decode("utf-8")
+
+
+def example(name):
+    return os.path.join(EXAMPLES, name)
+
+
+class CheckCommand(unittest.TestCase):
+    def findings(self, *arguments, status):
+        code, out, err = run("check", *arguments, "--format", "json")
+        self.assertEqual(code, status, out + err)
+        report = json.loads(out)
+        self.assertEqual(set(report), {"findings"})
+        self.assertIsInstance(report["findings"], list)
+        for finding in report["findings"]:
+            self.assertEqual(set(finding), KEYS)
+            self.assertIsInstance(finding["file"], str)
+            self.assertIsInstance(finding["line"], int)
+            self.assertIsInstance(finding["column"], int)
+            self.assertIn(finding["severity"], {"error", "warning", "info"})
+            self.assertRegex(finding["kind"], r"^[a-z]+(-[a-z]+)*$")
+            self.assertIsInstance(finding["message"], str)
+        return report["findings"]
+
+    def test_the_mistake_fails_with_its_missing_point(self):
+        findings = self.findings(example("lathos.txt"), example("lathos.img"), status=1)
+        self.assertEqual(len(findings), 1)
+        finding = findings[0]
+        self.assertEqual((finding["file"], finding["line"], finding["column"]), (example("lathos.img"), 4, 1))
+        self.assertEqual((finding["severity"], finding["kind"]), ("error", "missing-point"))
+        self.assertIn("το σημείο 510 δεν υπάρχει", finding["message"])
+
+    def test_the_hill_passes(self):
+        findings = self.findings(example("lofos.txt"), example("lofos.img"), status=0)
+        self.assertEqual([f for f in findings if f["severity"] != "info"], [])
+        code, out, err = run("check", example("lofos.txt"), example("lofos.img"))
+        self.assertEqual((code, out, err), (0, "Ο έλεγχος δεν βρήκε τίποτα να διορθωθεί.\n", ""))
+
+    def test_text_report_by_default(self):
+        code, out, err = run("check", example("lathos.txt"), example("lathos.img"))
+        self.assertEqual(code, 1)
+        self.assertEqual(err, "")
+        lines = out.splitlines()
+        self.assertTrue(lines[0].startswith(example("lathos.img") + ":4:1: σφάλμα: "), lines[0])
+        self.assertTrue(lines[0].endswith(" [missing-point]"), lines[0])
+        self.assertEqual(lines[1:], ["1 σφάλμα, 0 προειδοποιήσεις, 0 πληροφορίες"])
+
+    def test_warnings_do_not_fail(self):
+        with tempfile.TemporaryDirectory() as folder:
+            listed = os.path.join(folder, "list.txt")
+            with open(listed, "w", encoding="utf-8") as out:
+                out.write("7, 100, 200, 10\n8, 150, 250, 11\n7, 120, 230, 12\n0, 0, 0, 0\n")
+            findings = self.findings(listed, status=0)
+            self.assertEqual([(f["line"], f["severity"], f["kind"]) for f in findings],
+                             [(3, "warning", "duplicate-point")])
+            self.assertEqual(sorted(os.listdir(folder)), ["list.txt"])
+
+    def test_strange_names_and_bytes_stay_valid_json(self):
+        with tempfile.TemporaryDirectory() as folder:
+            listed = os.path.join(folder, 'a "quoted"\\ list\t.txt')
+            with open(listed, "w", encoding="utf-8") as out:
+                out.write("1, 100, 200, 10\n2, 150, 250, 11\n0, 0, 0, 0\n")
+            mapped = os.path.join(folder, "map.img")
+            with open(mapped, "wb") as out:
+                out.write(b"\xff\x01 3 1 2\nL, 1, 1, 2\nL, 0, 0, 0\n")
+            findings = self.findings("--format=json", listed, mapped, status=1)
+            self.assertEqual([(f["file"], f["line"], f["kind"]) for f in findings], [(mapped, 1, "blank-separated")])
+            self.assertIn("\ufffd", findings[0]["message"])
+            missing = os.path.join(folder, 'missing "quoted"\\ map\t.img')
+            code, out, _ = run("check", listed, missing, "--format", "json")
+            self.assertEqual(code, 1)
+            self.assertEqual([(f["file"], f["kind"]) for f in json.loads(out)["findings"]], [(missing, "open")])
+            self.assertNotEqual(out.find('missing \\"quoted\\"\\\\ map\\t.img'), -1, out)
+
+    def test_usage_errors_give_two(self):
+        for arguments in (["check"], ["check", "a", "b", "c"], ["check", "a", "--format", "xml"],
+                          ["check", "a", "--colour"], ["check", "a", "--format"]):
+            code, out, err = run(*arguments)
+            self.assertEqual(code, 2, arguments)
+            self.assertEqual(out, "")
+            self.assertIn("check LIST [MAPFILE]", err)
+
+    def test_help_names_the_command(self):
+        code, out, _ = run("--help")
+        self.assertEqual(code, 0)
+        self.assertIn("chartis check LIST [MAPFILE] [--format text|json]", out)
+
+
+if __name__ == "__main__":
+    unittest.main()

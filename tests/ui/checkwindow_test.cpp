@@ -1,0 +1,218 @@
+// SPDX-License-Identifier: MIT
+// Copyright 2026 The chartis authors
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+#include "core/check.h"
+#include "tests/ui/fakedialogs.h"
+#include "ui/checkwindow.h"
+#include "ui/form1.h"
+
+using chartis::CheckWindow;
+using chartis::Form1;
+
+namespace {
+
+QString Examples() { return QStringLiteral(CHARTIS_EXAMPLES); }
+
+QAction *Item(Form1 &form, const char *name)
+{
+    auto *action = form.findChild<QAction *>(QString::fromLatin1(name));
+    if (!action)
+        qFatal("no menu item %s", name);
+    return action;
+}
+
+QByteArray Read(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QString Utf8(const std::string &text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+} // namespace
+
+class CheckWindowTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    chartis::test::FakeDialogs dialogs_;
+    std::unique_ptr<QTemporaryDir> folder_; // a fresh one for each test
+
+    // The example with its deliberate mistake, as the student chose it:
+    // list and map, and a database that was never built.
+    void ChooseTheMistake(Form1 &form)
+    {
+        dialogs_.Answers = {Examples() + QStringLiteral("/lathos.txt"), folder_->filePath(QStringLiteral("lathos.raf")),
+                            Examples() + QStringLiteral("/lathos.img")};
+        Item(form, "ff1")->trigger();
+        Item(form, "ff2")->trigger();
+        Item(form, "ff3")->trigger();
+    }
+
+    static QString Cell(CheckWindow &window, int row, int column)
+    {
+        auto *table = window.findChild<QTableWidget *>(QStringLiteral("Findings"));
+        return table->item(row, column) ? table->item(row, column)->text() : QString();
+    }
+
+private slots:
+    void init()
+    {
+        dialogs_ = {};
+        folder_ = std::make_unique<QTemporaryDir>();
+        QVERIFY(folder_->isValid());
+    }
+
+    // The report of the chosen files, one row a finding; nothing written.
+    void checksTheChosenFiles()
+    {
+        Form1 form(dialogs_);
+        form.show();
+        ChooseTheMistake(form);
+        Item(form, "Ck1")->trigger();
+        CheckWindow *report = form.CheckReport();
+        QVERIFY(report);
+        QVERIFY(report->isVisible());
+        QCOMPARE(report->windowTitle(), QString::fromUtf8("Έλεγχος αρχείων"));
+        auto *table = report->findChild<QTableWidget *>(QStringLiteral("Findings"));
+        QCOMPARE(table->rowCount(), 2);
+        QStringList headers;
+        for (int column = 0; column < table->columnCount(); ++column)
+            headers << table->horizontalHeaderItem(column)->text();
+        QCOMPARE(headers,
+                 (QStringList{QString::fromUtf8("Αρχείο"), QString::fromUtf8("Γραμμή"), QString::fromUtf8("Στήλη"),
+                              QString::fromUtf8("Σοβαρότητα"), QString::fromUtf8("Τι σημαίνει και πώς διορθώνεται")}));
+        // The database is not built yet; the map's point 510 is missing.
+        QCOMPARE((QStringList{Cell(*report, 0, 0), Cell(*report, 0, 1), Cell(*report, 0, 3)}),
+                 (QStringList{QStringLiteral("lathos.raf"), QString(), QString::fromUtf8("πληροφορία")}));
+        QCOMPARE((QStringList{Cell(*report, 1, 0), Cell(*report, 1, 1), Cell(*report, 1, 2), Cell(*report, 1, 3)}),
+                 (QStringList{QStringLiteral("lathos.img"), QStringLiteral("4"), QStringLiteral("1"),
+                              QString::fromUtf8("σφάλμα")}));
+        QVERIFY(Cell(*report, 1, 4).contains(QString::fromUtf8("το σημείο 510 δεν υπάρχει")));
+        QCOMPARE(report->findChild<QLabel *>(QStringLiteral("Summary"))->text(),
+                 QString::fromUtf8("Έλεγχος των αρχείων: lathos.txt, lathos.raf, lathos.img. "
+                                   "1 σφάλμα, 0 προειδοποιήσεις, 1 πληροφορία."));
+        QVERIFY(!QFile::exists(folder_->filePath(QStringLiteral("lathos.raf"))));
+        QCOMPARE(dialogs_.Messages, QStringList());
+    }
+
+    void doubleClickTellsWhichInstruction()
+    {
+        Form1 form(dialogs_);
+        form.show();
+        ChooseTheMistake(form);
+        Item(form, "Ck1")->trigger();
+        CheckWindow *report = form.CheckReport();
+        QVERIFY(QTest::qWaitForWindowExposed(report));
+        auto *table = report->findChild<QTableWidget *>(QStringLiteral("Findings"));
+        const QRect cell = table->visualItemRect(table->item(1, 4));
+        // A double click is a press, a release, then the second press.
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cell.center());
+        QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, cell.center());
+        QCOMPARE(report->findChild<QLabel *>(QStringLiteral("Where"))->text(),
+                 QString::fromUtf8("Εντολή 4 του αρχείου χάρτη «lathos.img» (γραμμή 4, στήλη 1): L, 1, 504, 510"));
+        QCOMPARE(report->Explanation(0), QString::fromUtf8("Αφορά όλο το αρχείο «lathos.raf»."));
+        // Nothing opened: the main window and the report are all there is.
+        QList<QWidget *> shown;
+        for (QWidget *window : QApplication::topLevelWidgets())
+            if (window->isVisible())
+                shown << window;
+        QCOMPARE(shown.size(), 2);
+        QVERIFY(shown.contains(&form) && shown.contains(report));
+        QCOMPARE(dialogs_.Messages, QStringList());
+    }
+
+    void copiesAndSavesTheReportAsText()
+    {
+        Form1 form(dialogs_);
+        ChooseTheMistake(form);
+        Item(form, "Ck1")->trigger();
+        CheckWindow *report = form.CheckReport();
+        const QString text = Utf8(chartis::FindingsText(report->Findings()));
+        QVERIFY(text.startsWith(folder_->filePath(QStringLiteral("lathos.raf")) + QString::fromUtf8(": πληροφορία: ")));
+
+        QApplication::clipboard()->clear();
+        report->findChild<QPushButton *>(QStringLiteral("Copy"))->click();
+        QCOMPARE(QApplication::clipboard()->text(), text);
+
+        const QString saved = folder_->filePath(QStringLiteral("report.txt"));
+        QFile old(saved);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("an older, longer report that is replaced whole\n");
+        old.close();
+        dialogs_.Answers = {saved};
+        report->findChild<QPushButton *>(QStringLiteral("Save"))->click();
+        QCOMPARE(dialogs_.Suggested, QStringList{QString::fromUtf8("έλεγχος.txt")});
+        QCOMPARE(QString::fromUtf8(Read(saved)), text);
+        QCOMPARE(QDir(folder_->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{QStringLiteral("report.txt")});
+
+        // A folder that is not there: the failure is shown, nothing is made.
+        dialogs_.Answers = {folder_->filePath(QStringLiteral("missing/report.txt"))};
+        report->findChild<QPushButton *>(QStringLiteral("Save"))->click();
+        QCOMPARE(dialogs_.Messages.size(), 1);
+        QVERIFY(dialogs_.Messages[0].contains(QString::fromUtf8("η αναφορά του ελέγχου")));
+        QCOMPARE(dialogs_.Owners[0], report);
+    }
+
+    void nothingChosenAsksForFiles()
+    {
+        Form1 form(dialogs_);
+        Item(form, "Ck1")->trigger();
+        QCOMPARE(form.CheckReport(), nullptr);
+        QCOMPARE(dialogs_.Messages, QStringList{QString::fromUtf8(
+                                        "Διάλεξε πρώτα από το μενού «Αρχείο» τα αρχεία που θέλεις να ελεγχθούν.")});
+    }
+
+    // A failed drawing run offers the check beside OK.
+    void aFailedDrawingOffersTheCheck()
+    {
+        Form1 form(dialogs_);
+        form.show();
+        ChooseTheMistake(form);
+        Item(form, "Db1")->trigger();
+        Item(form, "Mp1")->trigger();
+        QCOMPARE(dialogs_.Offered, QStringList{QString::fromUtf8("Έλεγχος…")});
+        QCOMPARE(dialogs_.Messages.size(), 1);
+        QVERIFY(dialogs_.Messages[0].contains(QString::fromUtf8("το σημείο 510 δεν υπάρχει")));
+        QCOMPARE(form.CheckReport(), nullptr); // OK was pressed
+
+        dialogs_.PressOther = true;
+        Item(form, "Mp1")->trigger();
+        QVERIFY(form.CheckReport());
+        QVERIFY(form.CheckReport()->isVisible());
+        std::vector<std::string> kinds;
+        for (const auto &finding : form.CheckReport()->Findings())
+            kinds.push_back(finding.Kind);
+        QCOMPARE(kinds, std::vector<std::string>{"missing-point"});
+    }
+
+    // A build that fails is no drawing: its box has OK only.
+    void aFailedBuildOffersNothing()
+    {
+        Form1 form(dialogs_);
+        dialogs_.Answers = {folder_->filePath(QStringLiteral("missing.txt")),
+                            folder_->filePath(QStringLiteral("db.raf"))};
+        Item(form, "ff1")->trigger();
+        Item(form, "ff2")->trigger();
+        Item(form, "Db1")->trigger();
+        QCOMPARE(dialogs_.Messages.size(), 1);
+        QCOMPARE(dialogs_.Offered, QStringList());
+    }
+};
+
+QTEST_MAIN(CheckWindowTest)
+#include "checkwindow_test.moc"

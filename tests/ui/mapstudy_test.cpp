@@ -1,0 +1,602 @@
+// SPDX-License-Identifier: MIT
+// Copyright 2026 The chartis authors
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+
+#include "core/databasebuild.h"
+#include "core/drawmap.h"
+#include "core/failure.h"
+#include "core/mapframe.h"
+#include "core/recordedrun.h"
+#include "core/session.h"
+#include "tests/ui/fakedialogs.h"
+#include "ui/form1.h"
+#include "ui/form2.h"
+#include "ui/imagecanvas.h"
+#include "ui/instructionwindow.h"
+#include "ui/mapoverlay.h"
+#include "ui/mapstudy.h"
+#include "ui/qtwindowsystem.h"
+#include "ui/twips.h"
+
+using chartis::ImageCanvas;
+using chartis::InstructionModel;
+using chartis::MapStudy;
+
+namespace {
+
+constexpr double TwipsPerPixel = 20;
+
+// Six points over 100 x 60 map units.
+const char *const ListText = "1,1000,2000,100\n2,1020,2050,110\n3,1040,2010,120\n4,1060,2040,130\n"
+                             "5,1080,2020,140\n6,1100,2060,150.5\n0,0,0,0\n";
+// A red segment, a blue chain through records 1 to 4, a house, an
+// elevation, a segment that draws nothing, a summit.
+const QStringList Instructions{QStringLiteral("L,3,1,3"),  QStringLiteral("D,2,1,4"), QStringLiteral("S,4,5,0"),
+                               QStringLiteral("X,25,6,0"), QStringLiteral("L,9,1,2"), QStringLiteral("S,1,2,0")};
+
+QString MapOf(qsizetype count, const QString &tail = QStringLiteral("L,0,0,0\n"))
+{
+    QString text;
+    for (qsizetype i = 0; i < count; ++i)
+        text += Instructions[i % Instructions.size()] + QLatin1Char('\n');
+    return text + tail;
+}
+
+void WriteFile(const QString &path, const QString &text)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(text.toUtf8());
+}
+
+std::filesystem::path PathOf(const QString &path) { return std::filesystem::path(path.toStdU16String()); }
+
+// A map window with its window system, as the program makes it.
+struct MapWindow
+{
+    chartis::Session session;
+    chartis::test::FakeDialogs dialogs;
+    chartis::Form2 form;
+    QLabel scale;
+    chartis::QtWindowSystem windows{form, scale};
+    chartis::WindowSystem &Windows() { return windows; }
+    ImageCanvas &Map() { return *form.MapCanvas(); }
+    ImageCanvas &Legend() { return *form.LegendCanvas(); }
+};
+
+// A plain drawing run of `map` on a window of its own: the reference.
+struct PlainDrawing
+{
+    QImage Map, Legend;
+};
+
+PlainDrawing DrawPlainly(const QString &database, const QString &mapPath)
+{
+    MapWindow window;
+    window.form.show();
+    try {
+        chartis::DrawMap(window.session, window.Windows(), PathOf(database), PathOf(mapPath));
+    } catch (const chartis::Failure &) {
+    }
+    return {window.Map().Image().copy(), window.Legend().Image().copy()};
+}
+
+// Pixels that differ between two images of one size.
+QList<QPoint> Differences(const QImage &before, const QImage &after)
+{
+    QList<QPoint> points;
+    for (int y = 0; y < after.height(); ++y)
+        for (int x = 0; x < after.width(); ++x)
+            if (before.pixel(x, y) != after.pixel(x, y))
+                points << QPoint(x, y);
+    return points;
+}
+
+} // namespace
+
+class MapStudyTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir folder_;
+    QString list_, database_, map_;
+
+    struct Study
+    {
+        MapWindow window;
+        MapStudy study{window.form, window.Windows(), window.session};
+        Study()
+        {
+            window.form.show();
+            (void)QTest::qWaitForWindowExposed(&window.form);
+        }
+    };
+
+    QString Path(const char *name) const { return folder_.filePath(QString::fromLatin1(name)); }
+
+    // Draws `map` through the study and gives back the failure, if any.
+    std::optional<chartis::Failure> Draw(Study &study, const QString &mapPath, const QString &coordinates = {})
+    {
+        try {
+            if (mapPath.isEmpty())
+                study.study.DrawPoints(PathOf(database_));
+            else
+                study.study.Draw(PathOf(database_), PathOf(mapPath), PathOf(coordinates));
+        } catch (const chartis::Failure &failure) {
+            return failure;
+        }
+        return std::nullopt;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        chartis::SetTwipsPerPixel(TwipsPerPixel);
+        QVERIFY(folder_.isValid());
+        list_ = Path("survey.txt");
+        database_ = Path("survey.raf");
+        map_ = Path("map.img");
+        WriteFile(list_, QString::fromLatin1(ListText));
+        chartis::Session session;
+        chartis::BuildDatabase(session, PathOf(list_), PathOf(database_));
+    }
+    void init() { WriteFile(map_, MapOf(Instructions.size())); }
+    void cleanup()
+    {
+        while (QGuiApplication::overrideCursor())
+            QGuiApplication::restoreOverrideCursor();
+    }
+
+    void menuItemsStandBeforeExit()
+    {
+        Study study;
+        const QList<QAction *> items = study.window.form.findChild<QMenu *>(QStringLiteral("Map1"))->actions();
+        QCOMPARE(items.size(), 3);
+        QCOMPARE(items[0]->text(), QString::fromUtf8("Εντολές χάρτη"));
+        QCOMPARE(items[1]->text(), QString::fromUtf8("Αριθμοί σημείων"));
+        QCOMPARE(items[2]->text(), QString::fromUtf8("Έξοδος"));
+        QVERIFY(items[0]->isCheckable() && !items[0]->isChecked());
+        QVERIFY(items[1]->isCheckable() && !items[1]->isChecked());
+
+        items[0]->trigger();
+        QVERIFY(study.study.Instructions().isVisible());
+        QCOMPARE(study.study.Instructions().windowTitle(), QString::fromUtf8("Εντολές χάρτη"));
+        study.study.Instructions().close();
+        QVERIFY(!items[0]->isChecked());
+    }
+
+    void rowsOfTheInstructionList_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QStringList>("texts");
+        auto row = [](int number, const char *line, const char *description) {
+            QStringList texts{QString::number(number), QString::number(number)};
+            texts << QString::fromUtf8(line).split(QLatin1Char(',')) << QString::fromUtf8(description);
+            QTest::addRow("%d", number) << number - 1 << texts;
+        };
+        row(1, "L,3,1,3", "ευθεία, στυλ 3 (κόκκινο), από 1 σε 3");
+        row(2, "D,2,1,4", "αλυσίδα στυλ 2 από το 1 ως το 4: σημεία 1, 2, 3, 4");
+        row(3, "S,4,5,0", "σύμβολο Σ (σπίτι) στο 5");
+        row(4, "X,25,6,0", "υψόμετρο στο 6");
+        row(5, "L,9,1,2", "ευθεία, στυλ 9: δεν σχεδιάζεται");
+        row(6, "S,1,2,0", "σύμβολο K (κορυφή) στο 2");
+    }
+    void rowsOfTheInstructionList()
+    {
+        QFETCH(int, row);
+        QFETCH(QStringList, texts);
+        Study study;
+        QVERIFY(!Draw(study, map_));
+        InstructionModel *model = study.study.Instructions().Model();
+        QCOMPARE(model->rowCount(), Instructions.size());
+        QCOMPARE(model->columnCount(), texts.size());
+        QStringList shown;
+        for (int column = 0; column < model->columnCount(); ++column)
+            shown << model->data(model->index(row, column)).toString();
+        QCOMPARE(shown, texts);
+        QCOMPARE(model->headerData(InstructionModel::Description, Qt::Horizontal).toString(),
+                 QString::fromUtf8("Περιγραφή"));
+    }
+
+    // Each step, going forwards, backwards and jumping, gives the pixels of
+    // a plain run of the map file cut after it.
+    void stepKIsTheFileCutAfterK_data()
+    {
+        QTest::addColumn<QString>("tail"); // after all instructions
+        QTest::addColumn<int>("failing");  // 0: the run ends well
+        QTest::addColumn<int>("kept");     // steps between kept pictures, 0: by the time
+        QTest::addColumn<int>("count");    // instructions before the tail
+        QTest::newRow("whole map") << QStringLiteral("L,0,0,0\n") << 0 << 0 << 6;
+        QTest::newRow("whole map, pictures kept") << QStringLiteral("L,0,0,0\n") << 0 << 3 << 6;
+        QTest::newRow("a point without record") << QStringLiteral("L,3,1,77\nL,0,0,0\n") << 7 << 3 << 6;
+        QTest::newRow("no end marker") << QString() << 7 << 3 << 6;
+        QTest::newRow("more pictures than are kept") << QStringLiteral("L,0,0,0\n") << 0 << 1 << 40;
+    }
+    void stepKIsTheFileCutAfterK()
+    {
+        QFETCH(QString, tail);
+        QFETCH(int, failing);
+        QFETCH(int, kept);
+        QFETCH(int, count);
+        WriteFile(map_, MapOf(count, tail));
+        Study study;
+        study.study.Stepper().KeepPicturesEvery(static_cast<size_t>(kept));
+        QCOMPARE(Draw(study, map_).has_value(), failing != 0);
+        const auto *run = study.study.Run();
+        const auto steps = static_cast<int>(run->StepCount());
+        QCOMPARE(steps, failing ? failing : count);
+
+        QList<PlainDrawing> plain;
+        for (int k = 0; k <= steps; ++k) {
+            const QString cut = Path("cut.img");
+            WriteFile(cut, k <= count && (k < failing || !failing) ? MapOf(k) : MapOf(count, tail));
+            plain << DrawPlainly(database_, cut);
+        }
+        // The drawing as shown after the draw command is the last step.
+        QCOMPARE(study.window.Map().Image(), plain[steps].Map);
+        QCOMPARE(study.window.Legend().Image(), plain[steps].Legend);
+
+        QList<int> order;
+        for (int k = 0; k <= steps; ++k)
+            order << k;
+        for (int k = steps; k >= 0; --k)
+            order << k;
+        order << steps << 2 << 5 << 1 << steps << 0;
+        for (int k : order) {
+            study.study.ShowStep(static_cast<size_t>(k));
+            QCOMPARE(study.study.Instructions().Step(), size_t(k));
+            QVERIFY2(study.window.Map().Image() == plain[k].Map, qPrintable(QStringLiteral("map, step %1").arg(k)));
+            QVERIFY2(study.window.Legend().Image() == plain[k].Legend,
+                     qPrintable(QStringLiteral("legend, step %1").arg(k)));
+        }
+        const size_t pictures = study.study.Stepper().KeptPictures();
+        const size_t most = chartis::DrawingStepper::MostPictures;
+        if (kept > 0 && (run->InstructionCount() - 1) / size_t(kept) <= most)
+            QCOMPARE(pictures, (run->InstructionCount() - 1) / size_t(kept));
+        else if (kept > 0) // every other one went, maybe more than once
+            QVERIFY(pictures <= most && pictures >= most / 2);
+    }
+
+    void overlayCoversExactlyTheSelectedInstruction()
+    {
+        Study study;
+        QVERIFY(!Draw(study, map_));
+        study.study.InstructionsItem()->trigger();
+        const auto *run = study.study.Run();
+        const QImage whole = study.window.Map().Image().copy();
+        for (size_t number = 1; number <= run->InstructionCount(); ++number) {
+            study.study.ShowStep(number - 1);
+            const QImage before = study.window.Map().Image().copy();
+            study.study.ShowStep(number);
+            const QImage after = study.window.Map().Image().copy();
+            const QList<QPoint> drawn = Differences(before, after);
+
+            study.study.Instructions().Select(number);
+            QCOMPARE(study.study.Overlay().Highlighted(), number);
+            QCOMPARE(study.window.Map().Image(), after); // the canvas's own pixels stay
+            const QImage overlay = study.study.Overlay().Rendered();
+            QCOMPARE(overlay.size(), after.size());
+            for (const QPoint &pixel : drawn)
+                QVERIFY2(qAlpha(overlay.pixel(pixel)) > 0,
+                         qPrintable(QStringLiteral("instruction %1, pixel %2 %3 not covered")
+                                        .arg(number)
+                                        .arg(pixel.x())
+                                        .arg(pixel.y())));
+
+            // Beyond the halo's reach of what it drew and the rings round
+            // its points, the overlay leaves the canvas as it is.
+            const bool text = run->Operations(number).size() == 2
+                              && run->Operations(number)[1].What == chartis::RecordedOperation::Kind::Text;
+            if (text)
+                continue;
+            QList<QPoint> near;
+            for (const auto &placed : run->Placed(number))
+                near << QPoint(chartis::TwipsToPixels(placed.Position.X), chartis::TwipsToPixels(placed.Position.Y));
+            for (int y = 0; y < overlay.height(); ++y)
+                for (int x = 0; x < overlay.width(); ++x) {
+                    if (qAlpha(overlay.pixel(x, y)) == 0)
+                        continue;
+                    auto within = [&](const QList<QPoint> &points, int reach) {
+                        for (const QPoint &p : points)
+                            if (std::abs(p.x() - x) <= reach && std::abs(p.y() - y) <= reach)
+                                return true;
+                        return false;
+                    };
+                    QVERIFY2(within(drawn, chartis::MapOverlay::HaloReach + 1) || within(near, 7),
+                             qPrintable(QStringLiteral("instruction %1 covers %2 %3").arg(number).arg(x).arg(y)));
+                }
+        }
+        // Nothing selected: nothing over the canvas.
+        study.study.ShowStep(run->StepCount());
+        study.study.Instructions().Select(0);
+        QImage transparent(study.study.Overlay().size(), QImage::Format_ARGB32_Premultiplied);
+        transparent.fill(Qt::transparent);
+        QCOMPARE(study.study.Overlay().Rendered(), transparent);
+        QCOMPARE(study.window.Map().Image(), whole);
+    }
+
+    void hoveringNamesTheInstruction()
+    {
+        Study study;
+        QVERIFY(!Draw(study, map_));
+        const auto &segment = study.study.Run()->Operations(1)[1];
+        const QPoint middle((chartis::TwipsToPixels(segment.X1) + chartis::TwipsToPixels(segment.X2)) / 2,
+                            (chartis::TwipsToPixels(segment.Y1) + chartis::TwipsToPixels(segment.Y2)) / 2);
+        QCOMPARE(study.study.InstructionAt(middle),
+                 QString::fromUtf8("Εντολή 1 (γραμμή 1): ευθεία, στυλ 3 (κόκκινο), από 1 σε 3"));
+        QCOMPARE(study.study.InstructionAt(QPoint(1, 1)), QString());
+        // Not drawn yet at step 0.
+        study.study.ShowStep(0);
+        QCOMPARE(study.study.InstructionAt(middle), QString());
+    }
+
+    void keysAndButtonsStep()
+    {
+        Study study;
+        QVERIFY(!Draw(study, map_));
+        study.study.InstructionsItem()->trigger();
+        chartis::InstructionWindow &window = study.study.Instructions();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.activateWindow();
+        const auto steps = static_cast<size_t>(Instructions.size());
+        QCOMPARE(window.Step(), steps);
+        QTest::keyClick(window.Table(), Qt::Key_Home);
+        QCOMPARE(window.Step(), size_t(0));
+        QCOMPARE(study.study.Stepper().Step(), size_t(0));
+        QTest::keyClick(window.Table(), Qt::Key_Right);
+        QTest::keyClick(window.Table(), Qt::Key_Right);
+        QCOMPARE(window.Step(), size_t(2));
+        QCOMPARE(window.Selected(), size_t(2));
+        QCOMPARE(window.StepLabel()->text(), QString::fromUtf8("Βήμα 2 από 6"));
+        QTest::keyClick(window.Table(), Qt::Key_End);
+        QCOMPARE(window.Step(), steps);
+        QTest::keyClick(window.Table(), Qt::Key_Left);
+        QCOMPARE(study.study.Stepper().Step(), steps - 1);
+        window.findChild<QPushButton *>(QStringLiteral("First"))->click();
+        QCOMPARE(window.Step(), size_t(0));
+        window.findChild<QPushButton *>(QStringLiteral("Next"))->click();
+        QCOMPARE(window.Step(), size_t(1));
+        window.findChild<QPushButton *>(QStringLiteral("All"))->click();
+        QCOMPARE(window.Step(), steps);
+        window.findChild<QPushButton *>(QStringLiteral("Previous"))->click();
+        QCOMPARE(window.Step(), steps - 1);
+        // The keys work over the map window too while the list is open.
+        QTest::keyClick(&study.window.form, Qt::Key_Home);
+        QCOMPARE(window.Step(), size_t(0));
+        QTest::keyClick(&study.window.form, Qt::Key_Right);
+        QCOMPARE(window.Step(), size_t(1));
+        QTest::keyClick(&study.window.form, Qt::Key_End);
+        QCOMPARE(study.study.Stepper().Step(), steps);
+        QTest::keyClick(&study.window.form, Qt::Key_Left);
+        QCOMPARE(study.study.Stepper().Step(), steps - 1);
+        // Closing the list shows the whole map again.
+        window.close();
+        QCOMPARE(study.study.Stepper().Step(), steps);
+    }
+
+    void theFailingInstructionIsSelected_data()
+    {
+        QTest::addColumn<QString>("tail");
+        QTest::addColumn<int>("failing");
+        QTest::addColumn<QString>("description");
+        QTest::newRow("a point without record")
+            << QStringLiteral("L,3,1,77\nL,0,0,0\n") << 7 << QString::fromUtf8("ευθεία, στυλ 3 (κόκκινο), από 1 σε 77");
+        QTest::newRow("a value that is no number")
+            << QStringLiteral("L,x,1,2\nL,0,0,0\n") << 7 << QString::fromUtf8("η εντολή δεν διαβάζεται");
+        QTest::newRow("no end marker") << QString() << 7
+                                       << QString::fromUtf8("το αρχείο τελειώνει χωρίς εντολή τέλους");
+    }
+    void theFailingInstructionIsSelected()
+    {
+        QFETCH(QString, tail);
+        QFETCH(int, failing);
+        QFETCH(QString, description);
+        WriteFile(map_, MapOf(Instructions.size(), tail));
+        Study study;
+        study.study.InstructionsItem()->trigger();
+        const auto failure = Draw(study, map_);
+        QVERIFY(failure.has_value());
+        chartis::InstructionWindow &window = study.study.Instructions();
+        QCOMPARE(window.Selected(), size_t(failing));
+        const size_t recorded = study.study.Run()->InstructionCount();
+        QCOMPARE(study.study.Overlay().Highlighted(), recorded >= size_t(failing) ? size_t(failing) : size_t(0));
+        InstructionModel *model = window.Model();
+        const QModelIndex row = model->index(failing - 1, InstructionModel::Description);
+        QCOMPARE(model->data(row).toString(), description);
+        QCOMPARE(model->data(row, Qt::ToolTipRole).toString(), QString::fromUtf8(failure->Text()));
+        QCOMPARE(model->data(row, Qt::ForegroundRole).value<QBrush>().color(), QColor(190, 0, 0));
+        QCOMPARE(window.StatusLabel()->text(), QString::fromUtf8(failure->Text()));
+    }
+
+    void pointNumbersBesideTheDrawing()
+    {
+        Study study;
+        QVERIFY(!Draw(study, map_));
+        const QImage canvas = study.window.Map().Image().copy();
+        QVERIFY(!study.study.LabelsItem()->isChecked());
+        QVERIFY(!study.study.Overlay().LabelsShown());
+
+        study.study.LabelsItem()->trigger();
+        QVERIFY(study.study.Overlay().LabelsShown());
+        QCOMPARE(study.window.Map().Image(), canvas);
+        const auto &points = study.study.Overlay().Points();
+        QCOMPARE(points.size(), size_t(6));
+        const QImage overlay = study.study.Overlay().Rendered();
+        for (const auto &point : points) {
+            // Grey pixels of the number, right of and above the point.
+            const int x = chartis::TwipsToPixels(point.Position.X), y = chartis::TwipsToPixels(point.Position.Y);
+            int grey = 0;
+            for (int dy = -14; dy <= 0; ++dy)
+                for (int dx = 2; dx <= 12; ++dx) {
+                    const QPoint p(x + dx, y + dy);
+                    if (overlay.rect().contains(p) && qAlpha(overlay.pixel(p)) > 0
+                        && qRed(overlay.pixel(p)) == qGreen(overlay.pixel(p)))
+                        ++grey;
+                }
+            QVERIFY2(grey > 3, qPrintable(QStringLiteral("point %1").arg(point.Number)));
+        }
+
+        // A press near point 5 names it; the readout is as without labels
+        // (the main window's handler makes it).
+        QObject::connect(&study.window.form, &chartis::Form2::MapCanvasPressed, &study.window.form,
+                         [&](float x, float y) {
+                             chartis::PressMapCanvas(study.window.session, study.window.windows, x, y);
+                         });
+        const auto &five = points[4];
+        QCOMPARE(five.Number, 5);
+        const QPoint near(1 + chartis::TwipsToPixels(five.Position.X) + 2,
+                          1 + chartis::TwipsToPixels(five.Position.Y) + 1);
+        QTest::mouseClick(&study.window.Map(), Qt::LeftButton, {}, near);
+        QCOMPARE(study.study.PointInfo(), QString::fromUtf8("Σημείο 5: υψόμετρο 140"));
+        const QString readout = study.window.form.Readout()->text();
+        study.study.LabelsItem()->trigger();
+        QTest::mouseClick(&study.window.Map(), Qt::LeftButton, {}, near);
+        QCOMPARE(study.window.form.Readout()->text(), readout);
+        QCOMPARE(study.study.PointInfo(), QString());
+        QVERIFY(readout.startsWith(QStringLiteral("    X =  ")));
+    }
+
+    void withoutAMapFileOnlyThePoints()
+    {
+        Study study;
+        study.study.LabelsItem()->trigger();
+        QVERIFY(!Draw(study, QString()));
+        const QImage canvas = study.window.Map().Image();
+        QImage blank(canvas.size(), canvas.format());
+        blank.fill(study.window.Map().BackgroundColour());
+        QCOMPARE(canvas, blank);
+        QCOMPARE(study.study.Overlay().Points().size(), size_t(6));
+        QCOMPARE(study.study.Run(), nullptr);
+    }
+
+    void redrawWhenTheMapFileIsSaved()
+    {
+        Study study;
+        QVERIFY(!Draw(study, map_, list_));
+        QSignalSpy redrawn(&study.study, &MapStudy::RedrawnOnSave);
+
+        // Written in place, three times in a row: one redraw.
+        for (int i = 0; i < 3; ++i)
+            WriteFile(map_, MapOf(3 + i));
+        QVERIFY(redrawn.wait(5000));
+        QTest::qWait(2 * MapStudy::SettleMilliseconds);
+        QCOMPARE(redrawn.size(), 1);
+        QCOMPARE(redrawn[0][0].toBool(), true);
+        QCOMPARE(study.study.Run()->InstructionCount(), size_t(5));
+        QCOMPARE(study.window.Map().Image(), DrawPlainly(database_, map_).Map);
+
+        // Replaced by a new file renamed over it, as many editors save.
+        const QString fresh = Path("map.img.new");
+        WriteFile(fresh, MapOf(2));
+        QVERIFY(std::rename(fresh.toLocal8Bit().constData(), map_.toLocal8Bit().constData()) == 0);
+        QVERIFY(redrawn.wait(5000));
+        QCOMPARE(study.study.Run()->InstructionCount(), size_t(2));
+        QCOMPARE(study.window.Map().Image(), DrawPlainly(database_, map_).Map);
+
+        // And again after the rename: the new file is watched.
+        WriteFile(map_, MapOf(4));
+        QVERIFY(redrawn.wait(5000));
+        QCOMPARE(study.study.Run()->InstructionCount(), size_t(4));
+        const QImage good = study.window.Map().Image().copy();
+
+        // A save that fails: one message, the last good drawing stays.
+        redrawn.clear();
+        WriteFile(map_, MapOf(4, QStringLiteral("L,3,1,77\nL,0,0,0\n")));
+        WriteFile(map_, MapOf(5, QStringLiteral("L,3,1,77\nL,0,0,0\n")));
+        QVERIFY(redrawn.wait(5000));
+        QTest::qWait(2 * MapStudy::SettleMilliseconds);
+        QCOMPARE(redrawn.size(), 1);
+        QCOMPARE(redrawn[0][0].toBool(), false);
+        QCOMPARE(study.window.Map().Image(), good);
+        QCOMPARE(study.study.Run()->InstructionCount(), size_t(4));
+        QVERIFY(study.study.Overlay().Note().contains(QString::fromUtf8("77")));
+        QCOMPARE(study.window.dialogs.Messages, QStringList());
+
+        // The next good save draws and takes the note away.
+        WriteFile(map_, MapOf(6));
+        QVERIFY(redrawn.wait(5000));
+        QCOMPARE(redrawn.last()[0].toBool(), true);
+        QCOMPARE(study.study.Overlay().Note(), QString());
+
+        // A saved coordinate list: a note, no drawing.
+        redrawn.clear();
+        const QImage before = study.window.Map().Image().copy();
+        WriteFile(list_, QString::fromLatin1(ListText) + QStringLiteral(" "));
+        QTRY_VERIFY_WITH_TIMEOUT(study.study.Overlay().Note().contains(QString::fromUtf8("βάση δεδομένων")), 5000);
+        QCOMPARE(redrawn.size(), 0);
+        QCOMPARE(study.window.Map().Image(), before);
+        WriteFile(list_, QString::fromLatin1(ListText));
+    }
+
+    // The main window's draw command goes through the study; with the point
+    // numbers on, a database alone draws its points.
+    void theDrawCommandRecordsTheRun()
+    {
+        chartis::test::FakeDialogs dialogs;
+        chartis::Form1 form(dialogs);
+        auto trigger = [&](const char *name) { form.findChild<QAction *>(QString::fromLatin1(name))->trigger(); };
+        dialogs.Answers = QStringList{database_};
+        trigger("ff2");
+        trigger("Mp1");
+        QCOMPARE(dialogs.Messages.size(), 1); // the guard: no map file
+        form.Study().LabelsItem()->trigger();
+        trigger("Mp1");
+        QCOMPARE(dialogs.Messages.size(), 1);
+        QVERIFY(form.MapWindow()->isVisible());
+        QCOMPARE(form.Study().Run(), nullptr);
+        QCOMPARE(form.Study().Overlay().Points().size(), size_t(6));
+
+        dialogs.Answers = QStringList{map_};
+        trigger("ff3");
+        trigger("Mp1");
+        QCOMPARE(dialogs.Messages.size(), 1);
+        QCOMPARE(form.Study().Run()->InstructionCount(), size_t(Instructions.size()));
+        QCOMPARE(form.MapWindow()->MapCanvas()->Image(), DrawPlainly(database_, map_).Map);
+        QCOMPARE(form.MapWindow()->LegendCanvas()->Image(), DrawPlainly(database_, map_).Legend);
+
+        // A failing draw: its message once, its instruction selected.
+        WriteFile(map_, MapOf(2, QStringLiteral("L,3,1,77\nL,0,0,0\n")));
+        form.Study().InstructionsItem()->trigger();
+        trigger("Mp1");
+        QCOMPARE(dialogs.Messages.size(), 2);
+        QVERIFY(dialogs.Messages[1].contains(QStringLiteral("77")));
+        QCOMPARE(form.Study().Instructions().Selected(), size_t(3));
+
+        // The exit item takes the list away with the map window.
+        form.MapWindow()->findChild<QAction *>(QStringLiteral("Map2"))->trigger();
+        QVERIFY(!form.Study().Instructions().isVisible());
+        QVERIFY(!form.Study().InstructionsItem()->isChecked());
+    }
+
+    void noRedrawWhileTheMapWindowIsHidden()
+    {
+        Study study;
+        QVERIFY(!Draw(study, map_));
+        study.window.form.hide();
+        QSignalSpy redrawn(&study.study, &MapStudy::RedrawnOnSave);
+        WriteFile(map_, MapOf(2));
+        QTest::qWait(3 * MapStudy::SettleMilliseconds);
+        study.study.CheckFiles();
+        QCOMPARE(redrawn.size(), 0);
+        QCOMPARE(study.study.Run()->InstructionCount(), size_t(Instructions.size()));
+    }
+};
+
+QTEST_MAIN(MapStudyTest)
+#include "mapstudy_test.moc"

@@ -1,0 +1,190 @@
+// SPDX-License-Identifier: MIT
+// Copyright 2026 The chartis authors
+#include "ui/checkwindow.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFileInfo>
+#include <QFont>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeySequence>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include <filesystem>
+
+#include "core/fileio.h"
+#include "ui/dialogs.h"
+#include "ui/runcommand.h"
+
+namespace chartis {
+
+namespace {
+
+enum Column { FileColumn, LineColumn, ColumnColumn, SeverityColumn, MessageColumn, ColumnCount };
+
+QString FromUtf8(const std::string &text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QString PathOf(const Finding &finding) { return FromUtf8(PathText(finding.File)); }
+QString NameOf(const Finding &finding) { return QFileInfo(PathOf(finding)).fileName(); }
+
+QTableWidgetItem *Cell(const QString &text)
+{
+    auto *item = new QTableWidgetItem(text);
+    item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
+    return item;
+}
+
+} // namespace
+
+CheckWindow::CheckWindow(Dialogs &dialogs, QWidget *parent) : QWidget(parent, Qt::Window), dialogs_(dialogs)
+{
+    setObjectName(QStringLiteral("CheckWindow"));
+    setWindowTitle(QString::fromUtf8("Έλεγχος αρχείων"));
+
+    summary_ = new QLabel(this);
+    summary_->setObjectName(QStringLiteral("Summary"));
+    summary_->setTextFormat(Qt::PlainText);
+    summary_->setWordWrap(true);
+
+    table_ = new QTableWidget(0, ColumnCount, this);
+    table_->setObjectName(QStringLiteral("Findings"));
+    table_->setHorizontalHeaderLabels({QString::fromUtf8("Αρχείο"), QString::fromUtf8("Γραμμή"),
+                                       QString::fromUtf8("Στήλη"), QString::fromUtf8("Σοβαρότητα"),
+                                       QString::fromUtf8("Τι σημαίνει και πώς διορθώνεται")});
+    table_->verticalHeader()->hide();
+    table_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table_->setSelectionMode(QAbstractItemView::SingleSelection);
+    table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table_->setWordWrap(true);
+    table_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    QHeaderView *header = table_->horizontalHeader();
+    header->setSectionResizeMode(MessageColumn, QHeaderView::Stretch);
+    header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    const QFontMetrics metrics(table_->font());
+    const int padding = 2 * metrics.horizontalAdvance(QLatin1Char('M'));
+    table_->setColumnWidth(FileColumn, metrics.horizontalAdvance(QStringLiteral("lofos-kampos.img")) + padding);
+    table_->setColumnWidth(LineColumn, metrics.horizontalAdvance(QString::fromUtf8("Γραμμή")) + padding);
+    table_->setColumnWidth(ColumnColumn, metrics.horizontalAdvance(QString::fromUtf8("Στήλη")) + padding);
+    table_->setColumnWidth(SeverityColumn, metrics.horizontalAdvance(QString::fromUtf8("προειδοποίηση")) + padding);
+    // Rows grow to their wrapped message whenever the window's width changes.
+    connect(header, &QHeaderView::sectionResized, table_, [this] { table_->resizeRowsToContents(); });
+    connect(table_, &QTableWidget::cellDoubleClicked, this, [this](int row, int) { ExplainRow(row); });
+    connect(table_, &QTableWidget::itemActivated, this, [this](QTableWidgetItem *item) { ExplainRow(item->row()); });
+
+    where_ = new QLabel(this);
+    where_->setObjectName(QStringLiteral("Where"));
+    where_->setTextFormat(Qt::PlainText);
+    where_->setWordWrap(true);
+    where_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    where_->setText(QString::fromUtf8("Διπλό κλικ σε ένα εύρημα λέει πού βρίσκεται."));
+
+    copy_ = new QPushButton(QString::fromUtf8("Αντιγραφή"), this);
+    copy_->setObjectName(QStringLiteral("Copy"));
+    copy_->setShortcut(QKeySequence::Copy);
+    copy_->setToolTip(QString::fromUtf8("Αντιγράφει όλη την αναφορά ως κείμενο (Ctrl+C)"));
+    save_ = new QPushButton(QString::fromUtf8("Αποθήκευση ως κείμενο…"), this);
+    save_->setObjectName(QStringLiteral("Save"));
+    save_->setShortcut(QKeySequence::Save);
+    close_ = new QPushButton(QString::fromUtf8("Κλείσιμο"), this);
+    close_->setObjectName(QStringLiteral("Close"));
+    close_->setShortcut(QKeySequence(Qt::Key_Escape));
+    connect(copy_, &QPushButton::clicked, this, &CheckWindow::CopyReport);
+    connect(save_, &QPushButton::clicked, this, &CheckWindow::SaveReport);
+    connect(close_, &QPushButton::clicked, this, &QWidget::close);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(copy_);
+    buttons->addWidget(save_);
+    buttons->addStretch();
+    buttons->addWidget(close_);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(summary_);
+    layout->addWidget(table_, 1);
+    layout->addWidget(where_);
+    layout->addLayout(buttons);
+    resize(980, 460);
+}
+
+void CheckWindow::ShowFindings(std::vector<Finding> findings, const QStringList &checked)
+{
+    findings_ = std::move(findings);
+    QString summary = QString::fromUtf8("Έλεγχος των αρχείων: ") + checked.join(QStringLiteral(", "))
+                      + QStringLiteral(". ");
+    if (findings_.empty())
+        summary += QString::fromUtf8("Ο έλεγχος δεν βρήκε τίποτα να διορθωθεί.");
+    else
+        summary += FromUtf8(FindingsSummary(findings_)) + QLatin1Char('.');
+    summary_->setText(summary);
+
+    table_->clearContents();
+    table_->setRowCount(static_cast<int>(findings_.size()));
+    QFont bold = table_->font();
+    bold.setBold(true);
+    for (int row = 0; row < table_->rowCount(); ++row) {
+        const Finding &finding = findings_[static_cast<size_t>(row)];
+        auto *file = Cell(NameOf(finding));
+        file->setToolTip(PathOf(finding));
+        table_->setItem(row, FileColumn, file);
+        table_->setItem(row, LineColumn, Cell(finding.Line > 0 ? QString::number(finding.Line) : QString()));
+        table_->setItem(row, ColumnColumn, Cell(finding.Column > 0 ? QString::number(finding.Column) : QString()));
+        auto *severity = Cell(FromUtf8(std::string(SeverityText(finding.Level))));
+        if (finding.Level == Severity::Error)
+            severity->setFont(bold);
+        table_->setItem(row, SeverityColumn, severity);
+        table_->setItem(row, MessageColumn, Cell(FromUtf8(finding.Message)));
+    }
+    table_->resizeRowsToContents();
+    if (!findings_.empty())
+        table_->selectRow(0);
+    where_->setText(QString::fromUtf8("Διπλό κλικ σε ένα εύρημα λέει πού βρίσκεται."));
+    show();
+    raise();
+    activateWindow();
+}
+
+QString CheckWindow::Explanation(int row) const
+{
+    if (row < 0 || static_cast<size_t>(row) >= findings_.size())
+        return {};
+    const Finding &finding = findings_[static_cast<size_t>(row)];
+    const QString file = QString::fromUtf8("«") + NameOf(finding) + QString::fromUtf8("»");
+    const QString place = finding.Line > 0
+                              ? QString::fromUtf8("γραμμή %1, στήλη %2").arg(finding.Line).arg(finding.Column)
+                              : QString();
+    if (finding.Instruction > 0)
+        return QString::fromUtf8("Εντολή %1 του αρχείου χάρτη %2 (%3): %4")
+            .arg(finding.Instruction)
+            .arg(file, place, FromUtf8(finding.InstructionText));
+    if (finding.Line > 0)
+        return QString::fromUtf8("Στο αρχείο %1, %2.").arg(file, place);
+    return QString::fromUtf8("Αφορά όλο το αρχείο %1.").arg(file);
+}
+
+void CheckWindow::ExplainRow(int row) { where_->setText(Explanation(row)); }
+
+void CheckWindow::CopyReport()
+{
+    QApplication::clipboard()->setText(FromUtf8(FindingsText(findings_)));
+    where_->setText(QString::fromUtf8("Η αναφορά αντιγράφηκε ως κείμενο."));
+}
+
+void CheckWindow::SaveReport()
+{
+    const QString path = dialogs_.ChooseSaveFile(QStringLiteral("Text Files|*.txt|All Files|*.*"),
+                                                 QString::fromUtf8("έλεγχος.txt"), this);
+    if (path.isEmpty())
+        return;
+    const std::string text = FindingsText(findings_);
+    if (RunCommand(dialogs_, this,
+                   [&] { WriteWholeFile(std::filesystem::path(path.toStdU16String()), text, FileRole::Report); }))
+        where_->setText(QString::fromUtf8("Η αναφορά αποθηκεύτηκε στο «%1».").arg(path));
+}
+
+} // namespace chartis

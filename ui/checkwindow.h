@@ -1,0 +1,56 @@
+// SPDX-License-Identifier: MIT
+// Copyright 2026 The chartis authors
+#pragma once
+
+// The report of the file check: one row a finding, with its file, line and
+// column, how serious it is, what it means and how to fix it. The report
+// can be copied and saved as text. Double-clicking a finding says where it
+// is, and for one of the map file which instruction it is; nothing else
+// opens.
+
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include <vector>
+
+#include "core/check.h"
+
+class QLabel;
+class QPushButton;
+class QTableWidget;
+
+namespace chartis {
+
+class Dialogs;
+
+class CheckWindow : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit CheckWindow(Dialogs &dialogs, QWidget *parent = nullptr);
+
+    // Fills the report with the findings of the files `checked` and shows it.
+    void ShowFindings(std::vector<Finding> findings, const QStringList &checked);
+    const std::vector<Finding> &Findings() const { return findings_; }
+    // What double-clicking the finding in `row` says.
+    QString Explanation(int row) const;
+
+private slots:
+    void CopyReport();
+    void SaveReport();
+    void ExplainRow(int row);
+
+private:
+    Dialogs &dialogs_;
+    std::vector<Finding> findings_;
+    QLabel *summary_ = nullptr;
+    QTableWidget *table_ = nullptr;
+    QLabel *where_ = nullptr;
+    QPushButton *copy_ = nullptr;
+    QPushButton *save_ = nullptr;
+    QPushButton *close_ = nullptr;
+};
+
+} // namespace chartis

@@ -1,0 +1,26 @@
+// SPDX-License-Identifier: MIT
+// Copyright 2026 The chartis authors
+#include "ui/dxfexport.h"
+
+#include <QString>
+
+#include "core/dxf.h"
+#include "ui/dialogs.h"
+#include "ui/runcommand.h"
+
+namespace chartis {
+
+bool ChooseAndExportDxf(Dialogs &dialogs, QWidget *over, const Session &session, const std::filesystem::path &database,
+                        const std::filesystem::path &mapFile, ScreenSize screen)
+{
+    auto suggested = mapFile;
+    suggested.replace_extension(".dxf");
+    QString chosen =
+        dialogs.ChooseSaveFile(QStringLiteral("DXF|*.dxf"), QString::fromStdU16String(suggested.u16string()), over);
+    if (chosen.isEmpty())
+        return false;
+    std::filesystem::path dxf(chosen.toStdU16String());
+    return RunCommand(dialogs, over, [&] { ExportDxf(session, database, mapFile, dxf, screen); });
+}
+
+} // namespace chartis

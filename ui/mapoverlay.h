@@ -1,0 +1,72 @@
+// SPDX-License-Identifier: MIT
+// Copyright 2026 The chartis authors
+#pragma once
+
+// What is shown over the map canvas without being part of its drawing: a
+// halo over the operations of the selected instruction and rings round the
+// points it used, the numbers of the database's points, and a short note.
+// A transparent layer over the canvas's drawing area; mouse events pass
+// through to the canvas, and the canvas's image is never painted on.
+
+#include <QImage>
+#include <QString>
+#include <QWidget>
+
+#include <cstddef>
+#include <vector>
+
+#include "core/surveypoints.h"
+
+class QPainter;
+
+namespace chartis {
+
+class ImageCanvas;
+class RecordedRun;
+
+class MapOverlay : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit MapOverlay(ImageCanvas &canvas);
+
+    // Instruction `number` of `run` (0: none) is highlighted.
+    void SetHighlight(const RecordedRun *run, size_t number);
+    size_t Highlighted() const { return number_; }
+    void SetLabels(std::vector<SurveyPoint> points);
+    void ShowLabels(bool shown);
+    bool LabelsShown() const { return labelsShown_; }
+    const std::vector<SurveyPoint> &Points() const { return points_; }
+    // A note at the foot of the canvas; empty: none.
+    void SetNote(const QString &note);
+    const QString &Note() const { return note_; }
+
+    // The overlay alone, as it is painted, on a transparent image of the
+    // drawing area's size.
+    QImage Rendered();
+
+    // The halo's reach beyond the pixels of a line, in pixels.
+    static constexpr int HaloReach = 3;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void Paint(QPainter &painter);
+    void PaintHighlight(QPainter &painter);
+    void PaintLabels(QPainter &painter);
+    void PaintNote(QPainter &painter);
+    void FitToCanvas();
+
+    ImageCanvas &canvas_;
+    const RecordedRun *run_ = nullptr;
+    size_t number_ = 0;
+    std::vector<SurveyPoint> points_;
+    bool labelsShown_ = false;
+    QImage labelLayer_; // the labels, drawn once for the points and size they show
+    QString note_;
+};
+
+} // namespace chartis

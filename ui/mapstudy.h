@@ -1,0 +1,131 @@
+// SPDX-License-Identifier: MIT
+// Copyright 2026 The chartis authors
+#pragma once
+
+// What the map window offers for studying a drawing, beside the drawing
+// itself: the draw command records the run once and shows it through a
+// replay, so that «Εντολές χάρτη» can list its instructions, highlight
+// what each drew and step through it; «Αριθμοί σημείων» marks every point
+// of the database with its number; and while the map window is shown, a
+// save of the map file redraws it, a save of the coordinate list says that
+// the database must be built again.
+
+#include <QFileSystemWatcher>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+#include <cstddef>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "core/recordedrun.h"
+#include "core/surveypoints.h"
+#include "ui/drawingstepper.h"
+
+class QAction;
+class QShortcut;
+
+namespace chartis {
+
+struct Session;
+class Form2;
+class InstructionWindow;
+class MapOverlay;
+class WindowSystem;
+class WorkProgress;
+
+class MapStudy : public QObject
+{
+    Q_OBJECT
+
+public:
+    // `windows` is the window system over `form2`, as the draw command uses it.
+    MapStudy(Form2 &form2, WindowSystem &windows, Session &session);
+    ~MapStudy() override;
+
+    // The draw command, once the map window is shown: the run is recorded,
+    // then shown; a failure is thrown on after the drawing up to it is
+    // shown and its instruction selected. `coordinates` (may be empty) is
+    // watched for the note. `progress`, when given, is told how far the
+    // run has come.
+    void Draw(const std::filesystem::path &database, const std::filesystem::path &mapFile,
+              const std::filesystem::path &coordinates = {}, WorkProgress *progress = nullptr);
+    // The draw command without a map file: the map window is laid out for
+    // the database and its canvases cleared, for the point numbers alone.
+    void DrawPoints(const std::filesystem::path &database, const std::filesystem::path &coordinates = {});
+
+    QAction *InstructionsItem() { return instructionsItem_; }
+    QAction *LabelsItem() { return labelsItem_; }
+    InstructionWindow &Instructions() { return *window_; }
+    MapOverlay &Overlay() { return *overlay_; }
+    DrawingStepper &Stepper() { return stepper_; }
+    const RecordedRun *Run() const { return run_.get(); }
+
+    // The canvases after step k of the run, as the instruction window asks.
+    void ShowStep(size_t k);
+    // What a press near a point showed, empty when no point was near.
+    const QString &PointInfo() const { return pointInfo_; }
+    // What hovering at a pixel of the map canvas's drawing area tells.
+    QString InstructionAt(QPoint pixel) const;
+
+    // Looks at the watched files now, as the watcher does a moment after
+    // they change.
+    void CheckFiles();
+    // How long the watcher waits for a save to settle, milliseconds.
+    static constexpr int SettleMilliseconds = 300;
+
+signals:
+    // After a save of the map file was drawn (`drawn`) or failed to draw.
+    void RedrawnOnSave(bool drawn);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    struct FileState
+    {
+        bool Exists = false;
+        std::filesystem::file_time_type Written{};
+        uintmax_t Size = 0;
+        friend bool operator==(const FileState &, const FileState &) = default;
+    };
+    static FileState StateOf(const std::filesystem::path &path);
+
+    void Begin(const std::filesystem::path &database, const std::filesystem::path &mapFile,
+               const std::filesystem::path &coordinates);
+    // The drawing run of the chosen files, recorded; a failure is kept in it.
+    std::unique_ptr<RecordedRun> Record(WorkProgress *progress = nullptr);
+    void Adopt(std::unique_ptr<RecordedRun> run);
+    void ShowOutcome();
+    void LoadPoints();
+    void Watch();
+    void RedrawOnSave();
+    void Pressed(float x, float y);
+    void ShowInstructions(bool shown);
+
+    Form2 &form2_;
+    WindowSystem &windows_;
+    Session &session_;
+    std::unique_ptr<RecordedRun> run_;
+    DrawingStepper stepper_;
+    MapOverlay *overlay_ = nullptr;
+    std::unique_ptr<InstructionWindow> window_;
+    QAction *instructionsItem_ = nullptr;
+    QAction *labelsItem_ = nullptr;
+    std::vector<QShortcut *> stepKeys_;
+    bool placed_ = false; // the window was placed beside the map window
+
+    std::filesystem::path database_, mapFile_, coordinates_;
+    bool drawn_ = false;        // a drawing laid out the frame
+    bool pointsLoaded_ = false; // of the last drawing
+    QString pointInfo_;
+
+    QFileSystemWatcher watcher_;
+    QTimer settle_;
+    FileState mapState_, coordinatesState_;
+};
+
+} // namespace chartis

@@ -1,0 +1,126 @@
+// SPDX-License-Identifier: MIT
+// Copyright 2026 The chartis authors
+#include "ui/sheetcommand.h"
+
+#include <QDate>
+#include <QGuiApplication>
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "core/session.h"
+#include "ui/sheetrender.h"
+
+namespace chartis {
+
+namespace {
+
+QString FromUtf8(const std::string &text) { return QString::fromStdString(text); }
+
+std::filesystem::path ToPath(const std::string &text) { return std::filesystem::path(FromUtf8(text).toStdU16String()); }
+
+// A whole number from 1 to `largest`, or nothing.
+std::optional<int64_t> WholeNumber(const std::string &text, int64_t largest)
+{
+    int64_t value = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || value < 1 || value > largest)
+        return std::nullopt;
+    return value;
+}
+
+std::optional<double> PositiveNumber(const std::string &text)
+{
+    bool ok = false;
+    double value = QString::fromStdString(text).toDouble(&ok);
+    if (!ok || !(value > 0) || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+// Only when no application runs yet (the program's command line): one on
+// the offscreen platform, which needs no display.
+std::unique_ptr<QGuiApplication> ApplicationForPainting()
+{
+    if (QCoreApplication::instance())
+        return nullptr;
+    // Standard error carries the command's own messages only.
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &message) {
+        if (type == QtCriticalMsg || type == QtFatalMsg)
+            std::cerr << message.toStdString() << "\n";
+    });
+    static int argc = 3;
+    static char name[] = "chartis", platformOption[] = "-platform", platform[] = "offscreen";
+    static char *argv[] = {name, platformOption, platform, nullptr};
+    return std::make_unique<QGuiApplication>(argc, argv);
+}
+
+int RunSheet(std::span<const std::string> arguments, std::ostream &out, std::ostream &)
+{
+    constexpr std::array<std::string_view, 8> valueOptions{"-o",      "--output", "--scale", "--paper",
+                                                           "--title", "--author", "--date",  "--grid"};
+    constexpr std::array<std::string_view, 1> flags{"--landscape"};
+    auto parsed = ParseArguments(arguments, valueOptions, flags, 2, 2);
+
+    std::string output = parsed.Value("-o", parsed.Value("--output"));
+    if (output.empty())
+        throw UsageError("λείπει το αρχείο εξόδου (-o ΑΡΧΕΙΟ.pdf, .svg ή .png)");
+    auto format = SheetFormatOf(FromUtf8(output));
+    if (!format)
+        throw UsageError("το αρχείο εξόδου «" + output + "» πρέπει να τελειώνει σε .pdf, .svg ή .png");
+
+    SheetRequest request;
+    request.Database = ToPath(parsed.Positional[0]);
+    request.MapFile = ToPath(parsed.Positional[1]);
+    std::string scale = parsed.Value("--scale", "fit");
+    if (scale != "fit") {
+        auto number = WholeNumber(scale, LargestScaleNumber);
+        if (!number)
+            throw UsageError("η κλίμακα «" + scale + "» δεν είναι «fit» ούτε ακέραιος από 1 έως "
+                             + std::to_string(LargestScaleNumber) + " (1:N)");
+        request.Scale = static_cast<int32_t>(*number);
+    }
+    std::string paper = QString::fromStdString(parsed.Value("--paper", "A4")).toUpper().toStdString();
+    if (paper != "A4" && paper != "A3")
+        throw UsageError("το χαρτί «" + parsed.Value("--paper") + "» δεν είναι A4 ούτε A3");
+    request.PaperSize = paper == "A3" ? Paper::A3 : Paper::A4;
+    request.Landscape = parsed.Has("--landscape");
+    request.Title = FromUtf8(parsed.Value("--title"));
+    request.Author = FromUtf8(parsed.Value("--author"));
+    std::string grid = parsed.Value("--grid");
+    if (grid == "off") {
+        request.Grid = false;
+    } else if (!grid.empty()) {
+        auto interval = PositiveNumber(grid);
+        if (!interval)
+            throw UsageError("το διάστημα του καννάβου «" + grid + "» δεν είναι θετικός αριθμός μέτρων ούτε «off»");
+        request.GridInterval = *interval;
+    }
+
+    auto application = ApplicationForPainting();
+    request.Date = parsed.Has("--date") ? FromUtf8(parsed.Value("--date"))
+                                        : QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
+    Session session;
+    auto placement = ExportSheet(session, request, ToPath(output), *format);
+    out << output << ": " << ScaleText(placement.Scale) << ", " << PaperName(request.PaperSize)
+        << (request.Landscape ? " οριζόντιο" : " κατακόρυφο") << "\n";
+    return ExitDone;
+}
+
+} // namespace
+
+CommandLineCommand SheetCommand()
+{
+    return {"sheet",
+            "sheet DATABASE MAPFILE -o OUT.pdf|.svg|.png [--scale N|fit] [--paper A4|A3] [--landscape] "
+            "[--title T] [--author A] [--date D] [--grid METRES|off]",
+            "φτιάχνει το φύλλο του χάρτη σε κλίμακα 1:N (PDF, SVG ή PNG 300 dpi)",
+            "makes the map's sheet at a scale of 1:N (PDF, SVG or 300 dpi PNG)", RunSheet};
+}
+
+} // namespace chartis

@@ -1,0 +1,587 @@
+// SPDX-License-Identifier: MIT
+// Copyright 2026 The chartis authors
+#include "ui/sheetrender.h"
+
+#include <QFileInfo>
+#include <QFont>
+#include <QFontMetricsF>
+#include <QImage>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPdfWriter>
+#include <QPen>
+#include <QPolygonF>
+#include <QPrinter>
+#include <QSvgGenerator>
+
+#include <cmath>
+#include <deque>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/drawmap.h"
+#include "core/failure.h"
+#include "core/fileio.h"
+#include "core/pointdatabase.h"
+#include "core/session.h"
+#include "core/windowsystem.h"
+
+namespace chartis {
+
+namespace {
+
+constexpr double MmPerInch = 25.4;
+constexpr double MmPerPoint = MmPerInch / 72;
+constexpr double FrameLine = 0.5;       // mm, the sheet's border
+constexpr double BoxLine = 0.25;        // mm, map area, boxes, ticks, scale bar
+constexpr double GridLine = 0.1;        // mm
+constexpr double TickLength = 2;        // mm
+constexpr double BoxPadding = 2;        // mm, between a box's edge and its text
+constexpr double PlainLineWidth = 0.18; // mm, a line at the plain pen (the run draws none)
+const QColor GridColour(150, 150, 150);
+
+// The resolutions of the vector formats: one device unit is 0.01 mm, in
+// an SVG (whose numbers keep six digits) and in a PDF, where the map's
+// places are rounded to whole units, so that each is written in few digits.
+constexpr int SvgDotsPerInch = 2540;
+constexpr int PdfDotsPerInch = 2540;
+
+QString FromUtf8(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+QString FileName(const std::filesystem::path &path)
+{
+    return QFileInfo(QString::fromStdU16String(path.u16string())).fileName();
+}
+
+// A font of `points` on a device of `dotsPerMm`, whatever dpi the device
+// claims: sized in device units.
+QFont SheetFont(double points, double dotsPerMm, bool bold = false)
+{
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(std::max(1, static_cast<int>(std::lround(points * MmPerPoint * dotsPerMm))));
+    font.setBold(bold);
+    return font;
+}
+
+QPageSize PageSizeOf(Paper paper) { return QPageSize(paper == Paper::A3 ? QPageSize::A3 : QPageSize::A4); }
+
+QColor ToQColor(const std::optional<Colour> &colour)
+{
+    return colour ? QColor(colour->Red, colour->Green, colour->Blue) : QColor(Qt::black);
+}
+
+// The drawing run's canvases on the sheet: the map canvas is the map area,
+// the legend canvas the legend's box. Canvas units are micrometres of
+// paper from the canvas's top-left corner; pen widths of the screen's
+// pixels become widths on paper. The screen's window and label operations
+// have nothing to do here.
+//
+// The map is drawn in layers, as a plan is: its lines, pen by pen, then
+// its dots, then its texts above them. Each layer waits until a few
+// thousand operations have come, or the run has ended, so that a pen is
+// set once for many lines (a PDF writes each pen anew) and memory stays
+// bounded. A chain's lines in one pen become one polyline.
+class SheetWindowSystem : public WindowSystem
+{
+public:
+    SheetWindowSystem(QPainter &painter, double dotsPerMm, const SheetLayout &layout, bool wholeUnits)
+        : painter_(painter), dotsPerMm_(dotsPerMm), wholeUnits_(wholeUnits), mapArea_(Rect(layout.MapArea)),
+          legend_(Rect(layout.Legend).adjusted(BoxPadding * dotsPerMm, BoxPadding * dotsPerMm, 0, 0)),
+          mapWidth_(layout.MapArea.Width * CanvasUnitsPerMm), mapHeight_(layout.MapArea.Height * CanvasUnitsPerMm),
+          mapFont_(SheetFont(MapTextPoints, dotsPerMm)), legendFont_(SheetFont(SheetTextPoints, dotsPerMm)),
+          mapMetrics_(mapFont_, painter.device()), legendMetrics_(legendFont_, painter.device())
+    {
+    }
+    // What waits is drawn also when the run has failed: what was drawn stays.
+    ~SheetWindowSystem() override { Finish(); }
+    SheetWindowSystem(const SheetWindowSystem &) = delete;
+    SheetWindowSystem &operator=(const SheetWindowSystem &) = delete;
+
+    // Draws the layers that wait, then leaves the painter unclipped.
+    void Finish()
+    {
+        if (waiting_ == 0)
+            return;
+        painter_.save();
+        painter_.setClipRect(mapArea_);
+        painter_.setBrush(Qt::NoBrush);
+        for (Pen &pen : pens_) {
+            if (pen.Lines.empty())
+                continue;
+            painter_.setPen(QPen(pen.Colour, pen.Width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            for (const QPolygonF &line : pen.Lines)
+                painter_.drawPolyline(line);
+            pen.Lines.clear();
+        }
+        for (Dots &dots : dots_) {
+            painter_.setPen(QPen(dots.Colour, DotDiameter * dotsPerMm_, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            painter_.drawPoints(dots.At);
+        }
+        dots_.clear();
+        painter_.setFont(mapFont_);
+        painter_.setPen(Qt::black);
+        for (const auto &[at, text] : texts_)
+            painter_.drawText(at, text);
+        texts_.clear();
+        painter_.restore();
+        lastPen_ = nullptr;
+        waiting_ = 0;
+    }
+
+    ScreenSize GetScreenSize() override { return {}; }
+    void SetWidth(Target, int16_t) override {}
+    void SetHeight(Target, int16_t) override {}
+    void SetTop(Target, int16_t) override {}
+    void SetLeft(Target, int16_t) override {}
+    void SetMousePointer(Pointer) override {}
+    void SetLabelText(Label, std::string_view) override {}
+
+    // The paper stays as it is: nothing of the map has been drawn on it.
+    void ClearCanvas(Target canvas) override { Position(canvas) = {0, 0}; }
+
+    void SetPoint(Target canvas, int32_t x, int32_t y, std::optional<Colour> colour) override
+    {
+        Position(canvas) = {double(x), double(y)};
+        if (canvas != Target::MapCanvas || x < 0 || y < 0 || x > mapWidth_ || y > mapHeight_)
+            return;
+        const QColor wanted = ToQColor(colour);
+        if (dots_.empty() || dots_.back().Colour != wanted)
+            dots_.push_back({wanted, {}});
+        dots_.back().At.append(Device(canvas, x, y));
+        Waited();
+    }
+
+    void DrawLine(Target canvas, int32_t x1, int32_t y1, int32_t x2, int32_t y2, std::optional<Colour> colour) override
+    {
+        Line(canvas, x1, y1, x2, y2, colour);
+        Position(canvas) = {double(x2), double(y2)};
+    }
+
+    void DrawLineTo(Target canvas, int32_t x, int32_t y, std::optional<Colour> colour) override
+    {
+        QPointF &from = Position(canvas);
+        Line(canvas, from.x(), from.y(), x, y, colour);
+        from = {double(x), double(y)};
+    }
+
+    void PrintLine(Target canvas, std::string_view text) override
+    {
+        const bool map = canvas == Target::MapCanvas;
+        const QFontMetricsF &metrics = map ? mapMetrics_ : legendMetrics_;
+        QPointF &at = Position(canvas);
+        if (!text.empty()) {
+            const QPointF baseline = Device(canvas, at.x(), at.y()) + QPointF(0, metrics.ascent());
+            if (map) {
+                texts_.emplace_back(baseline, FromUtf8(text));
+                Waited();
+            } else {
+                painter_.setFont(legendFont_);
+                painter_.setPen(Qt::black);
+                painter_.drawText(baseline, FromUtf8(text));
+            }
+        }
+        at = {0, at.y() + metrics.height() / dotsPerMm_ * CanvasUnitsPerMm};
+    }
+
+    void SetPenWidth(Target canvas, int32_t pixels) override
+    {
+        if (canvas == Target::MapCanvas)
+            penPixels_ = pixels;
+    }
+
+private:
+    struct Pen
+    {
+        QColor Colour;
+        double Width; // device units
+        std::vector<QPolygonF> Lines;
+    };
+    struct Dots
+    {
+        QColor Colour;
+        QPolygonF At;
+    };
+    static constexpr int64_t MostWaiting = 20000;
+
+    QRectF Rect(const SheetRect &rect) const
+    {
+        return {rect.Left * dotsPerMm_, rect.Top * dotsPerMm_, rect.Width * dotsPerMm_, rect.Height * dotsPerMm_};
+    }
+
+    QPointF &Position(Target canvas) { return canvas == Target::LegendCanvas ? legendPosition_ : mapPosition_; }
+
+    QPointF Device(Target canvas, double x, double y) const
+    {
+        const QRectF &origin = canvas == Target::LegendCanvas ? legend_ : mapArea_;
+        const double perUnit = dotsPerMm_ / CanvasUnitsPerMm;
+        QPointF at(origin.left() + x * perUnit, origin.top() + y * perUnit);
+        return wholeUnits_ ? QPointF(std::round(at.x()), std::round(at.y())) : at;
+    }
+
+    void Waited()
+    {
+        if (++waiting_ >= MostWaiting)
+            Finish();
+    }
+
+    void Line(Target canvas, double x1, double y1, double x2, double y2, const std::optional<Colour> &colour)
+    {
+        if (canvas != Target::MapCanvas)
+            return;
+        // Clipped here as well, for the devices that keep no clip (SVG).
+        auto inside = ClipSegment({x1, y1, x2, y2}, 0, 0, mapWidth_, mapHeight_);
+        if (!inside)
+            return;
+        const QColor wanted = ToQColor(colour);
+        const double width = (penPixels_ >= 2 ? StyledLineWidth * penPixels_ / 2 : PlainLineWidth) * dotsPerMm_;
+        if (!lastPen_ || lastPen_->Colour != wanted || lastPen_->Width != width) {
+            lastPen_ = nullptr;
+            for (Pen &pen : pens_)
+                if (pen.Colour == wanted && pen.Width == width)
+                    lastPen_ = &pen;
+            if (!lastPen_)
+                lastPen_ = &pens_.emplace_back(Pen{wanted, width, {}});
+        }
+        const QPointF from = Device(canvas, inside->X1, inside->Y1);
+        const QPointF to = Device(canvas, inside->X2, inside->Y2);
+        auto &lines = lastPen_->Lines;
+        if (!lines.empty() && lines.back().back() == from)
+            lines.back().append(to);
+        else
+            lines.push_back(QPolygonF{from, to});
+        Waited();
+    }
+
+    QPainter &painter_;
+    double dotsPerMm_;
+    bool wholeUnits_;
+    QRectF mapArea_; // device units
+    QRectF legend_;
+    double mapWidth_, mapHeight_; // canvas units
+    QFont mapFont_, legendFont_;
+    QFontMetricsF mapMetrics_, legendMetrics_;
+    QPointF mapPosition_{0, 0}, legendPosition_{0, 0}; // canvas units
+    int32_t penPixels_ = 1;
+
+    std::deque<Pen> pens_; // in the order they were first used; kept, so that lastPen_ stays valid
+    Pen *lastPen_ = nullptr;
+    std::vector<Dots> dots_;
+    std::vector<std::pair<QPointF, QString>> texts_;
+    int64_t waiting_ = 0;
+};
+
+// Everything of the sheet that is not the map.
+class SheetFurniture
+{
+public:
+    SheetFurniture(QPainter &painter, double dotsPerMm, const SheetLayout &layout, const SheetPlacement &placement)
+        : painter_(painter), dotsPerMm_(dotsPerMm), layout_(layout), placement_(placement)
+    {
+    }
+
+    QPointF At(double mmX, double mmY) const { return {mmX * dotsPerMm_, mmY * dotsPerMm_}; }
+    QRectF Rect(const SheetRect &rect) const { return {At(rect.Left, rect.Top), At(rect.Right(), rect.Bottom())}; }
+    void Pen(const QColor &colour, double mm)
+    {
+        painter_.setPen(QPen(colour, mm * dotsPerMm_, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+        painter_.setBrush(Qt::NoBrush);
+    }
+    void Line(double x1, double y1, double x2, double y2) { painter_.drawLine(QLineF(At(x1, y1), At(x2, y2))); }
+    // Text with its baseline's left end at (mmX, mmY); `centred`: its middle there.
+    void Text(double mmX, double mmY, const QString &text, const QFont &font, bool centred = false)
+    {
+        painter_.setFont(font);
+        painter_.setPen(Qt::black);
+        double shift = centred ? QFontMetricsF(font, painter_.device()).horizontalAdvance(text) / 2 : 0;
+        painter_.drawText(At(mmX, mmY) - QPointF(shift, 0), text);
+    }
+    double LineHeight(const QFont &font) const { return QFontMetricsF(font, painter_.device()).height() / dotsPerMm_; }
+
+    void Grid(double interval)
+    {
+        auto lines = GridLinesOf(layout_, placement_, interval);
+        const SheetRect &area = layout_.MapArea;
+        Pen(GridColour, GridLine);
+        for (double x : lines.X) {
+            double at = ToPaper(layout_, placement_, {x, 0}).X;
+            Line(at, area.Top, at, area.Bottom());
+        }
+        for (double y : lines.Y) {
+            double at = ToPaper(layout_, placement_, {0, y}).Y;
+            Line(area.Left, at, area.Right(), at);
+        }
+    }
+
+    // Ticks on the map area's edges, labelled with their coordinates: X
+    // along the top and bottom, Y along the left and right.
+    void Ticks(double interval)
+    {
+        auto lines = GridLinesOf(layout_, placement_, interval);
+        const SheetRect &area = layout_.MapArea;
+        QFont font = SheetFont(MapTextPoints, dotsPerMm_);
+        Pen(Qt::black, BoxLine);
+        for (double x : lines.X) {
+            double at = ToPaper(layout_, placement_, {x, 0}).X;
+            Line(at, area.Top, at, area.Top + TickLength);
+            Line(at, area.Bottom(), at, area.Bottom() - TickLength);
+        }
+        for (double y : lines.Y) {
+            double at = ToPaper(layout_, placement_, {0, y}).Y;
+            Line(area.Left, at, area.Left + TickLength, at);
+            Line(area.Right(), at, area.Right() - TickLength, at);
+        }
+        for (double x : lines.X)
+            Text(ToPaper(layout_, placement_, {x, 0}).X + 0.6, area.Bottom() - 0.8, FromUtf8(MetresText(x)), font);
+        for (double y : lines.Y)
+            Text(area.Left + TickLength + 0.6, ToPaper(layout_, placement_, {0, y}).Y - 0.6, FromUtf8(MetresText(y)),
+                 font);
+        Pen(Qt::black, BoxLine);
+    }
+
+    void Boxes()
+    {
+        Pen(Qt::black, BoxLine);
+        for (const SheetRect *box : {&layout_.MapArea, &layout_.Legend, &layout_.ScaleBox, &layout_.TitleBlock})
+            painter_.drawRect(Rect(*box));
+        Pen(Qt::black, FrameLine);
+        painter_.drawRect(Rect(layout_.Frame));
+    }
+
+    // Grid north, +Y up: an arrow with Β (Βορράς) above it.
+    void NorthArrow()
+    {
+        const SheetRect &box = layout_.ScaleBox;
+        double x = box.Left + box.Width / 2;
+        double tip = box.Top + 8, tail = box.Top + 19;
+        Pen(Qt::black, BoxLine);
+        Line(x, tip + 2, x, tail);
+        QPainterPath head;
+        head.moveTo(At(x, tip));
+        head.lineTo(At(x - 1.6, tip + 4.5));
+        head.lineTo(At(x, tip + 3.3));
+        head.lineTo(At(x + 1.6, tip + 4.5));
+        head.closeSubpath();
+        painter_.setBrush(Qt::black);
+        painter_.drawPath(head);
+        painter_.setBrush(Qt::NoBrush);
+        Text(x, tip - 1.2, QString::fromUtf8("Β"), SheetFont(SheetTextPoints, dotsPerMm_, true), true);
+    }
+
+    // Alternating black and white segments, "0" and the length in m above
+    // its ends, the scale as text below.
+    void ScaleBarAndText()
+    {
+        const SheetRect &box = layout_.ScaleBox;
+        ScaleBar bar = ScaleBarFor(placement_.Scale);
+        double left = box.Left + (box.Width - bar.Millimetres) / 2;
+        double top = box.Top + 26, height = 1.6;
+        double segment = bar.Millimetres / bar.Segments;
+        Pen(Qt::black, BoxLine);
+        for (int k = 0; k < bar.Segments; ++k) {
+            painter_.setBrush(k % 2 == 0 ? QColor(Qt::black) : QColor(Qt::white));
+            painter_.drawRect(QRectF(At(left + k * segment, top), At(left + (k + 1) * segment, top + height)));
+        }
+        painter_.setBrush(Qt::NoBrush);
+        QFont font = SheetFont(MapTextPoints, dotsPerMm_);
+        Text(left, top - 1, QStringLiteral("0"), font, true);
+        Text(left + bar.Millimetres, top - 1, FromUtf8(MetresText(bar.Metres) + " m"), font, true);
+        Text(box.Left + box.Width / 2, top + height + 5, FromUtf8(ScaleText(placement_.Scale)),
+             SheetFont(SheetTextPoints, dotsPerMm_), true);
+    }
+
+    void TitleBlock(const SheetRequest &request)
+    {
+        const SheetRect &box = layout_.TitleBlock;
+        double left = box.Left + BoxPadding;
+        double width = (box.Width - 2 * BoxPadding) * dotsPerMm_;
+        QFont titleFont = SheetFont(12, dotsPerMm_, true);
+        QFont font = SheetFont(SheetTextPoints, dotsPerMm_);
+        QFontMetricsF metrics(font, painter_.device());
+        // The title takes two lines where it needs them; what is longer still is cut.
+        QString title = request.Title.isEmpty() ? FileName(request.MapFile) : request.Title;
+        const QFontMetricsF titleMetrics(titleFont, painter_.device());
+        const QRectF titleRoom(At(left, box.Top + BoxPadding), QSizeF(width, 2 * titleMetrics.lineSpacing()));
+        painter_.setFont(titleFont);
+        painter_.setPen(Qt::black);
+        QRectF used;
+        painter_.drawText(titleRoom, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, title, &used);
+        double y = (std::min(used.bottom(), titleRoom.bottom())) / dotsPerMm_ + 1;
+        auto line = [&](const char *label, const QString &value) {
+            if (value.isEmpty())
+                return;
+            y += LineHeight(font);
+            Text(left, y, metrics.elidedText(QString::fromUtf8(label) + value, Qt::ElideMiddle, width), font);
+        };
+        line("Σχεδίασε: ", request.Author);
+        line("Ημερομηνία: ", request.Date);
+        line("Συντεταγμένες: ", FileName(request.CoordinateList));
+        line("Βάση δεδομένων: ", FileName(request.Database));
+        line("Αρχείο χάρτη: ", FileName(request.MapFile));
+        Text(left, box.Bottom() - BoxPadding - metrics.descent() / dotsPerMm_,
+             QString::fromUtf8("chartis — Σχεδίαση ψηφιακού χάρτη"), SheetFont(MapTextPoints, dotsPerMm_));
+    }
+
+private:
+    QPainter &painter_;
+    double dotsPerMm_;
+    const SheetLayout &layout_;
+    const SheetPlacement &placement_;
+};
+
+double GridIntervalOf(const SheetRequest &request, const SheetPlacement &placement)
+{
+    return request.GridInterval > 0 ? request.GridInterval : GridInterval(placement.Scale);
+}
+
+// The painter's end, where the device writes its file.
+void EndPainting(QPainter &painter, const std::filesystem::path &output)
+{
+    if (painter.isActive() && !painter.end())
+        throw Failure::CannotWrite(output, "η γραφή του αρχείου απέτυχε");
+}
+
+} // namespace
+
+std::optional<SheetFormat> SheetFormatOf(const QString &fileName)
+{
+    const QString suffix = QFileInfo(fileName).suffix().toLower();
+    if (suffix == QLatin1String("pdf"))
+        return SheetFormat::Pdf;
+    if (suffix == QLatin1String("svg"))
+        return SheetFormat::Svg;
+    if (suffix == QLatin1String("png"))
+        return SheetFormat::Png;
+    return std::nullopt;
+}
+
+SheetPlacement PlanSheet(const SheetRequest &request)
+{
+    auto database = OpenPointDatabase(request.Database);
+    Session scratch;
+    ReadDatabaseHeader(scratch, database);
+    return PlaceMap(LayoutSheet(request.PaperSize, request.Landscape), scratch.Frame, request.Scale);
+}
+
+void PaintSheet(QPainter &painter, double dotsPerMm, const Session &session, const SheetRequest &request,
+                const SheetPlacement &placement, bool wholeUnits)
+{
+    SheetLayout layout = LayoutSheet(request.PaperSize, request.Landscape);
+    SheetFurniture furniture(painter, dotsPerMm, layout, placement);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
+    double interval = GridIntervalOf(request, placement);
+    if (request.Grid) {
+        painter.setClipRect(furniture.Rect(layout.MapArea));
+        furniture.Grid(interval);
+        painter.setClipping(false);
+    }
+
+    Session copy = session;
+    SheetWindowSystem windows(painter, dotsPerMm, layout, wholeUnits);
+    DrawOptions options;
+    options.Layout = [&placement](Session &run, WindowSystem &) { SetSheetFrame(run.Frame, placement); };
+    DrawMap(copy, windows, request.Database, request.MapFile, options);
+    windows.Finish();
+
+    if (request.Grid)
+        furniture.Ticks(interval);
+    furniture.Boxes();
+    furniture.NorthArrow();
+    furniture.ScaleBarAndText();
+    furniture.TitleBlock(request);
+}
+
+SheetPlacement ExportSheet(const Session &session, const SheetRequest &request, const std::filesystem::path &output,
+                           SheetFormat format)
+{
+    // Refused before any file is made.
+    SheetPlacement placement = PlanSheet(request);
+    SheetLayout layout = LayoutSheet(request.PaperSize, request.Landscape);
+    FileReplacement file(output, FileRole::Sheet);
+    const QString work = QString::fromStdU16String(file.WorkFile().u16string());
+    const QString title = request.Title.isEmpty() ? FileName(request.MapFile) : request.Title;
+    switch (format) {
+    case SheetFormat::Pdf: {
+        QPdfWriter pdf(work);
+        pdf.setPageLayout(QPageLayout(PageSizeOf(request.PaperSize),
+                                      request.Landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                                      QMarginsF(0, 0, 0, 0)));
+        pdf.setResolution(PdfDotsPerInch);
+        pdf.setTitle(title);
+        pdf.setCreator(QStringLiteral("chartis"));
+        QPainter painter;
+        if (!painter.begin(&pdf))
+            throw Failure::CannotWrite(output, "δεν ξεκινά η γραφή του PDF");
+        PaintSheet(painter, PdfDotsPerInch / MmPerInch, session, request, placement, true);
+        EndPainting(painter, output);
+        break;
+    }
+    case SheetFormat::Svg: {
+        QSvgGenerator svg;
+        svg.setFileName(work);
+        const double dotsPerMm = SvgDotsPerInch / MmPerInch;
+        const QSize size(static_cast<int>(std::lround(layout.PaperWidth * dotsPerMm)),
+                         static_cast<int>(std::lround(layout.PaperHeight * dotsPerMm)));
+        svg.setSize(size);
+        svg.setViewBox(QRect(QPoint(0, 0), size));
+        svg.setResolution(SvgDotsPerInch);
+        svg.setTitle(title);
+        svg.setDescription(QStringLiteral("chartis"));
+        QPainter painter;
+        if (!painter.begin(&svg))
+            throw Failure::CannotWrite(output, "δεν ξεκινά η γραφή του SVG");
+        PaintSheet(painter, dotsPerMm, session, request, placement);
+        EndPainting(painter, output);
+        break;
+    }
+    case SheetFormat::Png: {
+        const double dotsPerMm = PngDotsPerInch / MmPerInch;
+        QImage image(static_cast<int>(std::lround(layout.PaperWidth * dotsPerMm)),
+                     static_cast<int>(std::lround(layout.PaperHeight * dotsPerMm)), QImage::Format_RGB32);
+        if (image.isNull())
+            throw Failure::CannotWrite(output, "δεν υπάρχει αρκετή μνήμη για την εικόνα");
+        const int dotsPerMetre = static_cast<int>(std::lround(dotsPerMm * 1000));
+        image.setDotsPerMeterX(dotsPerMetre);
+        image.setDotsPerMeterY(dotsPerMetre);
+        image.fill(Qt::white);
+        {
+            QPainter painter(&image);
+            PaintSheet(painter, dotsPerMm, session, request, placement);
+        }
+        image.setText(QStringLiteral("Title"), title);
+        image.setText(QStringLiteral("Software"), QStringLiteral("chartis"));
+        if (!image.save(work, "PNG"))
+            throw Failure::CannotWrite(output, "η γραφή της εικόνας απέτυχε");
+        break;
+    }
+    }
+    file.Commit();
+    return placement;
+}
+
+void PreparePrinter(QPrinter &printer, const SheetRequest &request)
+{
+    printer.setFullPage(true);
+    printer.setPageSize(PageSizeOf(request.PaperSize));
+    printer.setPageOrientation(request.Landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    printer.setDocName(request.Title.isEmpty() ? FileName(request.MapFile) : request.Title);
+    printer.setCreator(QStringLiteral("chartis"));
+}
+
+void PrintSheet(QPrinter &printer, const Session &session, const SheetRequest &request)
+{
+    SheetPlacement placement = PlanSheet(request);
+    QPainter painter;
+    if (!painter.begin(&printer))
+        throw Failure::CannotWrite(std::filesystem::path(printer.printerName().toStdU16String()),
+                                   "ο εκτυπωτής δεν ξεκινά");
+    // With the full page, the painter's (0, 0) is the paper's corner.
+    PaintSheet(painter, printer.resolution() / MmPerInch, session, request, placement);
+    painter.end();
+}
+
+} // namespace chartis

@@ -1,0 +1,71 @@
+// SPDX-License-Identifier: MIT
+// Copyright 2026 The chartis authors
+#pragma once
+
+// The map on paper: a sheet with its frame, the map at 1:N drawn by the
+// program's drawing run, the coordinate grid, a scale bar, a north arrow,
+// the legend and a title block; painted on any paint device (PDF, SVG, an
+// image, a printer). Making a sheet changes nothing of the session: the
+// run works on a copy.
+
+#include <QString>
+
+#include <filesystem>
+#include <optional>
+
+#include "core/sheet.h"
+
+class QPainter;
+class QPrinter;
+
+namespace chartis {
+
+struct Session;
+
+enum class SheetFormat { Pdf, Svg, Png };
+
+// By the name's ending, whatever its case: .pdf, .svg, .png.
+std::optional<SheetFormat> SheetFormatOf(const QString &fileName);
+
+struct SheetRequest
+{
+    std::filesystem::path Database;
+    std::filesystem::path MapFile;
+    std::filesystem::path CoordinateList; // only named in the title block; may be empty
+    Paper PaperSize = Paper::A4;
+    bool Landscape = false;
+    int32_t Scale = 0; // N of 1:N; 0: the largest listed scale that fits
+    QString Title;     // empty: the map file's name
+    QString Author;
+    QString Date;
+    bool Grid = true;
+    double GridInterval = 0; // metres; 0: the one chosen for the scale
+};
+
+// Image resolution of a PNG sheet.
+inline constexpr int PngDotsPerInch = 300;
+
+// Where the map goes: reads the database's header (the run reads it again).
+// Throws Failure: the database's, and the refusal of a scale at which the
+// map does not fit.
+SheetPlacement PlanSheet(const SheetRequest &request);
+
+// Paints the sheet with `painter`, whose device has the paper's top-left
+// corner at (0, 0) and `dotsPerMm` device units to the millimetre; with
+// `wholeUnits` the map's places are rounded to whole device units. Runs
+// the drawing run on a copy of `session`. Throws Failure as the run does;
+// what was painted stays.
+void PaintSheet(QPainter &painter, double dotsPerMm, const Session &session, const SheetRequest &request,
+                const SheetPlacement &placement, bool wholeUnits = false);
+
+// Writes the sheet to `output` whole, or leaves it as it was. Throws Failure:
+// the refusal before anything is written, the run's, CannotWrite.
+SheetPlacement ExportSheet(const Session &session, const SheetRequest &request, const std::filesystem::path &output,
+                           SheetFormat format);
+
+// Sets the printer's paper and orientation for the request.
+void PreparePrinter(QPrinter &printer, const SheetRequest &request);
+// Prints the sheet on a printer prepared so. Throws Failure.
+void PrintSheet(QPrinter &printer, const Session &session, const SheetRequest &request);
+
+} // namespace chartis
