@@ -75,9 +75,6 @@ steps, run left to right:
   png DIR             write DIR/map.png and DIR/legend.png, 15 twips a pixel
 )";
 
-// Twips per pixel of the png step, whatever the display.
-constexpr double PngTwipsPerPixel = 15;
-
 enum class StepKind { Build, Draw, Press, Scale, Frame, Png };
 
 struct Step
@@ -274,8 +271,10 @@ void RunWithCanvases(const Arguments &arguments, char *programName)
     static int qtArgc = 1;
     static char *qtArgv[] = {programName, nullptr};
     QApplication application(qtArgc, qtArgv);
-    // Before any window is made: the canvases' images get one pixel per 15 twips.
-    chartis::SetTwipsPerPixel(PngTwipsPerPixel);
+    // Before any window is made: the canvases' images get one pixel per 15
+    // twips (the png step's), whatever the display.
+    constexpr double pngTwipsPerPixel = 15;
+    chartis::SetTwipsPerPixel(pngTwipsPerPixel);
 
     chartis::Session session;
     QLabel scaleLabel; // the main window's Label7
