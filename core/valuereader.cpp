@@ -439,6 +439,18 @@ int32_t ValueReader::ToWhole(const DecimalDigits &digits)
     return whole;
 }
 
+// The blanks between two values on a line, skipped here; line ends and
+// the buffer's end are left to SkipSpace.
+void ValueReader::SkipSpaceQuickly()
+{
+    while (position_ != end_ && ClassOf(data_[position_]) == Blank) {
+        ++position_;
+        ++place_.Column;
+    }
+    if (position_ == end_ || ClassOf(data_[position_]) != Plain)
+        SkipSpace();
+}
+
 bool ValueReader::TakeInPlace(const char *numberEnd)
 {
     if (numberEnd == data_ + end_)
@@ -469,8 +481,7 @@ bool ValueReader::TakeInPlace(const char *numberEnd)
 double ValueReader::ReadNumber()
 {
     double value = 0;
-    if (position_ == end_ || ClassOf(data_[position_]) != Plain)
-        SkipSpace();
+    SkipSpaceQuickly();
     if (position_ != end_) {
         auto [end, error] = ParseDecimal(data_ + position_, data_ + end_, value);
         if (error == std::errc() && std::isfinite(value) && TakeInPlace(end))
@@ -493,8 +504,7 @@ double ValueReader::ReadNumber()
 int32_t ValueReader::ReadWholeNumber()
 {
     // The short path: a sign and at most ten digits, and what ends them, in the buffer.
-    if (position_ == end_ || ClassOf(data_[position_]) != Plain)
-        SkipSpace();
+    SkipSpaceQuickly();
     if (position_ != end_) {
         const char *at = data_ + position_;
         const char *stop = data_ + end_;

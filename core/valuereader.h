@@ -115,6 +115,7 @@ private:
     int Peek();
     void Advance();
     void SkipSpace();
+    void SkipSpaceQuickly();
     void SkipBlanks();
     void EndValue();
     [[noreturn]] void ThrowEnded();
