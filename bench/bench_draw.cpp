@@ -104,8 +104,7 @@ public:
         if (canvas == Target::MapCanvas)
             Add(Operation::Dot, x, y, x, y, colour);
     }
-    void DrawLine(Target canvas, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
-                  std::optional<Colour> colour) override
+    void DrawLine(Target canvas, int32_t x1, int32_t y1, int32_t x2, int32_t y2, std::optional<Colour> colour) override
     {
         FixedScreen::DrawLine(canvas, x1, y1, x2, y2, colour);
         if (canvas == Target::MapCanvas)
@@ -291,7 +290,8 @@ int main(int argc, char **argv)
 
     std::vector<MapSet> sets;
     for (auto kind : {bench::MapKind::Survey, bench::MapKind::WorstCase})
-        for (auto [instructions, size] : {std::pair<int64_t, const char *>{10000, "1e4"}, {100000, "1e5"}, {1000000, "1e6"}})
+        for (auto [instructions, size] :
+             {std::pair<int64_t, const char *>{10000, "1e4"}, {100000, "1e5"}, {1000000, "1e6"}})
             sets.push_back({kind, instructions, size, {}});
 
     bench::RatioReporter reporter;

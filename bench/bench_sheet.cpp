@@ -26,7 +26,6 @@
 #include "bench/benchdata.h"
 #include "bench/fixedscreen.h"
 #include "bench/ratioreporter.h"
-#include "tests/support/tempfolder.h"
 #include "core/databasebuild.h"
 #include "core/drawmap.h"
 #include "core/session.h"

@@ -146,7 +146,7 @@ void SurveySegment(TextOut &out, Random &random)
     int32_t column = random.Below(SurveyColumns - 1);
     int32_t row = random.Below(SurveyRows - 1);
     int32_t direction = random.Below(3);
-    int32_t to = direction == 0 ? SurveyNumber(column + 1, row)
+    int32_t to = direction == 0   ? SurveyNumber(column + 1, row)
                  : direction == 1 ? SurveyNumber(column, row + 1)
                                   : SurveyNumber(column + 1, row + 1);
     Instruction(out, "L", SurveyStyle(random), SurveyNumber(column, row), to);

@@ -69,9 +69,9 @@ int main(int argc, char **argv)
     double fast = 1e9, plain = 1e9, sum = 0;
     for (int round = 0; round < 3; ++round) {
         fast = std::min(fast, Seconds(texts, chartis::ParseDecimal, sum));
-        plain = std::min(plain, Seconds(texts, [](const char *b, const char *e, double &v) {
-            return std::from_chars(b, e, v);
-        }, sum));
+        plain = std::min(
+            plain, Seconds(
+                       texts, [](const char *b, const char *e, double &v) { return std::from_chars(b, e, v); }, sum));
     }
     std::printf("decimal: %.1f ns a number, from_chars %.1f ns (%.2fx) [%g]\n", fast * 1e3, plain * 1e3, fast / plain,
                 sum > 0 ? 0.0 : 1.0);

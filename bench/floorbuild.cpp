@@ -124,5 +124,4 @@ void FloorBuild(const fs::path &listPath, const fs::path &databasePath)
         throw std::runtime_error("cannot write " + databasePath.string());
 }
 
-
 } // namespace chartis::bench

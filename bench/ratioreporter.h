@@ -52,8 +52,8 @@ private:
         int64_t Items;
     };
     std::vector<Comparison> comparisons_;
-    std::map<std::string, double> seconds_;  // real time per iteration
-    std::map<std::string, int> rank_; // the fastest of repetitions wins over a median, that over single runs
+    std::map<std::string, double> seconds_; // real time per iteration
+    std::map<std::string, int> rank_;       // the fastest of repetitions wins over a median, that over single runs
     bool allMet_ = true;
 };
 

@@ -29,8 +29,7 @@ void WriteHelp(std::ostream &out, std::span<const CommandLineCommand> commands)
            "Without arguments the program opens its windows.\n\n"
            "Εντολές / Commands:\n";
     for (const auto &command : commands)
-        out << "  chartis " << command.Usage << "\n      " << command.Greek << "\n      " << command.English
-            << "\n";
+        out << "  chartis " << command.Usage << "\n      " << command.Greek << "\n      " << command.English << "\n";
     out << "  chartis --help\n      αυτό το κείμενο\n      this text\n"
            "  chartis --version\n      η έκδοση του προγράμματος\n      the program's version\n\n"
            "Κατάσταση εξόδου / Exit status: 0 επιτυχία / done, 1 αποτυχία / failed (μήνυμα στο stderr),\n"
@@ -69,8 +68,7 @@ int DxfCommand(std::span<const std::string> arguments, std::ostream &, std::ostr
     if (!parsed.Has("-o") && !parsed.Has("--output"))
         throw UsageError("λείπει το αρχείο DXF που θα γραφτεί (-o OUT.dxf)");
     Session session;
-    ExportDxf(session, parsed.Positional[0], parsed.Positional[1],
-              parsed.Value("-o", parsed.Value("--output")));
+    ExportDxf(session, parsed.Positional[0], parsed.Positional[1], parsed.Value("-o", parsed.Value("--output")));
     return ExitDone;
 }
 
@@ -141,8 +139,8 @@ std::vector<CommandLineCommand> CoreCommands()
     };
 }
 
-int RunCommandLine(std::span<const std::string> arguments, std::span<const CommandLineCommand> more,
-                   std::ostream &out, std::ostream &err)
+int RunCommandLine(std::span<const std::string> arguments, std::span<const CommandLineCommand> more, std::ostream &out,
+                   std::ostream &err)
 {
     auto commands = CoreCommands();
     commands.insert(commands.end(), more.begin(), more.end());
@@ -161,8 +159,8 @@ int RunCommandLine(std::span<const std::string> arguments, std::span<const Comma
     }
     auto rest = arguments.subspan(1);
     if (std::ranges::find(rest, std::string("--help")) != rest.end()) {
-        out << "Χρήση / Usage: chartis " << command->Usage << "\n  " << command->Greek << "\n  "
-            << command->English << "\n";
+        out << "Χρήση / Usage: chartis " << command->Usage << "\n  " << command->Greek << "\n  " << command->English
+            << "\n";
         return ExitDone;
     }
     try {

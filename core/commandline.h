@@ -71,7 +71,7 @@ std::vector<CommandLineCommand> CoreCommands();
 // Runs `arguments` (without the program's name; at least one) with the
 // core's commands and `more` (the commands that need a painter, from the
 // windows' side). Never throws.
-int RunCommandLine(std::span<const std::string> arguments, std::span<const CommandLineCommand> more,
-                   std::ostream &out, std::ostream &err);
+int RunCommandLine(std::span<const std::string> arguments, std::span<const CommandLineCommand> more, std::ostream &out,
+                   std::ostream &err);
 
 } // namespace chartis

@@ -26,8 +26,9 @@ namespace chartis {
 namespace decimal_detail {
 
 // The powers of ten that a double holds exactly.
-inline constexpr std::array<double, 23> ExactPowers{1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                             1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+inline constexpr std::array<double, 23> ExactPowers{1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                    1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                                    1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 inline constexpr int HighestExactPower = 22;
 inline constexpr uint64_t LargestExactWhole = uint64_t{1} << 53;
 inline constexpr int MostDigits = 19; // a uint64_t holds any 19 of them
@@ -50,7 +51,8 @@ inline const char *TakeDigits(const char *at, const char *end, uint64_t &whole) 
             uint64_t chunk = 0;
             std::memcpy(&chunk, at, 8);
             // A zero byte for each digit: its high half is 3, and adding 6 leaves it 3.
-            uint64_t nonDigits = ((chunk & HighNibbles) ^ Threes) | (((chunk + 0x0606060606060606) & HighNibbles) ^ Threes);
+            uint64_t nonDigits = ((chunk & HighNibbles) ^ Threes)
+                                 | (((chunk + 0x0606060606060606) & HighNibbles) ^ Threes);
             int count = nonDigits == 0 ? 8 : std::countr_zero(nonDigits) / 8;
             if (count == 0)
                 return at;

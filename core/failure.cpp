@@ -309,7 +309,8 @@ Failure Failure::DatabaseEnded(const std::filesystem::path &path, int64_t record
 {
     std::string text;
     if (bytesInFile == 0)
-        text = "η βάση δεδομένων «" + PathText(path) + "» είναι κενή· δημιούργησέ την πρώτα από ένα αρχείο συντεταγμένων";
+        text = "η βάση δεδομένων «" + PathText(path)
+               + "» είναι κενή· δημιούργησέ την πρώτα από ένα αρχείο συντεταγμένων";
     else if (recordsInFile == 0)
         text = "η βάση δεδομένων «" + PathText(path) + "» έχει μόνο " + std::to_string(bytesInFile)
                + " byte, λιγότερα από μία εγγραφή (28 byte)· δεν είναι βάση αυτού του προγράμματος ή κόπηκε· "
@@ -344,8 +345,7 @@ Failure Failure::PointOutOfRange(int64_t point)
 Failure Failure::PointOutOfRangeInDatabase(const std::filesystem::path &path, int64_t point, int64_t record)
 {
     Failure failure{FailureKind::PointRange, "η εγγραφή " + std::to_string(record) + " της βάσης δεδομένων «"
-                                                 + PathText(path) + "» έχει τον αριθμό σημείου "
-                                                 + std::to_string(point)
+                                                 + PathText(path) + "» έχει τον αριθμό σημείου " + std::to_string(point)
                                                  + ", έξω από τα όρια 0 έως 10000· μια τέτοια βάση δεν σχεδιάζεται"};
     failure.AtRecord(record);
     return failure;
@@ -384,16 +384,16 @@ Failure Failure::ZeroExtent(char axis, double value)
                     + (value > 0 ? " ίσο με +∞" : " ίσο με −∞")
                     + ", οπότε δεν βγαίνει κλίμακα για τον χάρτη· η κεφαλίδα της βάσης είναι κατεστραμμένη "
                       "(δημιούργησέ την ξανά)"};
-    return {FailureKind::DivisionByZero,
-            std::string("διαίρεση με το μηδέν: όλα τα σημεία της βάσης έχουν την ίδια ") + axis
-                + ", οπότε δεν βγαίνει κλίμακα για τον χάρτη"};
+    return {FailureKind::DivisionByZero, std::string("διαίρεση με το μηδέν: όλα τα σημεία της βάσης έχουν την ίδια ")
+                                             + axis + ", οπότε δεν βγαίνει κλίμακα για τον χάρτη"};
 }
 
 Failure Failure::ZeroScale()
 {
-    return {FailureKind::DivisionByZero, "διαίρεση με το μηδέν: η κλίμακα του χάρτη είναι μηδέν· είτε δεν έχει σχεδιαστεί "
-                                         "ακόμη χάρτης (σχεδίασε πρώτα τον χάρτη) είτε οι συντεταγμένες της βάσης "
-                                         "είναι υπερβολικά μεγάλες"};
+    return {FailureKind::DivisionByZero,
+            "διαίρεση με το μηδέν: η κλίμακα του χάρτη είναι μηδέν· είτε δεν έχει σχεδιαστεί "
+            "ακόμη χάρτης (σχεδίασε πρώτα τον χάρτη) είτε οι συντεταγμένες της βάσης "
+            "είναι υπερβολικά μεγάλες"};
 }
 
 Failure Failure::FileAccess(FileRole role, const std::filesystem::path &path, const std::error_code &error)
@@ -406,9 +406,9 @@ Failure Failure::ScaleDoesNotFit(const std::string &paper, bool landscape, int32
 {
     std::string sheet = "ο χάρτης δεν χωρά σε φύλλο " + paper + (landscape ? " οριζόντιο" : " κατακόρυφο");
     if (largest)
-        return {FailureKind::Overflow, sheet + " σε κλίμακα 1:" + std::to_string(scale)
-                                           + "· η μεγαλύτερη κλίμακα του καταλόγου στην οποία χωρά είναι 1:"
-                                           + std::to_string(*largest)};
+        return {FailureKind::Overflow,
+                sheet + " σε κλίμακα 1:" + std::to_string(scale)
+                    + "· η μεγαλύτερη κλίμακα του καταλόγου στην οποία χωρά είναι 1:" + std::to_string(*largest)};
     std::string text = sheet;
     if (scale > 0)
         text += " σε κλίμακα 1:" + std::to_string(scale) + ", ούτε";

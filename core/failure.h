@@ -35,14 +35,14 @@ enum class FileType { Regular, Missing, Folder, Fifo, Device, Socket, Other };
 
 // Why a text value was refused, so that the message can say it.
 enum class BadValueCause {
-    NotANumber,     // anything else that does not read as a number
-    Semicolon,      // "1;2" - a spreadsheet's separator
-    Letter,         // a letter where a number belongs
-    Empty,          // nothing between two commas
-    NotWhole,       // a point number such as 12.5
-    OutOfRange,     // a point number beyond the signed 32-bit range
-    BeyondDouble,   // a number too large or too small for a double
-    Nul,            // a NUL byte: no text file holds one
+    NotANumber,   // anything else that does not read as a number
+    Semicolon,    // "1;2" - a spreadsheet's separator
+    Letter,       // a letter where a number belongs
+    Empty,        // nothing between two commas
+    NotWhole,     // a point number such as 12.5
+    OutOfRange,   // a point number beyond the signed 32-bit range
+    BeyondDouble, // a number too large or too small for a double
+    Nul,          // a NUL byte: no text file holds one
 };
 
 // A place in a text file; lines and columns count from 1.
@@ -80,8 +80,8 @@ public:
     // The path names a folder, a FIFO, a device or a socket.
     static Failure NotARegularFile(FileRole role, const std::filesystem::path &path, FileType type);
     // "points.raf/", where `named` is what the name without its "/" names.
-    static Failure EndsInSeparator(FileRole role, const std::filesystem::path &path,
-                                   const std::filesystem::path &named, FileType type);
+    static Failure EndsInSeparator(FileRole role, const std::filesystem::path &path, const std::filesystem::path &named,
+                                   FileType type);
     // The folder of the file is missing or no folder.
     static Failure NoFolder(FileRole role, const std::filesystem::path &path, const std::filesystem::path &folder,
                             FileType type);
@@ -90,8 +90,8 @@ public:
                               const std::error_code &error);
     static Failure SameFile(const std::filesystem::path &list, const std::filesystem::path &database);
     static Failure TextEnded(FileRole role, const std::filesystem::path &path, TextPlace place);
-    static Failure BadValue(FileRole role, const std::filesystem::path &path, TextPlace place,
-                            std::string_view value, BadValueCause cause);
+    static Failure BadValue(FileRole role, const std::filesystem::path &path, TextPlace place, std::string_view value,
+                            BadValueCause cause);
     static Failure DatabaseEnded(const std::filesystem::path &path, int64_t record, int64_t recordsInFile,
                                  int64_t bytesInFile);
     static Failure NoSuchRecord(int64_t record);

@@ -102,7 +102,7 @@ public:
     [[noreturn]] void Fail(const std::error_code &error) const;
 
 private:
-    std::filesystem::path path_;   // as the user chose it
+    std::filesystem::path path_; // as the user chose it
     FileRole role_;
     std::filesystem::path target_; // the file that is replaced
     File old_;

@@ -22,8 +22,7 @@ template <typename Int>
 concept CheckedInt = std::is_same_v<Int, int16_t> || std::is_same_v<Int, int32_t>;
 
 namespace detail {
-template <CheckedInt Int>
-Int Narrow(int64_t wide)
+template <CheckedInt Int> Int Narrow(int64_t wide)
 {
     if (!std::in_range<Int>(wide))
         throw Failure::IntegerOverflow();
@@ -31,18 +30,9 @@ Int Narrow(int64_t wide)
 }
 } // namespace detail
 
-template <CheckedInt Int> Int CheckedAdd(Int a, Int b)
-{
-    return detail::Narrow<Int>(int64_t{a} + int64_t{b});
-}
-template <CheckedInt Int> Int CheckedSub(Int a, Int b)
-{
-    return detail::Narrow<Int>(int64_t{a} - int64_t{b});
-}
-template <CheckedInt Int> Int CheckedMul(Int a, Int b)
-{
-    return detail::Narrow<Int>(int64_t{a} * int64_t{b});
-}
+template <CheckedInt Int> Int CheckedAdd(Int a, Int b) { return detail::Narrow<Int>(int64_t{a} + int64_t{b}); }
+template <CheckedInt Int> Int CheckedSub(Int a, Int b) { return detail::Narrow<Int>(int64_t{a} - int64_t{b}); }
+template <CheckedInt Int> Int CheckedMul(Int a, Int b) { return detail::Narrow<Int>(int64_t{a} * int64_t{b}); }
 
 // Rounds half to even (the default IEEE rounding mode that nearbyint uses
 // is assumed; std::nearbyint never raises on an exact half).

@@ -22,7 +22,8 @@ std::string NumberText(double value)
     // 15 significant digits as d.dddddddddddddde±x, then placed by hand so
     // that no exponent is ever shown.
     char scientific[64];
-    auto result = std::to_chars(scientific, scientific + sizeof scientific, magnitude, std::chars_format::scientific, 14);
+    auto result = std::to_chars(scientific, scientific + sizeof scientific, magnitude, std::chars_format::scientific,
+                                14);
     std::string_view written(scientific, static_cast<size_t>(result.ptr - scientific));
     auto e = written.find('e');
     std::string digits;

@@ -25,7 +25,10 @@ namespace {
     return uint32_t{from[0]} | uint32_t{from[1]} << 8 | uint32_t{from[2]} << 16 | uint32_t{from[3]} << 24;
 }
 
-[[maybe_unused]] uint64_t Get64(const unsigned char *from) { return uint64_t{Get32(from)} | uint64_t{Get32(from + 4)} << 32; }
+[[maybe_unused]] uint64_t Get64(const unsigned char *from)
+{
+    return uint64_t{Get32(from)} | uint64_t{Get32(from + 4)} << 32;
+}
 
 [[maybe_unused]] void Put32(unsigned char *to, uint32_t value)
 {

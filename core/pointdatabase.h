@@ -78,7 +78,7 @@ private:
     static constexpr int64_t BlockRecords = 292;
     static constexpr int64_t BlockSize = BlockRecords * RecordLength; // 8176 bytes
     static constexpr int BlockSlots = 64;                             // at most 511 KiB held
-    static constexpr int64_t BlocksOnward = 16; // read at once on the way through the file
+    static constexpr int64_t BlocksOnward = 16;                       // read at once on the way through the file
     const unsigned char *Block(int64_t blockNumber, bool onward);
     // Records read one by one, where the reads jump about a large file:
     // a table by record number, made at the first such read and emptied

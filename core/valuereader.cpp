@@ -516,8 +516,8 @@ int32_t ValueReader::ReadWholeNumber()
         for (; at != stop && at - digits < 10 && IsDigit(*at); ++at)
             magnitude = magnitude * 10 + (*at - '0');
         int64_t value = negative ? -magnitude : magnitude;
-        if (at != digits && value >= std::numeric_limits<int32_t>::min()
-            && value <= std::numeric_limits<int32_t>::max() && TakeInPlace(at))
+        if (at != digits && value >= std::numeric_limits<int32_t>::min() && value <= std::numeric_limits<int32_t>::max()
+            && TakeInPlace(at))
             return static_cast<int32_t>(value);
     }
     int32_t whole = 0;

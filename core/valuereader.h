@@ -68,7 +68,7 @@ private:
     bool exponentNegative_ = false;
     bool semicolon_ = false;
     bool letter_ = false;
-    std::string digits_;     // significant digits, the first KeptDigits of them
+    std::string digits_;      // significant digits, the first KeptDigits of them
     int64_t significant_ = 0; // how many there were
     int64_t lastNonZero_ = 0; // the place of the last one that is not zero, from 1
     int64_t point_ = 0;       // value = 0.digits x 10^(point_ + exponent)
@@ -147,7 +147,7 @@ private:
     bool atEnd_ = false;
     int64_t size_ = 0;
     int64_t bufferOffset_ = 0; // where in the file data_[0] lies
-    bool separated_ = false; // the comma after the last token is taken already
+    bool separated_ = false;   // the comma after the last token is taken already
     TextPlace place_{1, 1};
     TextPlace valuePlace_{1, 1};
     std::string_view number_;

@@ -207,8 +207,7 @@ constexpr int PngQuality = 80;
 void SaveImage(const QImage &image, const std::filesystem::path &path)
 {
     if (!image.save(QString::fromStdString(chartis::PathText(path)), "PNG", PngQuality))
-        throw chartis::Failure(chartis::FailureKind::Open,
-                               "δεν γράφεται η εικόνα «" + chartis::PathText(path) + "»");
+        throw chartis::Failure(chartis::FailureKind::Open, "δεν γράφεται η εικόνα «" + chartis::PathText(path) + "»");
 }
 
 void WritePng(chartis::Form2 &form2, const std::filesystem::path &folder)
@@ -281,8 +280,9 @@ void RunWithCanvases(const Arguments &arguments, char *programName)
     chartis::Form2 form2;
     chartis::QtWindowSystem qtWindows(form2, scaleLabel);
     chartis::test::RecordingWindowSystem windows(arguments.Screen, &qtWindows);
-    RunSteps(arguments, session, windows, [&form2] { form2.show(); },
-             [&form2](const std::filesystem::path &folder) { WritePng(form2, folder); });
+    RunSteps(
+        arguments, session, windows, [&form2] { form2.show(); },
+        [&form2](const std::filesystem::path &folder) { WritePng(form2, folder); });
 }
 #endif
 
@@ -305,7 +305,8 @@ int Run(const Arguments &arguments, char **argv)
     }
     chartis::Session session;
     chartis::test::RecordingWindowSystem windows(arguments.Screen);
-    RunSteps(arguments, session, windows, [] {}, [](const std::filesystem::path &) {});
+    RunSteps(
+        arguments, session, windows, [] {}, [](const std::filesystem::path &) {});
     return 0;
 }
 

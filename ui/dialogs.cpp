@@ -7,7 +7,6 @@
 #include <QDateTime>
 #include <QEvent>
 #include <QFileDialog>
-#include <QRegularExpression>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QFontMetrics>
@@ -18,11 +17,12 @@
 #include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QSplitter>
+#include <QStringList>
 #include <QStyle>
 #include <QTimer>
-#include <QStringList>
 #include <QTranslator>
 #include <QTreeView>
 
@@ -135,15 +135,9 @@ protected:
 
 } // namespace
 
-QString ProgramTitle()
-{
-    return QString::fromUtf8("Σχεδίαση Ψηφιακού Χάρτη");
-}
+QString ProgramTitle() { return QString::fromUtf8("Σχεδίαση Ψηφιακού Χάρτη"); }
 
-bool LoadQtDialogTexts(QTranslator &translator)
-{
-    return translator.load(QStringLiteral(":/translations/qt_el.qm"));
-}
+bool LoadQtDialogTexts(QTranslator &translator) { return translator.load(QStringLiteral(":/translations/qt_el.qm")); }
 
 QString QtFileFilter(const QString &filter)
 {
@@ -168,10 +162,7 @@ QWidget *QtDialogs::Parent() const
     return mainWindow_;
 }
 
-void QtDialogs::ShowMessage(const QString &text, QWidget *over)
-{
-    OfferMessage(text, QString(), over);
-}
+void QtDialogs::ShowMessage(const QString &text, QWidget *over) { OfferMessage(text, QString(), over); }
 
 bool QtDialogs::OfferMessage(const QString &text, const QString &other, QWidget *over)
 {
@@ -251,10 +242,10 @@ QString QtDialogs::RunFileDialog(QWidget *parent, QFileDialog::AcceptMode mode, 
             return {};
         QString chosen = QFileInfo(dialog.selectedFiles().constFirst()).absoluteFilePath();
         if (!open && QFileInfo::exists(chosen)) {
-            QMessageBox ask(QMessageBox::Question, ProgramTitle(),
-                            QString::fromUtf8("Το αρχείο «%1» υπάρχει ήδη.\nΝα αντικατασταθεί;")
-                                .arg(QFileInfo(chosen).fileName()),
-                            QMessageBox::Yes | QMessageBox::No, &dialog);
+            QMessageBox ask(
+                QMessageBox::Question, ProgramTitle(),
+                QString::fromUtf8("Το αρχείο «%1» υπάρχει ήδη.\nΝα αντικατασταθεί;").arg(QFileInfo(chosen).fileName()),
+                QMessageBox::Yes | QMessageBox::No, &dialog);
             ask.button(QMessageBox::Yes)->setText(QString::fromUtf8("Ναι"));
             ask.button(QMessageBox::No)->setText(QString::fromUtf8("Όχι"));
             ask.setDefaultButton(QMessageBox::No);

@@ -15,8 +15,8 @@ bool ChooseAndExportDxf(Dialogs &dialogs, QWidget *over, const Session &session,
 {
     auto suggested = mapFile;
     suggested.replace_extension(".dxf");
-    QString chosen =
-        dialogs.ChooseSaveFile(QStringLiteral("DXF|*.dxf"), QString::fromStdU16String(suggested.u16string()), over);
+    QString chosen = dialogs.ChooseSaveFile(QStringLiteral("DXF|*.dxf"),
+                                            QString::fromStdU16String(suggested.u16string()), over);
     if (chosen.isEmpty())
         return false;
     std::filesystem::path dxf(chosen.toStdU16String());

@@ -35,15 +35,9 @@ namespace chartis {
 
 namespace {
 
-std::filesystem::path ToPath(const QString &path)
-{
-    return std::filesystem::path(path.toStdU16String());
-}
+std::filesystem::path ToPath(const QString &path) { return std::filesystem::path(path.toStdU16String()); }
 
-QString GuardText()
-{
-    return QString::fromUtf8(" Βάλε πρώτα τα αρχεία (α) συντεταγμένων, (β) Βάσης δεδομένων");
-}
+QString GuardText() { return QString::fromUtf8(" Βάλε πρώτα τα αρχεία (α) συντεταγμένων, (β) Βάσης δεδομένων"); }
 
 QString InformationText()
 {
@@ -73,9 +67,7 @@ QLabel *MakeLabel(QWidget *parent, const char *name, const QString &text, QRect 
 
 } // namespace
 
-Form1::Form1(Dialogs &dialogs, QWidget *parent)
-    : QMainWindow(parent)
-    , dialogs_(dialogs)
+Form1::Form1(Dialogs &dialogs, QWidget *parent) : QMainWindow(parent), dialogs_(dialogs)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QString::fromUtf8("Σχεδίαση Ψηφιακού Χάρτη"));
@@ -152,17 +144,14 @@ Form1::Form1(Dialogs &dialogs, QWidget *parent)
 
 Form1::~Form1() = default;
 
-void Form1::Run(const std::function<void()> &command)
-{
-    RunCommand(dialogs_, this, command);
-}
+void Form1::Run(const std::function<void()> &command) { RunCommand(dialogs_, this, command); }
 
 void Form1::ChooseFile(const QString &filter, QString &path, QLabel *label, bool &chosen)
 {
     path = dialogs_.ChooseOpenFile(filter);
     label->setText(path);
     label->setToolTip(path); // a long path is cut off at the label's edge
-    chosen = true; // also after a cancel
+    chosen = true;           // also after a cancel
 }
 
 void Form1::ff1Click()
@@ -173,8 +162,7 @@ void Form1::ff1Click()
 
 void Form1::ff2Click()
 {
-    ChooseFile(QStringLiteral("All Files|*.*|Random Files|*.raf"), state_.DatabasePath, Label2,
-               state_.DatabaseChosen);
+    ChooseFile(QStringLiteral("All Files|*.*|Random Files|*.raf"), state_.DatabasePath, Label2, state_.DatabaseChosen);
 }
 
 void Form1::ff3Click()
@@ -198,8 +186,8 @@ void Form1::Ck1Click()
     take(state_.DatabaseChosen, state_.DatabasePath, files.Database);
     take(state_.MapFileChosen, state_.MapFilePath, files.MapFile);
     if (checked.isEmpty()) {
-        dialogs_.ShowMessage(QString::fromUtf8("Διάλεξε πρώτα από το μενού «Αρχείο» τα αρχεία που θέλεις να ελεγχθούν."),
-                             this);
+        dialogs_.ShowMessage(
+            QString::fromUtf8("Διάλεξε πρώτα από το μενού «Αρχείο» τα αρχεία που θέλεις να ελεγχθούν."), this);
         return;
     }
     std::vector<Finding> findings;
@@ -210,10 +198,7 @@ void Form1::Ck1Click()
     checkWindow_->ShowFindings(std::move(findings), checked);
 }
 
-void Form1::ff4Click()
-{
-    close();
-}
+void Form1::ff4Click() { close(); }
 
 void Form1::closeEvent(QCloseEvent *event)
 {
@@ -278,25 +263,16 @@ void Form1::Mp1Click()
     }
 }
 
-void Form1::Pl11Click()
-{
-    dialogs_.ShowMessage(InformationText(), this);
-}
+void Form1::Pl11Click() { dialogs_.ShowMessage(InformationText(), this); }
 
-void Form1::Command1Click()
-{
-    SwitchScaleOption(session_, *windows_);
-}
+void Form1::Command1Click() { SwitchScaleOption(session_, *windows_); }
 
 void Form1::Picture1MouseDown(float x, float y)
 {
     RunCommand(dialogs_, form2_.get(), [this, x, y] { PressMapCanvas(session_, *windows_, x, y); });
 }
 
-void Form1::Map2Click()
-{
-    windows_->SetMousePointer(Pointer::Default);
-}
+void Form1::Map2Click() { windows_->SetMousePointer(Pointer::Default); }
 
 // The export of what the draw command draws, laid out on this screen.
 void Form1::MapDxfClick()

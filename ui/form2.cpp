@@ -15,8 +15,7 @@
 
 namespace chartis {
 
-Form2::Form2(QWidget *parent)
-    : QMainWindow(parent)
+Form2::Form2(QWidget *parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QString::fromUtf8("Σχεδίαση ψηφιακού χάρτη"));

@@ -21,21 +21,13 @@ constexpr double MetresPerInch = 0.0254;
 
 // The dpi at which twips and pixels meet, so that a font given in points
 // keeps its size in twips.
-int DotsPerMetre()
-{
-    return static_cast<int>(std::lround(1440 / TwipsPerPixel() / MetresPerInch));
-}
+int DotsPerMetre() { return static_cast<int>(std::lround(1440 / TwipsPerPixel() / MetresPerInch)); }
 
-QPoint ToPixels(double x, double y)
-{
-    return {TwipsToPixels(x), TwipsToPixels(y)};
-}
+QPoint ToPixels(double x, double y) { return {TwipsToPixels(x), TwipsToPixels(y)}; }
 
 } // namespace
 
-ImageCanvas::ImageCanvas(QWidget *parent)
-    : QFrame(parent)
-    , font_(QStringLiteral("DejaVu Sans"), 9)
+ImageCanvas::ImageCanvas(QWidget *parent) : QFrame(parent), font_(QStringLiteral("DejaVu Sans"), 9)
 {
     setFrameStyle(QFrame::Panel | QFrame::Sunken);
     setLineWidth(1);
@@ -43,15 +35,9 @@ ImageCanvas::ImageCanvas(QWidget *parent)
     FitImage();
 }
 
-ImageCanvas::~ImageCanvas()
-{
-    EndPainting();
-}
+ImageCanvas::~ImageCanvas() { EndPainting(); }
 
-QColor ImageCanvas::BackgroundColour() const
-{
-    return palette().color(QPalette::HighlightedText);
-}
+QColor ImageCanvas::BackgroundColour() const { return palette().color(QPalette::HighlightedText); }
 
 QPainter &ImageCanvas::Painter()
 {
@@ -205,10 +191,7 @@ const QFontMetricsF &ImageCanvas::Metrics()
     return *metrics_;
 }
 
-double ImageCanvas::TextLineHeight()
-{
-    return PixelsToTwips(Metrics().height());
-}
+double ImageCanvas::TextLineHeight() { return PixelsToTwips(Metrics().height()); }
 
 void ImageCanvas::PrintLine(const QString &text)
 {
@@ -227,10 +210,7 @@ void ImageCanvas::PrintLine(const QString &text)
     position_ = {0, position_.y() + TextLineHeight()};
 }
 
-void ImageCanvas::SetPenWidth(int pixels)
-{
-    penWidth_ = pixels > 0 ? pixels : 1;
-}
+void ImageCanvas::SetPenWidth(int pixels) { penWidth_ = pixels > 0 ? pixels : 1; }
 
 const QImage &ImageCanvas::Image()
 {

@@ -31,10 +31,7 @@ QString Count(int64_t items)
 
 } // namespace
 
-void WorkProgress::SetDelay(std::chrono::milliseconds value)
-{
-    delay = value;
-}
+void WorkProgress::SetDelay(std::chrono::milliseconds value) { delay = value; }
 
 void WorkProgress::SetPaintWatcher(
     std::function<void(const QWidget &panel, const QLabel &text, const QProgressBar &bar)> watcher)
@@ -42,10 +39,7 @@ void WorkProgress::SetPaintWatcher(
     paintWatcher = std::move(watcher);
 }
 
-WorkProgress::WorkProgress(QWidget &window, Work work)
-    : window_(window)
-    , work_(work)
-    , nextPaint_(delay.count())
+WorkProgress::WorkProgress(QWidget &window, Work work) : window_(window), work_(work), nextPaint_(delay.count())
 {
     clock_.start();
 }

@@ -58,8 +58,8 @@ public:
     // How long work runs before it shows; tests shorten it.
     static void SetDelay(std::chrono::milliseconds delay);
     // Told each time the panel (its text and its bar) has been painted; for tests.
-    static void SetPaintWatcher(
-        std::function<void(const QWidget &panel, const QLabel &text, const QProgressBar &bar)> watcher);
+    static void
+    SetPaintWatcher(std::function<void(const QWidget &panel, const QLabel &text, const QProgressBar &bar)> watcher);
 
 private:
     class Observer : public DrawObserver
@@ -97,7 +97,7 @@ private:
     QWidget &window_;
     Work work_;
     QElapsedTimer clock_;
-    qint64 nextPaint_; // milliseconds on the clock
+    qint64 nextPaint_;        // milliseconds on the clock
     QPointer<QWidget> panel_; // along the window's bottom edge
     QLabel *text_ = nullptr;
     QProgressBar *bar_ = nullptr;

@@ -25,23 +25,13 @@ std::optional<QColor> ToQColor(const std::optional<Colour> &colour)
     return QColor(colour->Red, colour->Green, colour->Blue);
 }
 
-QString FromUtf8(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
+QString FromUtf8(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
-int SizeInPixels(int16_t twips)
-{
-    return std::max(0, TwipsToPixels(twips));
-}
+int SizeInPixels(int16_t twips) { return std::max(0, TwipsToPixels(twips)); }
 
 } // namespace
 
-QtWindowSystem::QtWindowSystem(Form2 &form2, QLabel &scaleLabel)
-    : form2_(form2)
-    , scaleLabel_(scaleLabel)
-{
-}
+QtWindowSystem::QtWindowSystem(Form2 &form2, QLabel &scaleLabel) : form2_(form2), scaleLabel_(scaleLabel) {}
 
 ImageCanvas &QtWindowSystem::Canvas(Target canvas)
 {
@@ -99,10 +89,7 @@ void QtWindowSystem::SetLeft(Target target, int16_t twips)
     widget.move(TwipsToPixels(twips), widget.y());
 }
 
-void QtWindowSystem::ClearCanvas(Target canvas)
-{
-    Canvas(canvas).ClearCanvas();
-}
+void QtWindowSystem::ClearCanvas(Target canvas) { Canvas(canvas).ClearCanvas(); }
 
 void QtWindowSystem::SetPoint(Target canvas, int32_t x, int32_t y, std::optional<Colour> colour)
 {
@@ -120,15 +107,9 @@ void QtWindowSystem::DrawLineTo(Target canvas, int32_t x, int32_t y, std::option
     Canvas(canvas).DrawLineTo(x, y, ToQColor(colour));
 }
 
-void QtWindowSystem::PrintLine(Target canvas, std::string_view text)
-{
-    Canvas(canvas).PrintLine(FromUtf8(text));
-}
+void QtWindowSystem::PrintLine(Target canvas, std::string_view text) { Canvas(canvas).PrintLine(FromUtf8(text)); }
 
-void QtWindowSystem::SetPenWidth(Target canvas, int32_t pixels)
-{
-    Canvas(canvas).SetPenWidth(pixels);
-}
+void QtWindowSystem::SetPenWidth(Target canvas, int32_t pixels) { Canvas(canvas).SetPenWidth(pixels); }
 
 void QtWindowSystem::SetMousePointer(Pointer pointer)
 {

@@ -35,8 +35,7 @@ public:
     void SetLeft(Target target, int16_t twips) override;
     void ClearCanvas(Target canvas) override;
     void SetPoint(Target canvas, int32_t x, int32_t y, std::optional<Colour> colour) override;
-    void DrawLine(Target canvas, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
-                  std::optional<Colour> colour) override;
+    void DrawLine(Target canvas, int32_t x1, int32_t y1, int32_t x2, int32_t y2, std::optional<Colour> colour) override;
     void DrawLineTo(Target canvas, int32_t x, int32_t y, std::optional<Colour> colour) override;
     void PrintLine(Target canvas, std::string_view text) override;
     void SetPenWidth(Target canvas, int32_t pixels) override;

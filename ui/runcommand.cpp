@@ -13,7 +13,8 @@ namespace chartis {
 
 bool RunCommand(Dialogs &dialogs, QWidget *over, const std::function<void()> &command)
 {
-    return RunCommand(dialogs, [over] { return over; }, command);
+    return RunCommand(
+        dialogs, [over] { return over; }, command);
 }
 
 bool RunCommand(Dialogs &dialogs, const std::function<QWidget *()> &over, const std::function<void()> &command)

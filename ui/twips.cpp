@@ -17,10 +17,7 @@ double detail::ReadFromScreen()
     return twipsPerPixel;
 }
 
-void SetTwipsPerPixel(double value)
-{
-    detail::twipsPerPixel = value > 0 ? value : 0;
-}
+void SetTwipsPerPixel(double value) { detail::twipsPerPixel = value > 0 ? value : 0; }
 
 QRect TwipsRect(int left, int top, int width, int height)
 {

@@ -26,8 +26,8 @@ std::string List(int points)
 {
     std::string text;
     for (int i = 1; i <= points; ++i)
-        text += std::to_string(i % 10000) + ", " + std::to_string(400000 + i) + ".25, 4420000.5, " +
-                std::to_string(i % 977) + "\n";
+        text += std::to_string(i % 10000) + ", " + std::to_string(400000 + i) + ".25, 4420000.5, "
+                + std::to_string(i % 977) + "\n";
     return text + "0, 0, 0, 0\n";
 }
 
@@ -39,9 +39,8 @@ TEST(BuildProgress, ToldEveryFewThousandPointsWithTheBytesReadOfTheWhole)
     auto size = static_cast<int64_t>(text.size());
     std::vector<BuildProgressReport> reports;
     Session session;
-    BuildDatabase(session, list, folder / "told.raf", [&](const BuildProgressReport &report) {
-        reports.push_back(report);
-    });
+    BuildDatabase(session, list, folder / "told.raf",
+                  [&](const BuildProgressReport &report) { reports.push_back(report); });
     ASSERT_EQ(reports.size(), 2u);
     for (size_t i = 0; i < reports.size(); ++i) {
         EXPECT_EQ(reports[i].Points, BuildProgressPoints * int64_t(i + 1));

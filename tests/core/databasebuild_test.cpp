@@ -129,31 +129,42 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         BuildCase{"ExampleOfFourEntries", ExampleList, ExampleDatabase},
         BuildCase{"FreeFormOfTheExample",
-                  "\xEF\xBB\xBF" "1 1000.00\t2000.00 , 120.5, 2,1050.25,\r\n2010.75\r\n118.0\r\n\r\n"
+                  "\xEF\xBB\xBF"
+                  "1 1000.00\t2000.00 , 120.5, 2,1050.25,\r\n2010.75\r\n118.0\r\n\r\n"
                   "3 990 2080.50 1.312e2 0 0 0 0\r\n",
                   ExampleDatabase},
-        BuildCase{"FirstEntryNumberedZero", "0,5,6,1\n2,7,8,2\n0,9,9,9\n",
+        BuildCase{"FirstEntryNumberedZero",
+                  "0,5,6,1\n2,7,8,2\n0,9,9,9\n",
                   {{2, 9, 9, 9}, {2, 5, 8, 9}, {2, 7, 6, 9}, {0, 5, 6, 1}, {2, 7, 8, 2}}},
-        BuildCase{"NegativeCoordinates", "1,-10,-20,5\n2,-30,-5,6\n3,-15,-40,7\n0,0,0,0\n",
-                  {{3, 0, 0, 0}, {3, -30, -5, 0}, {3, -10, -40, 0}, {1, -10, -20, 5}, {2, -30, -5, 6},
-                   {3, -15, -40, 7}}},
-        BuildCase{"DuplicatePointNumbers", "4,1,1,1\n4,2,2,2\n0,0,0,0\n",
+        BuildCase{
+            "NegativeCoordinates",
+            "1,-10,-20,5\n2,-30,-5,6\n3,-15,-40,7\n0,0,0,0\n",
+            {{3, 0, 0, 0}, {3, -30, -5, 0}, {3, -10, -40, 0}, {1, -10, -20, 5}, {2, -30, -5, 6}, {3, -15, -40, 7}}},
+        BuildCase{"DuplicatePointNumbers",
+                  "4,1,1,1\n4,2,2,2\n0,0,0,0\n",
                   {{2, 0, 0, 0}, {2, 1, 2, 0}, {2, 2, 1, 0}, {4, 1, 1, 1}, {4, 2, 2, 2}}},
-        BuildCase{"EndEntryValuesInTheHeader", "1,10,20,30\n2,11,19,31\n0,5,6,7\n",
+        BuildCase{"EndEntryValuesInTheHeader",
+                  "1,10,20,30\n2,11,19,31\n0,5,6,7\n",
                   {{2, 5, 6, 7}, {2, 10, 20, 7}, {2, 11, 19, 7}, {1, 10, 20, 30}, {2, 11, 19, 31}}},
-        BuildCase{"TextAfterTheEndEntryNeverRead", "1,10,20,30\n2,11,19,31\n0,0,0,0\nnot; a number,,\n\"",
+        BuildCase{"TextAfterTheEndEntryNeverRead",
+                  "1,10,20,30\n2,11,19,31\n0,0,0,0\nnot; a number,,\n\"",
                   {{2, 0, 0, 0}, {2, 10, 20, 0}, {2, 11, 19, 0}, {1, 10, 20, 30}, {2, 11, 19, 31}}},
-        BuildCase{"OnePoint", "8,100,200,300\n0,0,0,0",
+        BuildCase{"OnePoint",
+                  "8,100,200,300\n0,0,0,0",
                   {{1, 0, 0, 0}, {1, 100, 200, 0}, {1, 100, 200, 0}, {8, 100, 200, 300}}},
-        BuildCase{"ElevationTakesNoPartInExtents", "1,10,20,5000\n2,11,19,-9000\n0,0,0,0\n",
+        BuildCase{"ElevationTakesNoPartInExtents",
+                  "1,10,20,5000\n2,11,19,-9000\n0,0,0,0\n",
                   {{2, 0, 0, 0}, {2, 10, 20, 0}, {2, 11, 19, 0}, {1, 10, 20, 5000}, {2, 11, 19, -9000}}},
-        BuildCase{"NumbersOutsideTheIndexAreStored", "-1,1,1,1\n10001,2,2,2\n0,0,0,0\n",
+        BuildCase{"NumbersOutsideTheIndexAreStored",
+                  "-1,1,1,1\n10001,2,2,2\n0,0,0,0\n",
                   {{2, 0, 0, 0}, {2, 1, 2, 0}, {2, 2, 1, 0}, {-1, 1, 1, 1}, {10001, 2, 2, 2}}},
         // The comparisons are strict: of two equal extents the first stays,
         // which the bytes of signed zeros show.
-        BuildCase{"EqualExtentsKeepTheFirst", "1,0,0,0\n2,-0.0,-0.0,0\n0,0,0,0\n",
+        BuildCase{"EqualExtentsKeepTheFirst",
+                  "1,0,0,0\n2,-0.0,-0.0,0\n0,0,0,0\n",
                   {{2, 0, 0, 0}, {2, 0.0, 0.0, 0}, {2, 0.0, 0.0, 0}, {1, 0, 0, 0}, {2, -0.0, -0.0, 0}}},
-        BuildCase{"EqualExtentsKeepTheFirstNegativeZero", "1,-0.0,-0.0,0\n2,0,0,0\n0,0,0,0\n",
+        BuildCase{"EqualExtentsKeepTheFirstNegativeZero",
+                  "1,-0.0,-0.0,0\n2,0,0,0\n0,0,0,0\n",
                   {{2, 0, 0, 0}, {2, -0.0, -0.0, 0}, {2, -0.0, -0.0, 0}, {1, -0.0, -0.0, 0}, {2, 0, 0, 0}}}),
     [](const auto &row) { return std::string(row.param.name); });
 
@@ -343,27 +354,32 @@ TEST_P(SameFileBuild, FailsBeforeAnythingIsWritten)
     ExpectSessionKept(session);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Paths, SameFileBuild,
-    testing::Values(
-        SameFileCase{"SamePath", [](const fs::path &f) { return std::pair{f / "list.txt", f / "list.txt"}; }},
-        SameFileCase{"DotDotPath",
-                     [](const fs::path &f) { return std::pair{f / "list.txt", f / "sub" / ".." / "list.txt"}; }},
-        SameFileCase{"HardLink",
-                     [](const fs::path &f) {
-                         fs::create_hard_link(f / "list.txt", f / "db.raf");
-                         return std::pair{f / "list.txt", f / "db.raf"};
-                     }},
-        SameFileCase{"DatabaseIsALinkToTheList",
-                     [](const fs::path &f) {
-                         fs::create_symlink("list.txt", f / "db.raf");
-                         return std::pair{f / "list.txt", f / "db.raf"};
-                     }},
-        SameFileCase{"ListIsALinkToTheDatabase", [](const fs::path &f) {
-                         fs::create_symlink("list.txt", f / "link.txt");
-                         return std::pair{f / "link.txt", f / "list.txt"};
-                     }}),
-    [](const auto &row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Paths, SameFileBuild,
+                         testing::Values(SameFileCase{"SamePath",
+                                                      [](const fs::path &f) {
+                                                          return std::pair{f / "list.txt", f / "list.txt"};
+                                                      }},
+                                         SameFileCase{
+                                             "DotDotPath",
+                                             [](const fs::path &f) {
+                                                 return std::pair{f / "list.txt", f / "sub" / ".." / "list.txt"};
+                                             }},
+                                         SameFileCase{"HardLink",
+                                                      [](const fs::path &f) {
+                                                          fs::create_hard_link(f / "list.txt", f / "db.raf");
+                                                          return std::pair{f / "list.txt", f / "db.raf"};
+                                                      }},
+                                         SameFileCase{"DatabaseIsALinkToTheList",
+                                                      [](const fs::path &f) {
+                                                          fs::create_symlink("list.txt", f / "db.raf");
+                                                          return std::pair{f / "list.txt", f / "db.raf"};
+                                                      }},
+                                         SameFileCase{"ListIsALinkToTheDatabase",
+                                                      [](const fs::path &f) {
+                                                          fs::create_symlink("list.txt", f / "link.txt");
+                                                          return std::pair{f / "link.txt", f / "list.txt"};
+                                                      }}),
+                         [](const auto &row) { return std::string(row.param.name); });
 
 // ---------------------------------------------------------------- databases that cannot be written
 
@@ -635,8 +651,8 @@ TEST(BuildDatabase, HardLinkKeepsTheOldDatabase)
 struct NestedCase
 {
     const char *name;
-    bool earlier;     // an earlier database is there
-    bool innerFails;  // the build that runs while the first is held fails
+    bool earlier;    // an earlier database is there
+    bool innerFails; // the build that runs while the first is held fails
     bool outerFails;
 };
 
@@ -735,7 +751,9 @@ TEST(BuildDatabase, KeepsTheOwnerAndGroupOfTheDatabase)
     fs::permissions(database, fs::perms(0640));
     Session session;
     BuildDatabase(session, list, database);
-    struct stat status{};
+    struct stat status
+    {
+    };
     ASSERT_EQ(stat(database.c_str(), &status), 0);
     EXPECT_EQ(status.st_uid, 65534u);
     EXPECT_EQ(status.st_gid, 65534u);

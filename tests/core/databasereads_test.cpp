@@ -23,10 +23,7 @@ namespace {
 using test::TempFolder;
 
 // Record n holds point n % 10000, at X n, Y -n and elevation n / 4.
-PointRecord Expected(int32_t record)
-{
-    return {record % 10000, double(record), -double(record), record / 4.0};
-}
+PointRecord Expected(int32_t record) { return {record % 10000, double(record), -double(record), record / 4.0}; }
 
 class LargeDatabase : public ::testing::Test
 {

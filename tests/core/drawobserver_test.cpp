@@ -34,10 +34,7 @@ public:
         lines_.push_back("placed " + std::to_string(record) + " point " + std::to_string(point.Number) + " at "
                          + std::to_string(position.X) + " " + std::to_string(position.Y));
     }
-    void InstructionsEnded(int64_t instructions) override
-    {
-        lines_.push_back("ended " + std::to_string(instructions));
-    }
+    void InstructionsEnded(int64_t instructions) override { lines_.push_back("ended " + std::to_string(instructions)); }
 
 private:
     std::vector<std::string> &lines_;
@@ -50,12 +47,9 @@ class Observed : public testing::Test
 protected:
     void SetUp() override
     {
-        test::WriteDatabase(folder / "db.raf", {{3, 0, 0, 0},
-                                                {3, 0, 100, 0},
-                                                {3, 100, 0, 0},
-                                                {1, 0, 100, 10},
-                                                {2, 100, 0, 20},
-                                                {3, 50, 50, 30}});
+        test::WriteDatabase(
+            folder / "db.raf",
+            {{3, 0, 0, 0}, {3, 0, 100, 0}, {3, 100, 0, 0}, {1, 0, 100, 10}, {2, 100, 0, 20}, {3, 50, 50, 30}});
         options.Observer = &observer;
         options.Layout = [](Session &drawn, WindowSystem &) {
             drawn.Frame.ScaleX = 10;
@@ -77,16 +71,15 @@ TEST_F(Observed, TellsEachInstructionAndPointInTheRunsOrder)
     auto map = folder.Write("map.img", "L, 3, 1, 2\nD, 9, 1, 3\nS, 4, 3, 0\nL, 0, 0, 0\n");
     DrawMap(session, windows, folder / "db.raf", map, options);
     lines.resize(std::min<size_t>(lines.size(), 20));
-    EXPECT_EQ(lines, (std::vector<std::string>{
-                         // The frame's own layout: no window is sized.
-                         "clear map", "clear legend", "pointer crosshair",
-                         "begin 1 line 1 L", "placed 4 point 1 at 400 400", "placed 5 point 2 at 1400 1400",
-                         "pen map 2", "line map 400 400 1400 1400 250 0 0", "pen map 1",
-                         // A chain of a style that draws nothing still places its records.
-                         "begin 2 line 2 D", "placed 4 point 1 at 400 400", "point map 400 400",
-                         "placed 5 point 2 at 1400 1400", "pen map 2", "pen map 1",
-                         "placed 6 point 3 at 900 900", "pen map 2", "pen map 1",
-                         "begin 3 line 3 S", "placed 6 point 3 at 900 900"}));
+    EXPECT_EQ(lines, (std::vector<std::string>{// The frame's own layout: no window is sized.
+                                               "clear map", "clear legend", "pointer crosshair", "begin 1 line 1 L",
+                                               "placed 4 point 1 at 400 400", "placed 5 point 2 at 1400 1400",
+                                               "pen map 2", "line map 400 400 1400 1400 250 0 0", "pen map 1",
+                                               // A chain of a style that draws nothing still places its records.
+                                               "begin 2 line 2 D", "placed 4 point 1 at 400 400", "point map 400 400",
+                                               "placed 5 point 2 at 1400 1400", "pen map 2", "pen map 1",
+                                               "placed 6 point 3 at 900 900", "pen map 2", "pen map 1",
+                                               "begin 3 line 3 S", "placed 6 point 3 at 900 900"}));
 }
 
 TEST_F(Observed, EndsAfterTheLastInstructionBeforeTheLegend)

@@ -130,13 +130,12 @@ INSTANTIATE_TEST_SUITE_P(
                     SymbolCase{"PlaneTreeLatinT", 12, 0, "\x54"}, SymbolCase{"CypressLatinU", 13, 0, "\x55"},
                     SymbolCase{"WellLatinW", 20, 0, "\x57"}, SymbolCase{"SpringGreekBeta", 2, 0, "\xCE\x92"},
                     SymbolCase{"HutGreekLambda", 3, 0, "\xCE\x9B"}, SymbolCase{"HouseGreekSigma", 4, 0, "\xCE\xA3"},
-                    SymbolCase{"ChurchPlusOmicron", 5, 0, "\x2B\xCE\xBF"},
-                    SymbolCase{"ElevationZero", 25, 0, " 0"}, SymbolCase{"ElevationNegative", 25, -3.5, "-3.5"},
-                    SymbolCase{"ElevationFraction", 25, 518.4, " 518.4"},
-                    SymbolCase{"ElevationWhole", 25, 120, " 120"}, SymbolCase{"None0", 0, 0, ""},
-                    SymbolCase{"None6", 6, 0, ""}, SymbolCase{"None10", 10, 0, ""}, SymbolCase{"None14", 14, 0, ""},
-                    SymbolCase{"None26", 26, 0, ""}, SymbolCase{"NoneMinus1", -1, 0, ""},
-                    SymbolCase{"NoneMostNegative", Min32, 0, ""}),
+                    SymbolCase{"ChurchPlusOmicron", 5, 0, "\x2B\xCE\xBF"}, SymbolCase{"ElevationZero", 25, 0, " 0"},
+                    SymbolCase{"ElevationNegative", 25, -3.5, "-3.5"},
+                    SymbolCase{"ElevationFraction", 25, 518.4, " 518.4"}, SymbolCase{"ElevationWhole", 25, 120, " 120"},
+                    SymbolCase{"None0", 0, 0, ""}, SymbolCase{"None6", 6, 0, ""}, SymbolCase{"None10", 10, 0, ""},
+                    SymbolCase{"None14", 14, 0, ""}, SymbolCase{"None26", 26, 0, ""},
+                    SymbolCase{"NoneMinus1", -1, 0, ""}, SymbolCase{"NoneMostNegative", Min32, 0, ""}),
     [](const auto &row) { return std::string(row.param.name); });
 
 // ---------------------------------------------------------------- legend
@@ -180,7 +179,8 @@ TEST_P(LegendLetters, AreTheRightLookAlikes)
     const auto &c = GetParam();
     RecordingWindowSystem windows;
     std::vector<std::string> texts;
-    windows.OnLine([&](const std::string &line) { texts.push_back(line.substr(std::string("print legend \"").size())); });
+    windows.OnLine(
+        [&](const std::string &line) { texts.push_back(line.substr(std::string("print legend \"").size())); });
     DrawLegend(windows);
     ASSERT_EQ(texts.size(), 12u);
     EXPECT_EQ(texts[c.line - 1].substr(c.at, c.bytes.size()), c.bytes) << texts[c.line - 1];
@@ -189,7 +189,8 @@ TEST_P(LegendLetters, AreTheRightLookAlikes)
 INSTANTIATE_TEST_SUITE_P(
     CodePoints, LegendLetters,
     testing::Values(LookAlikeCase{"TitleLatinY", 2, 5, "\x59"},
-                    LookAlikeCase{"TitleGreekCapitals", 2, 6, "\xCE\xA0\xCE\x9F\xCE\x9C\xCE\x9D\xCE\x97\xCE\x9C\xCE\x91"},
+                    LookAlikeCase{"TitleGreekCapitals", 2, 6,
+                                  "\xCE\xA0\xCE\x9F\xCE\x9C\xCE\x9D\xCE\x97\xCE\x9C\xCE\x91"},
                     LookAlikeCase{"SummitLatinK", 3, 2, "\x4B"}, LookAlikeCase{"ElevationLatinY", 4, 2, "\x59"},
                     LookAlikeCase{"PlaneTreeGreekTau", 6, 2, "\xCE\xA4"}, LookAlikeCase{"CypressLatinU", 7, 2, "\x55"},
                     LookAlikeCase{"WellLatinW", 8, 2, "\x57"}, LookAlikeCase{"SpringLatinB", 9, 2, "\x42"},

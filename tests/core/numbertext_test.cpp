@@ -31,14 +31,13 @@ INSTANTIATE_TEST_SUITE_P(
                     TextCase{"NegativeQuarter", -0.25, "-0.25"}, TextCase{"Tiny", 1e-7, " 0.0000001"},
                     TextCase{"TinyNegative", -1.5e-10, "-0.00000000015"},
                     TextCase{"EighteenDigits", 123456789012345678.0, " 123456789012346000"},
-                    TextCase{"Large", 1e21, " 1000000000000000000000"},
-                    TextCase{"SumOfTenths", 0.1 + 0.2, " 0.3"}, TextCase{"CutReadout", 2111.1, " 2111.1"},
+                    TextCase{"Large", 1e21, " 1000000000000000000000"}, TextCase{"SumOfTenths", 0.1 + 0.2, " 0.3"},
+                    TextCase{"CutReadout", 2111.1, " 2111.1"},
                     TextCase{"FifteenDigits", 123.456789012345678, " 123.456789012346"},
                     TextCase{"RoundsUpToWhole", 0.9999999999999999, " 1"},
                     TextCase{"RoundsUpAcrossThePoint", 99999.99999999999, " 100000"},
                     TextCase{"MinusThreeAndHalf", -3.5, "-3.5"}, TextCase{"Elevation", 131.2, " 131.2"},
-                    TextCase{"GreekGridY", 4423795.12, " 4423795.12"},
-                    TextCase{"Hundredth", -0.01, "-0.01"}),
+                    TextCase{"GreekGridY", 4423795.12, " 4423795.12"}, TextCase{"Hundredth", -0.01, "-0.01"}),
     [](const auto &row) { return std::string(row.param.name); });
 
 // A locale whose decimal point is a comma, as a Greek desktop has it.

@@ -132,15 +132,15 @@ TEST_P(ReadRecord, ByNumber)
     EXPECT_EQ(failure.Record(), c.record);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Records, ReadRecord,
-    testing::Values(ReadCase{"First", 1, std::nullopt}, ReadCase{"Last", 5, std::nullopt},
-                    ReadCase{"Zero", 0, FailureKind::NoRecord}, ReadCase{"MinusOne", -1, FailureKind::NoRecord},
-                    ReadCase{"MostNegative", Min32, FailureKind::NoRecord},
-                    ReadCase{"InTheShortTail", 6, FailureKind::EndOfFile},
-                    ReadCase{"PastTheEnd", 7, FailureKind::EndOfFile},
-                    ReadCase{"LargestNumber", Max32, FailureKind::EndOfFile}),
-    [](const auto &row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Records, ReadRecord,
+                         testing::Values(ReadCase{"First", 1, std::nullopt}, ReadCase{"Last", 5, std::nullopt},
+                                         ReadCase{"Zero", 0, FailureKind::NoRecord},
+                                         ReadCase{"MinusOne", -1, FailureKind::NoRecord},
+                                         ReadCase{"MostNegative", Min32, FailureKind::NoRecord},
+                                         ReadCase{"InTheShortTail", 6, FailureKind::EndOfFile},
+                                         ReadCase{"PastTheEnd", 7, FailureKind::EndOfFile},
+                                         ReadCase{"LargestNumber", Max32, FailureKind::EndOfFile}),
+                         [](const auto &row) { return std::string(row.param.name); });
 
 TEST(OpenPointDatabase, MissingFileIsCreatedEmpty)
 {

@@ -153,8 +153,8 @@ TEST(SheetScale, TheMapIsCentredAndTheCanvasIsMicrometresOfPaper)
 struct RoundCase
 {
     int32_t scale;
-    double grid;      // metres
-    double bar;       // metres
+    double grid; // metres
+    double bar;  // metres
     int segments;
 };
 
@@ -239,16 +239,15 @@ TEST_P(SheetClip, KeepsThePartInsideTheRectangle)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Segments, SheetClip,
-    testing::Values(ClipCase{"Inside", {10, 10, 90, 40}, Segment{10, 10, 90, 40}},
-                    ClipCase{"AcrossTheRightEdge", {50, 10, 150, 10}, Segment{50, 10, 100, 10}},
-                    ClipCase{"ThroughBothSides", {-50, 25, 150, 25}, Segment{0, 25, 100, 25}},
-                    ClipCase{"DiagonalFromOutside", {-10, -10, 20, 20}, Segment{0, 0, 20, 20}},
-                    ClipCase{"Above", {10, -5, 90, -1}, std::nullopt},
-                    ClipCase{"VerticalBeyondTheLeft", {-1, 10, -1, 40}, std::nullopt},
-                    ClipCase{"PastTheCorner", {90, -20, 130, 20}, std::nullopt}),
-    [](const auto &row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Segments, SheetClip,
+                         testing::Values(ClipCase{"Inside", {10, 10, 90, 40}, Segment{10, 10, 90, 40}},
+                                         ClipCase{"AcrossTheRightEdge", {50, 10, 150, 10}, Segment{50, 10, 100, 10}},
+                                         ClipCase{"ThroughBothSides", {-50, 25, 150, 25}, Segment{0, 25, 100, 25}},
+                                         ClipCase{"DiagonalFromOutside", {-10, -10, 20, 20}, Segment{0, 0, 20, 20}},
+                                         ClipCase{"Above", {10, -5, 90, -1}, std::nullopt},
+                                         ClipCase{"VerticalBeyondTheLeft", {-1, 10, -1, 40}, std::nullopt},
+                                         ClipCase{"PastTheCorner", {90, -20, 130, 20}, std::nullopt}),
+                         [](const auto &row) { return std::string(row.param.name); });
 
 // ---------------------------------------------------------------- whole files
 

@@ -70,7 +70,7 @@ struct BuildFaultCase
     const char *Name;
     std::function<void(const TempFolder &, Scene &)> Prepare;
     FailureKind Kind;
-    const char *Phrase; // a part of the failure's text
+    const char *Phrase;        // a part of the failure's text
     bool Unprivileged = false; // run as a user whom permission bits bind
 };
 
@@ -154,131 +154,131 @@ void SmallDisk(const TempFolder &folder, Scene &scene, const std::string &list, 
 
 INSTANTIATE_TEST_SUITE_P(
     Builds, BuildFault,
-    testing::Values(
-        BuildFaultCase{"FolderDoesNotExist",
-                       [](const TempFolder &f, Scene &s) {
-                           s.List = f.Write("list.txt", BrokenList);
-                           s.Database = f / "missing" / "points.raf";
-                       },
-                       FailureKind::Open, "» δεν υπάρχει"},
-        BuildFaultCase{"ListDoesNotExist",
-                       [](const TempFolder &f, Scene &s) {
-                           s.List = f / "nothing.txt";
-                           s.Database = f / "points.raf";
-                           EarlierDatabase(s.Database);
-                       },
-                       FailureKind::Open, "δεν ανοίγει το αρχείο συντεταγμένων"},
-        BuildFaultCase{"ListDoesNotExistNorDatabase",
-                       [](const TempFolder &f, Scene &s) {
-                           s.List = f / "nothing.txt";
-                           s.Database = f / "points.raf";
-                       },
-                       FailureKind::Open, "το αρχείο ή ο φάκελός του δεν υπάρχει"},
-        BuildFaultCase{"ListIsAFolder",
-                       [](const TempFolder &f, Scene &s) {
-                           s.List = f / "list.txt";
-                           fs::create_directory(s.List);
-                           s.Database = f / "points.raf";
-                           EarlierDatabase(s.Database);
-                       },
-                       FailureKind::Open, "είναι φάκελος, όχι αρχείο"},
-        BuildFaultCase{"ListMayNotBeRead",
-                       [](const TempFolder &f, Scene &s) {
-                           s.Watched = OwnFolder(f, "work", fs::perms::owner_all | ReadAndEnter);
-                           s.List = s.Watched / "list.txt";
-                           test::WriteFileBytes(s.List, ExampleList);
-                           GiveToUnprivileged(s.List);
-                           fs::permissions(s.List, fs::perms::none);
-                           s.Database = s.Watched / "points.raf";
-                           EarlierDatabase(s.Database);
-                           GiveToUnprivileged(s.Database);
-                       },
-                       FailureKind::Open, "δεν επιτρέπεται η πρόσβαση", true},
-        BuildFaultCase{"FolderMayNotBeWritten",
-                       [](const TempFolder &f, Scene &s) {
-                           s.List = f.Write("list.txt", BrokenList);
-                           s.Watched = OwnFolder(f, "locked", ReadAndEnter);
-                           s.Database = s.Watched / "points.raf";
-                       },
-                       FailureKind::Open, "δεν επιτρέπεται η εγγραφή στον φάκελο «", true},
-        BuildFaultCase{"FolderMayNotBeWrittenOverADatabase",
-                       [](const TempFolder &f, Scene &s) {
-                           s.List = f.Write("list.txt", BrokenList);
-                           s.Watched = OwnFolder(f, "locked", fs::perms::owner_all | ReadAndEnter);
-                           s.Database = s.Watched / "points.raf";
-                           EarlierDatabase(s.Database);
-                           GiveToUnprivileged(s.Database);
-                           fs::permissions(s.Watched, ReadAndEnter);
-                       },
-                       FailureKind::Open, "δεν επιτρέπεται η εγγραφή στον φάκελο «", true},
-        BuildFaultCase{"DatabaseIsReadOnly",
-                       [](const TempFolder &f, Scene &s) {
-                           s.List = f.Write("list.txt", BrokenList);
-                           s.Watched = OwnFolder(f, "work", fs::perms::owner_all | ReadAndEnter);
-                           s.Database = s.Watched / "points.raf";
-                           EarlierDatabase(s.Database);
-                           GiveToUnprivileged(s.Database);
-                           fs::permissions(s.Database, ReadOnly);
-                       },
-                       FailureKind::Open, "δεν επιτρέπεται η πρόσβαση", true},
-        BuildFaultCase{"DatabaseIsAFolder",
-                       [](const TempFolder &f, Scene &s) {
-                           s.List = f.Write("list.txt", BrokenList);
-                           s.Database = f / "points.raf";
-                           fs::create_directory(s.Database);
-                       },
-                       FailureKind::Open, "είναι φάκελος, όχι αρχείο"},
-        BuildFaultCase{"DatabaseNameEndsInASlash",
-                       [](const TempFolder &f, Scene &s) {
-                           s.List = f.Write("list.txt", BrokenList);
-                           EarlierDatabase(f / "points.raf");
-                           s.Database = fs::path((f / "points.raf").string() + "/");
-                       },
-                       FailureKind::Open, "το όνομα τελειώνει σε «/», άρα δείχνει φάκελο· το «"},
-        BuildFaultCase{"FolderIsAFile",
-                       [](const TempFolder &f, Scene &s) {
-                           s.List = f.Write("list.txt", BrokenList);
-                           f.Write("data", "a file");
-                           s.Database = f / "data" / "points.raf";
-                       },
-                       FailureKind::Open, "» είναι αρχείο, όχι φάκελος"},
-        BuildFaultCase{"DatabaseIsTheList",
-                       [](const TempFolder &f, Scene &s) {
-                           s.List = f.Write("list.txt", ExampleList);
-                           s.Database = f / "." / "list.txt";
-                       },
-                       FailureKind::SameFile, "είναι το ίδιο αρχείο"},
-        BuildFaultCase{"DiskFull",
-                       [](const TempFolder &f, Scene &s) { SmallDisk(f, s, LongList(), true, false); },
-                       FailureKind::Io, "δεν υπάρχει άλλος χώρος στον δίσκο"},
-        BuildFaultCase{"DiskFullWithoutAnEarlierDatabase",
-                       [](const TempFolder &f, Scene &s) { SmallDisk(f, s, LongList(), false, false); },
-                       FailureKind::Io, "δεν υπάρχει άλλος χώρος στον δίσκο"},
-        BuildFaultCase{"ReadOnlyFileSystem",
-                       [](const TempFolder &f, Scene &s) { SmallDisk(f, s, BrokenList, true, true); },
-                       FailureKind::Open, "δεν επιτρέπεται η πρόσβαση"},
-        BuildFaultCase{"ReadOnlyFileSystemWithoutAnEarlierDatabase",
-                       [](const TempFolder &f, Scene &s) { SmallDisk(f, s, BrokenList, false, true); },
-                       FailureKind::Open, "δέχεται μόνο ανάγνωση"},
-        // A value's bytes are shown in the text, which is UTF-8 whatever
-        // the file: here an omicron in the Greek code page 1253, and a
-        // value cut short in the middle of a character.
-        BuildFaultCase{"ValueInAGreekCodePage",
-                       [](const TempFolder &f, Scene &s) {
-                           s.List = f.Write("list.txt", "1, 1000, 20\xEF" "0, 3\n0, 0, 0, 0\n");
-                           s.Database = f / "points.raf";
-                           EarlierDatabase(s.Database);
-                       },
-                       FailureKind::BadValue, "«20\uFFFD0»"},
-        BuildFaultCase{"LongValueCutInACharacter",
-                       [](const TempFolder &f, Scene &s) {
-                           std::string value = "1";
-                           for (int i = 0; i < 200; ++i)
-                               value += "α";
-                           s.List = f.Write("list.txt", value + ", 1, 2, 3\n0, 0, 0, 0\n");
-                           s.Database = f / "points.raf";
-                       },
-                       FailureKind::BadValue, "αα\uFFFD»"}),
+    testing::Values(BuildFaultCase{"FolderDoesNotExist",
+                                   [](const TempFolder &f, Scene &s) {
+                                       s.List = f.Write("list.txt", BrokenList);
+                                       s.Database = f / "missing" / "points.raf";
+                                   },
+                                   FailureKind::Open, "» δεν υπάρχει"},
+                    BuildFaultCase{"ListDoesNotExist",
+                                   [](const TempFolder &f, Scene &s) {
+                                       s.List = f / "nothing.txt";
+                                       s.Database = f / "points.raf";
+                                       EarlierDatabase(s.Database);
+                                   },
+                                   FailureKind::Open, "δεν ανοίγει το αρχείο συντεταγμένων"},
+                    BuildFaultCase{"ListDoesNotExistNorDatabase",
+                                   [](const TempFolder &f, Scene &s) {
+                                       s.List = f / "nothing.txt";
+                                       s.Database = f / "points.raf";
+                                   },
+                                   FailureKind::Open, "το αρχείο ή ο φάκελός του δεν υπάρχει"},
+                    BuildFaultCase{"ListIsAFolder",
+                                   [](const TempFolder &f, Scene &s) {
+                                       s.List = f / "list.txt";
+                                       fs::create_directory(s.List);
+                                       s.Database = f / "points.raf";
+                                       EarlierDatabase(s.Database);
+                                   },
+                                   FailureKind::Open, "είναι φάκελος, όχι αρχείο"},
+                    BuildFaultCase{"ListMayNotBeRead",
+                                   [](const TempFolder &f, Scene &s) {
+                                       s.Watched = OwnFolder(f, "work", fs::perms::owner_all | ReadAndEnter);
+                                       s.List = s.Watched / "list.txt";
+                                       test::WriteFileBytes(s.List, ExampleList);
+                                       GiveToUnprivileged(s.List);
+                                       fs::permissions(s.List, fs::perms::none);
+                                       s.Database = s.Watched / "points.raf";
+                                       EarlierDatabase(s.Database);
+                                       GiveToUnprivileged(s.Database);
+                                   },
+                                   FailureKind::Open, "δεν επιτρέπεται η πρόσβαση", true},
+                    BuildFaultCase{"FolderMayNotBeWritten",
+                                   [](const TempFolder &f, Scene &s) {
+                                       s.List = f.Write("list.txt", BrokenList);
+                                       s.Watched = OwnFolder(f, "locked", ReadAndEnter);
+                                       s.Database = s.Watched / "points.raf";
+                                   },
+                                   FailureKind::Open, "δεν επιτρέπεται η εγγραφή στον φάκελο «", true},
+                    BuildFaultCase{"FolderMayNotBeWrittenOverADatabase",
+                                   [](const TempFolder &f, Scene &s) {
+                                       s.List = f.Write("list.txt", BrokenList);
+                                       s.Watched = OwnFolder(f, "locked", fs::perms::owner_all | ReadAndEnter);
+                                       s.Database = s.Watched / "points.raf";
+                                       EarlierDatabase(s.Database);
+                                       GiveToUnprivileged(s.Database);
+                                       fs::permissions(s.Watched, ReadAndEnter);
+                                   },
+                                   FailureKind::Open, "δεν επιτρέπεται η εγγραφή στον φάκελο «", true},
+                    BuildFaultCase{"DatabaseIsReadOnly",
+                                   [](const TempFolder &f, Scene &s) {
+                                       s.List = f.Write("list.txt", BrokenList);
+                                       s.Watched = OwnFolder(f, "work", fs::perms::owner_all | ReadAndEnter);
+                                       s.Database = s.Watched / "points.raf";
+                                       EarlierDatabase(s.Database);
+                                       GiveToUnprivileged(s.Database);
+                                       fs::permissions(s.Database, ReadOnly);
+                                   },
+                                   FailureKind::Open, "δεν επιτρέπεται η πρόσβαση", true},
+                    BuildFaultCase{"DatabaseIsAFolder",
+                                   [](const TempFolder &f, Scene &s) {
+                                       s.List = f.Write("list.txt", BrokenList);
+                                       s.Database = f / "points.raf";
+                                       fs::create_directory(s.Database);
+                                   },
+                                   FailureKind::Open, "είναι φάκελος, όχι αρχείο"},
+                    BuildFaultCase{"DatabaseNameEndsInASlash",
+                                   [](const TempFolder &f, Scene &s) {
+                                       s.List = f.Write("list.txt", BrokenList);
+                                       EarlierDatabase(f / "points.raf");
+                                       s.Database = fs::path((f / "points.raf").string() + "/");
+                                   },
+                                   FailureKind::Open, "το όνομα τελειώνει σε «/», άρα δείχνει φάκελο· το «"},
+                    BuildFaultCase{"FolderIsAFile",
+                                   [](const TempFolder &f, Scene &s) {
+                                       s.List = f.Write("list.txt", BrokenList);
+                                       f.Write("data", "a file");
+                                       s.Database = f / "data" / "points.raf";
+                                   },
+                                   FailureKind::Open, "» είναι αρχείο, όχι φάκελος"},
+                    BuildFaultCase{"DatabaseIsTheList",
+                                   [](const TempFolder &f, Scene &s) {
+                                       s.List = f.Write("list.txt", ExampleList);
+                                       s.Database = f / "." / "list.txt";
+                                   },
+                                   FailureKind::SameFile, "είναι το ίδιο αρχείο"},
+                    BuildFaultCase{"DiskFull",
+                                   [](const TempFolder &f, Scene &s) { SmallDisk(f, s, LongList(), true, false); },
+                                   FailureKind::Io, "δεν υπάρχει άλλος χώρος στον δίσκο"},
+                    BuildFaultCase{"DiskFullWithoutAnEarlierDatabase",
+                                   [](const TempFolder &f, Scene &s) { SmallDisk(f, s, LongList(), false, false); },
+                                   FailureKind::Io, "δεν υπάρχει άλλος χώρος στον δίσκο"},
+                    BuildFaultCase{"ReadOnlyFileSystem",
+                                   [](const TempFolder &f, Scene &s) { SmallDisk(f, s, BrokenList, true, true); },
+                                   FailureKind::Open, "δεν επιτρέπεται η πρόσβαση"},
+                    BuildFaultCase{"ReadOnlyFileSystemWithoutAnEarlierDatabase",
+                                   [](const TempFolder &f, Scene &s) { SmallDisk(f, s, BrokenList, false, true); },
+                                   FailureKind::Open, "δέχεται μόνο ανάγνωση"},
+                    // A value's bytes are shown in the text, which is UTF-8 whatever
+                    // the file: here an omicron in the Greek code page 1253, and a
+                    // value cut short in the middle of a character.
+                    BuildFaultCase{"ValueInAGreekCodePage",
+                                   [](const TempFolder &f, Scene &s) {
+                                       s.List = f.Write("list.txt", "1, 1000, 20\xEF"
+                                                                    "0, 3\n0, 0, 0, 0\n");
+                                       s.Database = f / "points.raf";
+                                       EarlierDatabase(s.Database);
+                                   },
+                                   FailureKind::BadValue, "«20\uFFFD0»"},
+                    BuildFaultCase{"LongValueCutInACharacter",
+                                   [](const TempFolder &f, Scene &s) {
+                                       std::string value = "1";
+                                       for (int i = 0; i < 200; ++i)
+                                           value += "α";
+                                       s.List = f.Write("list.txt", value + ", 1, 2, 3\n0, 0, 0, 0\n");
+                                       s.Database = f / "points.raf";
+                                   },
+                                   FailureKind::BadValue, "αα\uFFFD»"}),
     [](const auto &row) { return std::string(row.param.Name); });
 
 } // namespace

@@ -40,8 +40,7 @@ namespace {
 
 // Runs `command` in a child, as "nobody" where asked and possible, and
 // waits for it at most `seconds` (0: for ever).
-std::optional<ChildOutcome> RunInChild(const std::function<void()> &command, bool unprivileged, int seconds,
-                                       bool *hung)
+std::optional<ChildOutcome> RunInChild(const std::function<void()> &command, bool unprivileged, int seconds, bool *hung)
 {
     int pipeEnds[2];
     if (pipe(pipeEnds) != 0)
@@ -76,7 +75,8 @@ std::optional<ChildOutcome> RunInChild(const std::function<void()> &command, boo
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
     for (;;) {
         if (seconds > 0) {
-            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline
+                                                                              - std::chrono::steady_clock::now());
             pollfd watched{pipeEnds[0], POLLIN, 0};
             if (left.count() <= 0 || poll(&watched, 1, static_cast<int>(left.count())) == 0) {
                 kill(child, SIGKILL);
@@ -152,8 +152,7 @@ SmallFileSystem::~SmallFileSystem()
 
 bool SmallFileSystem::MakeReadOnly()
 {
-    return mounted_
-           && mount("tmpfs", folder_.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, ("size=" + size_).c_str()) == 0;
+    return mounted_ && mount("tmpfs", folder_.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, ("size=" + size_).c_str()) == 0;
 }
 
 std::set<std::string> NamesIn(const std::filesystem::path &folder)

@@ -37,9 +37,18 @@ constexpr double Infinity = std::numeric_limits<double>::infinity();
 constexpr double Largest = std::numeric_limits<double>::max();
 
 constexpr std::array<double, 24> Interesting{
-    0.0, -0.0, 1.0, -1.0, 0.5, 1e-300, 5e-324, 1e300, -1e300, Largest, -Largest, Infinity, -Infinity,
-    std::numeric_limits<double>::quiet_NaN(), 2147483648.0, -2147483649.0, 2147483647.5, 1e10, 4294967296.0,
-    1000.0, 1000.000001, 412250.0, 4423420.0, -412250.0,
+    0.0,          -0.0,
+    1.0,          -1.0,
+    0.5,          1e-300,
+    5e-324,       1e300,
+    -1e300,       Largest,
+    -Largest,     Infinity,
+    -Infinity,    std::numeric_limits<double>::quiet_NaN(),
+    2147483648.0, -2147483649.0,
+    2147483647.5, 1e10,
+    4294967296.0, 1000.0,
+    1000.000001,  412250.0,
+    4423420.0,    -412250.0,
 };
 
 constexpr std::array<ScreenSize, 8> Screens{{

@@ -12,10 +12,7 @@
 
 namespace chartis::fuzz {
 
-uint8_t InputReader::Byte()
-{
-    return position_ < size_ ? data_[position_++] : 0;
-}
+uint8_t InputReader::Byte() { return position_ < size_ ? data_[position_++] : 0; }
 
 uint16_t InputReader::Word()
 {

@@ -13,8 +13,7 @@ std::string ColourText(std::optional<Colour> colour)
 {
     if (!colour)
         return {};
-    return " " + std::to_string(colour->Red) + " " + std::to_string(colour->Green) + " "
-           + std::to_string(colour->Blue);
+    return " " + std::to_string(colour->Red) + " " + std::to_string(colour->Green) + " " + std::to_string(colour->Blue);
 }
 
 std::string Numbers(std::initializer_list<int64_t> values)

@@ -25,8 +25,7 @@ TempFolder::~TempFolder()
 {
     std::error_code ignored;
     // Tests may leave folders without write permission behind.
-    std::filesystem::permissions(path_, std::filesystem::perms::owner_all, std::filesystem::perm_options::add,
-                                 ignored);
+    std::filesystem::permissions(path_, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ignored);
     for (auto &entry : std::filesystem::recursive_directory_iterator(path_, ignored))
         if (entry.is_directory(ignored))
             std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_all,

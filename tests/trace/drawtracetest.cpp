@@ -58,7 +58,11 @@ std::vector<SurveyPoint> Concat(std::initializer_list<std::vector<SurveyPoint>> 
 std::vector<SurveyPoint> StandardSurvey()
 {
     return Concat({
-        {{1, 0, 0, 100}, {2, 100, 119, 200}, {3, 10, 20, -3.5}, {4, 50, 60, 0}, {5, 20, 30, 111.5},
+        {{1, 0, 0, 100},
+         {2, 100, 119, 200},
+         {3, 10, 20, -3.5},
+         {4, 50, 60, 0},
+         {5, 20, 30, 111.5},
          {5, 70, 90, 222.25}},
         Fillers(101, 10),
         {{10, 10, 10, 1}, {11, 20, 10, 2}, {12, 30, 20, 3}, {13, 40, 30, 4}, {10000, 90, 100, 5}, {7, 60, 40, 7}},
@@ -167,10 +171,16 @@ INSTANTIATE_TEST_SUITE_P(
         InstructionCase{"FirstInstructionIsTheEndMarker", "L,0,0,0\n", {}},
         InstructionCase{"EndMarkerWhateverItsOtherValues", "x,99,0,-12345\n", {}},
         InstructionCase{"ValuesAfterTheEndMarkerAreNeverRead", "L,0,0,0\nzz,abc,1;2,\"\n,,,\n", {}},
-        InstructionCase{"EndMarkerWithThreeValues", "L,0,0\n", {}, FailureKind::EndOfFile,
+        InstructionCase{"EndMarkerWithThreeValues",
+                        "L,0,0\n",
+                        {},
+                        FailureKind::EndOfFile,
                         "Η σχεδίαση σταμάτησε στην εντολή 1 (γραμμή 1): το αρχείο χάρτη «{map}» τελείωσε πριν "
                         "από την εντολή τέλους (πρώτο σημείο 0): γραμμή 1"},
-        InstructionCase{"EmptyMapFile", "\n\n", {}, FailureKind::EndOfFile,
+        InstructionCase{"EmptyMapFile",
+                        "\n\n",
+                        {},
+                        FailureKind::EndOfFile,
                         "Η σχεδίαση σταμάτησε πριν από την πρώτη εντολή: το αρχείο χάρτη «{map}» τελείωσε πριν "
                         "από την εντολή τέλους (πρώτο σημείο 0): γραμμή 2"},
         InstructionCase{"NoEndMarker", "L,3,1,2\n", RedSegment1To2, FailureKind::EndOfFile,
@@ -184,30 +194,37 @@ INSTANTIATE_TEST_SUITE_P(
         InstructionCase{"CodeWithBlanks",
                         "L 3 1 3\n2,1,2\nL,0,0,0\n",
                         {"pen map 2", "line map 400 12300 10400 400 0 0 250", "pen map 1"}},
-        InstructionCase{"TwoInstructionsOnOneLine",
-                        "L,3,1,2,L,8,3,4\nL,0,0,0\n",
+        InstructionCase{"TwoInstructionsOnOneLine", "L,3,1,2,L,8,3,4\nL,0,0,0\n",
                         Join({RedSegment1To2, {"pen map 2", "line map 1400 10300 5400 6300 0 200 0", "pen map 1"}})},
         InstructionCase{"InstructionOverSeveralLines", "L\n3\n1\n2\nL,0,0,0\n", RedSegment1To2},
         InstructionCase{"SegmentOfADuplicatedPointUsesTheLaterRecord",
                         "L,1,5,4\nL,0,0,0\n",
                         {"pen map 2", "line map 7400 3300 5400 6300", "pen map 1"}},
         InstructionCase{"SegmentStyleOutsideTheTable", "L,9,1,2\nL,0,0,0\n", {"pen map 2", "pen map 1"}},
-        InstructionCase{"SegmentStyleOutsideTheTableStillReadsItsRecords", "L,9,1,999\nL,0,0,0\n", {},
+        InstructionCase{"SegmentStyleOutsideTheTableStillReadsItsRecords",
+                        "L,9,1,999\nL,0,0,0\n",
+                        {},
                         FailureKind::NoRecord,
                         "Η σχεδίαση σταμάτησε στην εντολή 1 (γραμμή 1): το σημείο 999 δεν υπάρχει στη βάση "
                         "δεδομένων"},
-        InstructionCase{"SegmentToAPointOutsideTheIndex", "L,1,1,10001\nL,0,0,0\n", {}, FailureKind::PointRange,
+        InstructionCase{"SegmentToAPointOutsideTheIndex",
+                        "L,1,1,10001\nL,0,0,0\n",
+                        {},
+                        FailureKind::PointRange,
                         "Η σχεδίαση σταμάτησε στην εντολή 1 (γραμμή 1): ο αριθμός σημείου 10001 είναι έξω από τα "
                         "όρια 0 έως 10000"},
-        InstructionCase{"NegativeFirstPointIsNoEndMarker", "L,1,-5,2\nL,0,0,0\n", {}, FailureKind::PointRange,
+        InstructionCase{"NegativeFirstPointIsNoEndMarker",
+                        "L,1,-5,2\nL,0,0,0\n",
+                        {},
+                        FailureKind::PointRange,
                         "Η σχεδίαση σταμάτησε στην εντολή 1 (γραμμή 1): ο αριθμός σημείου -5 είναι έξω από τα όρια "
                         "0 έως 10000"},
         // Chains
         InstructionCase{"ChainThroughFourRecords",
                         "D,3,10,13\nL,0,0,0\n",
-                        {"point map 1400 11300", "pen map 2", "lineto map 2400 11300 250 0 0", "pen map 1",
-                         "pen map 2", "lineto map 3400 10300 250 0 0", "pen map 1", "pen map 2",
-                         "lineto map 4400 9300 250 0 0", "pen map 1"}},
+                        {"point map 1400 11300", "pen map 2", "lineto map 2400 11300 250 0 0", "pen map 1", "pen map 2",
+                         "lineto map 3400 10300 250 0 0", "pen map 1", "pen map 2", "lineto map 4400 9300 250 0 0",
+                         "pen map 1"}},
         InstructionCase{"ChainCodeOfSeveralCharacters",
                         "Dromos,1,10,12\nL,0,0,0\n",
                         {"point map 1400 11300", "pen map 2", "lineto map 2400 11300", "pen map 1", "pen map 2",
@@ -217,22 +234,30 @@ INSTANTIATE_TEST_SUITE_P(
                         "D,0,10,13\nL,0,0,0\n",
                         {"point map 1400 11300", "pen map 2", "pen map 1", "pen map 2", "pen map 1", "pen map 2",
                          "pen map 1"}},
-        InstructionCase{"ChainWhoseNextPointHasNoEntry", "D,1,5,13\nL,0,0,0\n", {"point map 7400 3300"},
+        InstructionCase{"ChainWhoseNextPointHasNoEntry",
+                        "D,1,5,13\nL,0,0,0\n",
+                        {"point map 7400 3300"},
                         FailureKind::NoRecord,
                         "Η σχεδίαση σταμάτησε στην εντολή 1 (γραμμή 1): το σημείο 6 δεν υπάρχει στη βάση "
                         "δεδομένων"},
-        InstructionCase{"ChainAtTheHighestPointNumber", "D,1,10000,10000\nL,0,0,0\n", {"point map 9400 2300"},
+        InstructionCase{"ChainAtTheHighestPointNumber",
+                        "D,1,10000,10000\nL,0,0,0\n",
+                        {"point map 9400 2300"},
                         FailureKind::PointRange,
                         "Η σχεδίαση σταμάτησε στην εντολή 1 (γραμμή 1): ο αριθμός σημείου 10001 είναι έξω από τα "
                         "όρια 0 έως 10000"},
         // The end of a chain is only a bound: where it has no entry nothing follows the dot.
-        InstructionCase{"ChainToAPointWithNoEntryOnlyMarksItsStart", "D,3,10,99\nL,0,0,0\n",
-                        {"point map 1400 11300"}},
-        InstructionCase{"ChainAtTheHighestPointToAPointWithNoEntry", "D,1,10000,99\nL,0,0,0\n",
-                        {"point map 9400 2300"}, FailureKind::PointRange,
+        InstructionCase{"ChainToAPointWithNoEntryOnlyMarksItsStart", "D,3,10,99\nL,0,0,0\n", {"point map 1400 11300"}},
+        InstructionCase{"ChainAtTheHighestPointToAPointWithNoEntry",
+                        "D,1,10000,99\nL,0,0,0\n",
+                        {"point map 9400 2300"},
+                        FailureKind::PointRange,
                         "Η σχεδίαση σταμάτησε στην εντολή 1 (γραμμή 1): ο αριθμός σημείου 10001 είναι έξω από τα "
                         "όρια 0 έως 10000"},
-        InstructionCase{"ChainFromANegativePoint", "D,1,-1,13\nL,0,0,0\n", {}, FailureKind::PointRange,
+        InstructionCase{"ChainFromANegativePoint",
+                        "D,1,-1,13\nL,0,0,0\n",
+                        {},
+                        FailureKind::PointRange,
                         "Η σχεδίαση σταμάτησε στην εντολή 1 (γραμμή 1): ο αριθμός σημείου -1 είναι έξω από τα όρια "
                         "0 έως 10000"},
         // Each chain starts at its own dot, whatever an earlier symbol left.
@@ -245,14 +270,20 @@ INSTANTIATE_TEST_SUITE_P(
         InstructionCase{"LowerCaseD", "d,4,4,0\nL,0,0,0\n", {"point map 5400 6300 0 0 0", "print map \"\u03a3\""}},
         InstructionCase{"EmptyCode", ",1,4,0\nL,0,0,0\n", {"point map 5400 6300 0 0 0", "print map \"K\""}},
         InstructionCase{"DigitCode", "7,3,4,0\nL,0,0,0\n", {"point map 5400 6300 0 0 0", "print map \"\u039b\""}},
-        InstructionCase{"GreekCode", "\u039b,3,4,0\nL,0,0,0\n",
-                        {"point map 5400 6300 0 0 0", "print map \"\u039b\""}},
-        InstructionCase{"SymbolIgnoresItsSecondPoint", "P,1,4,-99999\nL,0,0,0\n",
+        InstructionCase{"GreekCode", "\u039b,3,4,0\nL,0,0,0\n", {"point map 5400 6300 0 0 0", "print map \"\u039b\""}},
+        InstructionCase{"SymbolIgnoresItsSecondPoint",
+                        "P,1,4,-99999\nL,0,0,0\n",
                         {"point map 5400 6300 0 0 0", "print map \"K\""}},
-        InstructionCase{"SymbolOutsideTheTableStillNeedsItsPoint", "P,6,999,0\nL,0,0,0\n", {}, FailureKind::NoRecord,
+        InstructionCase{"SymbolOutsideTheTableStillNeedsItsPoint",
+                        "P,6,999,0\nL,0,0,0\n",
+                        {},
+                        FailureKind::NoRecord,
                         "Η σχεδίαση σταμάτησε στην εντολή 1 (γραμμή 1): το σημείο 999 δεν υπάρχει στη βάση "
                         "δεδομένων"},
-        InstructionCase{"SymbolOfANegativePoint", "P,1,-1,0\nL,0,0,0\n", {}, FailureKind::PointRange,
+        InstructionCase{"SymbolOfANegativePoint",
+                        "P,1,-1,0\nL,0,0,0\n",
+                        {},
+                        FailureKind::PointRange,
                         "Η σχεδίαση σταμάτησε στην εντολή 1 (γραμμή 1): ο αριθμός σημείου -1 είναι έξω από τα όρια "
                         "0 έως 10000"},
         // Where a failing instruction stands
@@ -308,8 +339,7 @@ TEST_P(Styles, SegmentAndChainStepInTheStylesColour)
 INSTANTIATE_TEST_SUITE_P(DrawMap, Styles,
                          testing::Values(StyleCase{"Foreground", 1, ""}, StyleCase{"Blue", 2, " 0 0 250"},
                                          StyleCase{"Red", 3, " 250 0 0"}, StyleCase{"OrangeBrown", 4, " 200 120 0"},
-                                         StyleCase{"Purple", 5, " 200 0 200"},
-                                         StyleCase{"DarkYellow", 6, " 200 200 0"},
+                                         StyleCase{"Purple", 5, " 200 0 200"}, StyleCase{"DarkYellow", 6, " 200 200 0"},
                                          StyleCase{"DarkCyan", 7, " 0 200 200"}, StyleCase{"Green", 8, " 0 200 0"},
                                          StyleCase{"Zero", 0, "", false}, StyleCase{"Nine", 9, "", false},
                                          StyleCase{"MinusOne", -1, "", false}),
@@ -336,8 +366,8 @@ TEST_P(Symbols, DotAndText)
     const auto &param = GetParam();
     DrawingRun run;
     auto database = run.Database("survey", StandardSurvey());
-    auto outcome = run.Draw(database, run.MapFile("P," + std::to_string(param.code) + ","
-                                                  + std::to_string(param.point) + ",0\nL,0,0,0\n"));
+    auto outcome = run.Draw(
+        database, run.MapFile("P," + std::to_string(param.code) + "," + std::to_string(param.point) + ",0\nL,0,0,0\n"));
     ASSERT_FALSE(outcome.Failed) << outcome.Failed->Text();
     ExpectTrace(outcome.Lines, Join({FullHdOpening(), param.drawn, LegendLines()}));
 }
@@ -378,8 +408,8 @@ TEST(DrawMapChain, FollowsRecordsNotPointNumbers)
     auto outcome = run.Draw(database, run.MapFile("D,3,10,11\nD,3,10,12\nL,0,0,0\n"));
     ASSERT_FALSE(outcome.Failed) << outcome.Failed->Text();
     ExpectTrace(outcome.Lines, Join({FullHdOpening(),
-                                     {"point map 1400 11300", "pen map 2", "lineto map 2400 11300 250 0 0",
-                                      "pen map 1", "point map 1400 11300"},
+                                     {"point map 1400 11300", "pen map 2", "lineto map 2400 11300 250 0 0", "pen map 1",
+                                      "point map 1400 11300"},
                                      LegendLines()}));
 }
 
@@ -407,9 +437,8 @@ TEST_P(OutOfRangeDatabase, FailsAtTheIndexBeforeAnyLayout)
     ExpectTrace(outcome.Lines, {});
     ASSERT_TRUE(outcome.Failed);
     EXPECT_EQ(outcome.Failed->Kind(), FailureKind::PointRange);
-    EXPECT_EQ(outcome.Failed->Text(), "Η σχεδίαση δεν ξεκίνησε: η εγγραφή 26 της βάσης δεδομένων «"
-                                          + PathText(database) + "» έχει τον αριθμό σημείου "
-                                          + std::to_string(GetParam().number)
+    EXPECT_EQ(outcome.Failed->Text(), "Η σχεδίαση δεν ξεκίνησε: η εγγραφή 26 της βάσης δεδομένων «" + PathText(database)
+                                          + "» έχει τον αριθμό σημείου " + std::to_string(GetParam().number)
                                           + ", έξω από τα όρια 0 έως 10000· μια τέτοια βάση δεν σχεδιάζεται");
 }
 
@@ -438,8 +467,7 @@ TEST(DrawMapDatabase, IndexIsFreshForEachDatabase)
 
     auto first = run.Draw(withSeven, map);
     ASSERT_FALSE(first.Failed) << first.Failed->Text();
-    ExpectTrace(first.Lines,
-                Join({FullHdOpening(), {"point map 6400 8300 0 0 0", "print map \"K\""}, LegendLines()}));
+    ExpectTrace(first.Lines, Join({FullHdOpening(), {"point map 6400 8300 0 0 0", "print map \"K\""}, LegendLines()}));
 
     auto second = run.Draw(withoutSeven, map);
     ExpectTrace(second.Lines, FullHdOpening());
@@ -457,11 +485,11 @@ TEST(DrawMapFrame, ScreenWiderThanSixteenBitsIsTakenAsTheWidest)
     ASSERT_FALSE(outcome.Failed) << outcome.Failed->Text();
     // 32767 x 0.9 = 29490.3; its margin 294.9 -> 295, legend 5898, map
     // 29490 - 3 x 295 - 5898 = 22707.
-    ExpectTrace(outcome.Lines, Join({{"width mapwindow 32767", "height mapwindow 16200", "width map 22707",
-                                      "height map 12720", "top map 130", "left map 295", "width legend 5898",
-                                      "height legend 12700", "top legend 130", "left legend 23297", "clear map",
-                                      "clear legend", "pointer crosshair"},
-                                     LegendLines()}));
+    ExpectTrace(outcome.Lines,
+                Join({{"width mapwindow 32767", "height mapwindow 16200", "width map 22707", "height map 12720",
+                       "top map 130", "left map 295", "width legend 5898", "height legend 12700", "top legend 130",
+                       "left legend 23297", "clear map", "clear legend", "pointer crosshair"},
+                      LegendLines()}));
 }
 
 TEST(DrawMapFrame, SeparateScalesStretchTheMap)

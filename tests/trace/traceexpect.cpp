@@ -57,10 +57,7 @@ Trace FullHdLayout()
     };
 }
 
-Trace FullHdOpening()
-{
-    return Join({FullHdLayout(), {"clear map", "clear legend", "pointer crosshair"}});
-}
+Trace FullHdOpening() { return Join({FullHdLayout(), {"clear map", "clear legend", "pointer crosshair"}}); }
 
 Trace LegendLines()
 {

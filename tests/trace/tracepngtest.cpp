@@ -27,14 +27,13 @@ namespace {
 // and every point below lies on a whole pixel: map (X, Y) is canvas twips
 // (100 X + 400, 100 (119 - Y) + 400), pixels a fifteenth of that.
 const std::vector<SurveyPoint> Survey{
-    {1, 0, 0, 0},    {2, 100, 119, 0},
-    {3, 2, 60, 0},   // pixel (40, 420)
-    {4, 50, 60, 0},  // pixel (360, 420)
-    {5, 20, 30, 0},  // pixel (160, 620)
-    {6, 80, 30, 0},  // pixel (560, 620)
-    {7, 32, 90, 0},  // pixel (240, 220)
-    {8, 65, 57, 0},  // pixel (460, 440)
-    {9, 65, 27, 0},  // pixel (460, 640)
+    {1, 0, 0, 0},   {2, 100, 119, 0}, {3, 2, 60, 0}, // pixel (40, 420)
+    {4, 50, 60, 0},                                  // pixel (360, 420)
+    {5, 20, 30, 0},                                  // pixel (160, 620)
+    {6, 80, 30, 0},                                  // pixel (560, 620)
+    {7, 32, 90, 0},                                  // pixel (240, 220)
+    {8, 65, 57, 0},                                  // pixel (460, 440)
+    {9, 65, 27, 0},                                  // pixel (460, 640)
 };
 
 // A red segment along row 420, a green chain step along row 620, a black
@@ -48,10 +47,7 @@ const QColor Black(0, 0, 0);
 class TracePng : public testing::Test
 {
 protected:
-    TracePng()
-        : list_(folder_.Write("survey.txt", CoordinateList(Survey))), database_(folder_ / "survey.raf")
-    {
-    }
+    TracePng() : list_(folder_.Write("survey.txt", CoordinateList(Survey))), database_(folder_ / "survey.raf") {}
 
     // Builds the survey, draws each map file in turn and writes the png
     // files to `name`.

@@ -57,8 +57,8 @@ TEST_F(TraceTool, FrameOfAFreshSessionIsAllZero)
 {
     auto run = Run({"frame"});
     EXPECT_EQ(run.Status, 0) << run.Errors;
-    ExpectTrace(run.Lines, {"frame screen 0 0 usable 0 0 margin 0 0 legend 0 map 0 0", "extents 0 0 0 0",
-                            "scales 0 0", "ok frame"});
+    ExpectTrace(run.Lines, {"frame screen 0 0 usable 0 0 margin 0 0 legend 0 map 0 0", "extents 0 0 0 0", "scales 0 0",
+                            "ok frame"});
 }
 
 TEST_F(TraceTool, FrameAfterADrawingRun)
@@ -66,20 +66,20 @@ TEST_F(TraceTool, FrameAfterADrawingRun)
     auto run = Run({"build", List(), Database(), "--quiet", "draw", Database(), Map(), "frame"});
     EXPECT_EQ(run.Status, 0) << run.Errors;
     // 11900 / 80.5 is the smaller scale: both take it.
-    ExpectTrace(run.Lines, {"ok build", "ok draw",
-                            "frame screen 28800 16200 usable 25920 12960 margin 259 130 legend 5184 map 19959 12700",
-                            "extents 990 1050.25 2000 2080.5", "scales 147.82608695652175 147.82608695652175",
-                            "ok frame"});
+    ExpectTrace(run.Lines,
+                {"ok build", "ok draw",
+                 "frame screen 28800 16200 usable 25920 12960 margin 259 130 legend 5184 map 19959 12700",
+                 "extents 990 1050.25 2000 2080.5", "scales 147.82608695652175 147.82608695652175", "ok frame"});
 }
 
 TEST_F(TraceTool, ScaleOptionCarriesToTheNextDrawingRun)
 {
     auto run = Run({"--quiet", "build", List(), Database(), "scale", "draw", Database(), Map(), "frame"});
     EXPECT_EQ(run.Status, 0) << run.Errors;
-    ExpectTrace(run.Lines, {"ok build", "ok scale", "ok draw",
-                            "frame screen 28800 16200 usable 25920 12960 margin 259 130 legend 5184 map 19959 12700",
-                            "extents 990 1050.25 2000 2080.5", "scales 317.99170124481327 147.82608695652175",
-                            "ok frame"});
+    ExpectTrace(run.Lines,
+                {"ok build", "ok scale", "ok draw",
+                 "frame screen 28800 16200 usable 25920 12960 margin 259 130 legend 5184 map 19959 12700",
+                 "extents 990 1050.25 2000 2080.5", "scales 317.99170124481327 147.82608695652175", "ok frame"});
 }
 
 TEST_F(TraceTool, ScaleSwitchesBackAndForth)
@@ -93,8 +93,8 @@ TEST_F(TraceTool, ScaleSwitchesBackAndForth)
 TEST_F(TraceTool, FailingStepIsReportedAndTheNextOneRuns)
 {
     auto missing = (folder_ / "missing.img").string();
-    auto run = Run({"press", "400", "400", "build", List(), Database(), "draw", Database(), missing, "--quiet",
-                    "draw", Database(), Map(), "press", "400", "400"});
+    auto run = Run({"press", "400", "400", "build", List(), Database(), "draw", Database(), missing, "--quiet", "draw",
+                    Database(), Map(), "press", "400", "400"});
     EXPECT_EQ(run.Status, 0) << run.Errors;
     ExpectTrace(run.Lines,
                 {"fail division-by-zero \"διαίρεση με το μηδέν: η κλίμακα του χάρτη είναι μηδέν· είτε δεν έχει "
@@ -111,15 +111,15 @@ TEST_F(TraceTool, FailingInstructionKeepsWhatWasDrawn)
     auto map = folder_.Write("broken.img", "L,3,1,3\nL,1,2,245\nL,0,0,0\n").string();
     auto run = Run({"build", List(), Database(), "draw", Database(), map, "frame"});
     EXPECT_EQ(run.Status, 0) << run.Errors;
-    ExpectTrace(run.Lines,
-                Join({{"ok build"},
-                      FullHdOpening(),
-                      {"pen map 2", "line map 1878 12300 400 400 250 0 0", "pen map 1",
-                       "fail no-record \"Η σχεδίαση σταμάτησε στην εντολή 2 (γραμμή 2): το σημείο 245 δεν υπάρχει "
-                       "στη βάση δεδομένων\"",
-                       "frame screen 28800 16200 usable 25920 12960 margin 259 130 legend 5184 map 19959 12700",
-                       "extents 990 1050.25 2000 2080.5", "scales 147.82608695652175 147.82608695652175",
-                       "ok frame"}}));
+    ExpectTrace(
+        run.Lines,
+        Join({{"ok build"},
+              FullHdOpening(),
+              {"pen map 2", "line map 1878 12300 400 400 250 0 0", "pen map 1",
+               "fail no-record \"Η σχεδίαση σταμάτησε στην εντολή 2 (γραμμή 2): το σημείο 245 δεν υπάρχει "
+               "στη βάση δεδομένων\"",
+               "frame screen 28800 16200 usable 25920 12960 margin 259 130 legend 5184 map 19959 12700",
+               "extents 990 1050.25 2000 2080.5", "scales 147.82608695652175 147.82608695652175", "ok frame"}}));
 }
 
 TEST_F(TraceTool, FailureTextIsAJsonString)
@@ -140,9 +140,8 @@ TEST_F(TraceTool, ScreenTwipsSetTheLayout)
     EXPECT_EQ(run.Status, 0) << run.Errors;
     ASSERT_GE(run.Lines.size(), 11u);
     ExpectTrace(Trace(run.Lines.begin() + 1, run.Lines.begin() + 11),
-                {"width mapwindow 20490", "height mapwindow 11520", "width map 14201", "height map 9052",
-                 "top map 92", "left map 184", "width legend 3688", "height legend 9032", "top legend 92",
-                 "left legend 14569"});
+                {"width mapwindow 20490", "height mapwindow 11520", "width map 14201", "height map 9052", "top map 92",
+                 "left map 184", "width legend 3688", "height legend 9032", "top legend 92", "left legend 14569"});
     ExpectTrace(Trace(run.Lines.end() - 4, run.Lines.end() - 2),
                 {"frame screen 20490 11520 usable 18441 9216 margin 184 92 legend 3688 map 14201 9032",
                  "extents 990 1050.25 2000 2080.5"});
@@ -150,8 +149,8 @@ TEST_F(TraceTool, ScreenTwipsSetTheLayout)
 
 TEST_F(TraceTool, ScreenWiderThanSixteenBitsIsTakenAsTheWidest)
 {
-    auto run = Run({"--quiet", "--screen-twips", "38400x16200", "build", List(), Database(), "draw", Database(),
-                    Map(), "frame"});
+    auto run = Run(
+        {"--quiet", "--screen-twips", "38400x16200", "build", List(), Database(), "draw", Database(), Map(), "frame"});
     EXPECT_EQ(run.Status, 0) << run.Errors;
     ASSERT_EQ(run.Lines.size(), 6u) << run.Output;
     EXPECT_EQ(run.Lines[2], "frame screen 32767 16200 usable 29490 12960 margin 295 130 legend 5898 map 22707 12700");
@@ -160,7 +159,8 @@ TEST_F(TraceTool, ScreenWiderThanSixteenBitsIsTakenAsTheWidest)
 TEST_F(TraceTool, QuietPrintsOnlyOkFailAndFrameLines)
 {
     auto run = Run({"--quiet", "build", List(), Database(), "draw", Database(), Map(), "press", "400", "400", "scale",
-                    "draw", Database(), (folder_ / "missing.img").string(), "frame", "png", (folder_ / "png").string()});
+                    "draw", Database(), (folder_ / "missing.img").string(), "frame", "png",
+                    (folder_ / "png").string()});
     EXPECT_EQ(run.Status, 0) << run.Errors;
     ASSERT_EQ(run.Lines.size(), 10u) << run.Output;
     EXPECT_EQ(run.Lines[4].substr(0, 10), "fail open ");
@@ -211,24 +211,20 @@ TEST_P(UnusableArguments, ExitWithUsageBeforeAnyStep)
 
 INSTANTIATE_TEST_SUITE_P(
     TraceTool, UnusableArguments,
-    testing::Values(ArgumentCase{"NoStep", {}}, ArgumentCase{"OnlyOptions", {"--quiet"}},
-                    ArgumentCase{"UnknownStep", {"paint"}}, ArgumentCase{"StepInCapitals", {"FRAME"}},
-                    ArgumentCase{"BuildWithoutDatabase", {"build", "{dir}/list.txt"}},
-                    ArgumentCase{"DrawWithoutMapFile", {"draw", "{dir}/db.raf"}},
-                    ArgumentCase{"PressWithOneNumber", {"press", "400"}},
-                    ArgumentCase{"PressNotANumber", {"press", "400", "x"}},
-                    ArgumentCase{"PressTwoPoints", {"press", "1.5.2", "3"}},
-                    ArgumentCase{"PressInfinite", {"press", "inf", "3"}},
-                    ArgumentCase{"PressNumberWithComma", {"press", "400,5", "3"}},
-                    ArgumentCase{"PngWithoutFolder", {"png"}},
-                    ArgumentCase{"ScreenMissing", {"--screen-twips"}},
-                    ArgumentCase{"ScreenWithoutHeight", {"--screen-twips", "28800", "frame"}},
-                    ArgumentCase{"ScreenNotANumber", {"--screen-twips", "widexhigh", "frame"}},
-                    ArgumentCase{"ScreenNegative", {"--screen-twips", "-28800x16200", "frame"}},
-                    // Nothing runs, not even the steps before the bad one.
-                    ArgumentCase{"BadStepAfterGoodOnes", {"build", "{dir}/list.txt", "{dir}/db.raf", "frobnicate"}},
-                    ArgumentCase{"BadNumberAfterABuild",
-                                 {"build", "{dir}/list.txt", "{dir}/db.raf", "press", "1", "y"}}),
+    testing::Values(
+        ArgumentCase{"NoStep", {}}, ArgumentCase{"OnlyOptions", {"--quiet"}}, ArgumentCase{"UnknownStep", {"paint"}},
+        ArgumentCase{"StepInCapitals", {"FRAME"}}, ArgumentCase{"BuildWithoutDatabase", {"build", "{dir}/list.txt"}},
+        ArgumentCase{"DrawWithoutMapFile", {"draw", "{dir}/db.raf"}},
+        ArgumentCase{"PressWithOneNumber", {"press", "400"}}, ArgumentCase{"PressNotANumber", {"press", "400", "x"}},
+        ArgumentCase{"PressTwoPoints", {"press", "1.5.2", "3"}}, ArgumentCase{"PressInfinite", {"press", "inf", "3"}},
+        ArgumentCase{"PressNumberWithComma", {"press", "400,5", "3"}}, ArgumentCase{"PngWithoutFolder", {"png"}},
+        ArgumentCase{"ScreenMissing", {"--screen-twips"}},
+        ArgumentCase{"ScreenWithoutHeight", {"--screen-twips", "28800", "frame"}},
+        ArgumentCase{"ScreenNotANumber", {"--screen-twips", "widexhigh", "frame"}},
+        ArgumentCase{"ScreenNegative", {"--screen-twips", "-28800x16200", "frame"}},
+        // Nothing runs, not even the steps before the bad one.
+        ArgumentCase{"BadStepAfterGoodOnes", {"build", "{dir}/list.txt", "{dir}/db.raf", "frobnicate"}},
+        ArgumentCase{"BadNumberAfterABuild", {"build", "{dir}/list.txt", "{dir}/db.raf", "press", "1", "y"}}),
     [](const auto &row) { return std::string(row.param.name); });
 
 } // namespace

@@ -84,10 +84,9 @@ private slots:
                                   << QStringLiteral("All Files (*);;Random Files (*.raf)");
         QTest::newRow("map file") << QStringLiteral("All Files|*.*|Text Files|*.txt|Map Files|*.img")
                                   << QStringLiteral("All Files (*);;Text Files (*.txt);;Map Files (*.img)");
-        QTest::newRow("several patterns") << QStringLiteral("Maps|*.img;*.txt")
-                                          << QStringLiteral("Maps (*.img *.txt)");
-        QTest::newRow("description without pattern") << QStringLiteral("All Files|*.*|Text Files")
-                                                     << QStringLiteral("All Files (*)");
+        QTest::newRow("several patterns") << QStringLiteral("Maps|*.img;*.txt") << QStringLiteral("Maps (*.img *.txt)");
+        QTest::newRow("description without pattern")
+            << QStringLiteral("All Files|*.*|Text Files") << QStringLiteral("All Files (*)");
     }
     void filterAsQtWritesIt()
     {
@@ -160,7 +159,8 @@ private slots:
         // Where the last choice was, the dialog opens.
         chartis::QtDialogs dialogs;
         WhenOpen<QFileDialog>([&](QFileDialog *dialog) {
-            dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(folder.filePath(QStringLiteral("x")));
+            dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))
+                ->setText(folder.filePath(QStringLiteral("x")));
             dialog->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"))->button(QDialogButtonBox::Open)->click();
         });
         dialogs.ChooseOpenFile(QStringLiteral("All Files|*.*"));
@@ -178,7 +178,8 @@ private slots:
                 headers << list->model()->headerData(column, Qt::Horizontal).toString();
             QCOMPARE(headers, (QStringList{QString::fromUtf8("Όνομα"), QString::fromUtf8("Μέγεθος"),
                                            QString::fromUtf8("Τύπος"), QString::fromUtf8("Ημερομηνία τροποποίησης")}));
-            QVERIFY2(Texts(*sidebar).contains(QString::fromUtf8("Υπολογιστής")), qPrintable(Texts(*sidebar).join(u',')));
+            QVERIFY2(Texts(*sidebar).contains(QString::fromUtf8("Υπολογιστής")),
+                     qPrintable(Texts(*sidebar).join(u',')));
             for (const char *name : {"backButton", "forwardButton", "toParentButton", "newFolderButton",
                                      "listModeButton", "detailModeButton"}) {
                 auto *button = dialog->findChild<QAbstractButton *>(QString::fromLatin1(name));
@@ -200,7 +201,9 @@ private slots:
             int columns = 0;
             for (int column = 0; column < header->count(); ++column) {
                 QTRY_VERIFY2(header->sectionSize(column) >= view.sizeHintForColumn(column),
-                             qPrintable(QStringLiteral("column %1: %2 of %3").arg(column).arg(header->sectionSize(column))
+                             qPrintable(QStringLiteral("column %1: %2 of %3")
+                                            .arg(column)
+                                            .arg(header->sectionSize(column))
                                             .arg(view.sizeHintForColumn(column))));
                 QVERIFY(header->sectionSize(column) >= header->sectionSizeHint(column));
                 columns += header->sectionSize(column);
@@ -236,8 +239,7 @@ private slots:
             name->setText(wanted);
             open->click();
         });
-        const QString chosen =
-            chartis::QtDialogs().ChooseOpenFile(QStringLiteral("All Files|*.*|Random Files|*.raf"));
+        const QString chosen = chartis::QtDialogs().ChooseOpenFile(QStringLiteral("All Files|*.*|Random Files|*.raf"));
         QCOMPARE(chosen, wanted);
         QVERIFY(!QFile::exists(wanted));
         QCOMPARE(offered, (QStringList{QStringLiteral("All Files (*)"), QStringLiteral("Random Files (*.raf)")}));
@@ -274,8 +276,8 @@ private slots:
             name->setText(QString::fromUtf8("χάρτης"));
             save->click();
         });
-        const QString chosen = chartis::QtDialogs().ChooseSaveFile(QStringLiteral("DXF|*.dxf"),
-                                                                   folder.filePath(QStringLiteral("lofos.dxf")), nullptr);
+        const QString chosen = chartis::QtDialogs().ChooseSaveFile(
+            QStringLiteral("DXF|*.dxf"), folder.filePath(QStringLiteral("lofos.dxf")), nullptr);
         QCOMPARE(chosen, folder.filePath(QString::fromUtf8("χάρτης.dxf")));
         QCOMPARE(offered, QStringList{QStringLiteral("DXF (*.dxf)")});
     }

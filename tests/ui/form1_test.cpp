@@ -34,10 +34,7 @@ namespace {
 // At 20 twips per pixel the canvas margin, 400 twips, is a whole pixel.
 constexpr double TwipsPerPixel = 20;
 
-QString Guard()
-{
-    return QString::fromUtf8(" Βάλε πρώτα τα αρχεία (α) συντεταγμένων, (β) Βάσης δεδομένων");
-}
+QString Guard() { return QString::fromUtf8(" Βάλε πρώτα τα αρχεία (α) συντεταγμένων, (β) Βάσης δεδομένων"); }
 
 // Three points and the end entry; one red segment from point 1 to point 3
 // and the summit symbol "K" at point 2.
@@ -453,7 +450,8 @@ private slots:
         QTest::newRow("first run, while drawing") << QStringLiteral("nothing") << QStringLiteral("drawing") << true;
         QTest::newRow("after a drawing, before the layout")
             << QStringLiteral("drawing") << QStringLiteral("layout") << true;
-        QTest::newRow("after a drawing, while drawing") << QStringLiteral("drawing") << QStringLiteral("drawing") << true;
+        QTest::newRow("after a drawing, while drawing")
+            << QStringLiteral("drawing") << QStringLiteral("drawing") << true;
         QTest::newRow("hidden after a drawing, before the layout")
             << QStringLiteral("drawing, exit item") << QStringLiteral("layout") << true;
     }
@@ -469,8 +467,8 @@ private slots:
         Item(form, "Db1")->trigger();
         chartis::Form2 *mapWindow = form.MapWindow();
         // The design's client area under the menu bar.
-        const QSize designSize =
-            TwipsRect(0, 0, 8070, 6075).size() + QSize(0, mapWindow->menuBar()->sizeHint().height());
+        const QSize designSize = TwipsRect(0, 0, 8070, 6075).size()
+                                 + QSize(0, mapWindow->menuBar()->sizeHint().height());
         QCOMPARE(mapWindow->size(), designSize);
         if (before != QStringLiteral("nothing")) {
             Item(form, "Mp1")->trigger();
@@ -488,8 +486,9 @@ private slots:
             Write(mapFile_, "L,3,1,9\nL,0,0,0\n");
         Item(form, "Mp1")->trigger();
         QCOMPARE(dialogs_.Messages.size(), 1);
-        QVERIFY(dialogs_.Messages[0].startsWith(QString::fromUtf8(
-            failing == QStringLiteral("layout") ? "Η σχεδίαση δεν ξεκίνησε: " : "Η σχεδίαση σταμάτησε στην εντολή 1 ")));
+        QVERIFY(dialogs_.Messages[0].startsWith(QString::fromUtf8(failing == QStringLiteral("layout")
+                                                                      ? "Η σχεδίαση δεν ξεκίνησε: "
+                                                                      : "Η σχεδίαση σταμάτησε στην εντολή 1 ")));
         if (overMap) {
             QCOMPARE(dialogs_.Owners, QList<QWidget *>{mapWindow});
             QVERIFY(mapWindow->isVisible());

@@ -78,10 +78,10 @@ private slots:
         painted_.clear();
         WorkProgress::SetPaintWatcher([this](const QWidget &panel, const QLabel &text, const QProgressBar &bar) {
             const QWidget *window = panel.parentWidget();
-            painted_.push_back({window, text.text(), bar.value(), bar.maximum(), panel.isVisible(),
-                                window && panel.geometry().bottom() == window->height() - 1
-                                    && panel.width() == window->width(),
-                                OverrideShape()});
+            painted_.push_back(
+                {window, text.text(), bar.value(), bar.maximum(), panel.isVisible(),
+                 window && panel.geometry().bottom() == window->height() - 1 && panel.width() == window->width(),
+                 OverrideShape()});
         });
     }
     void cleanup()
@@ -159,8 +159,8 @@ private slots:
         QTemporaryDir folder;
         QByteArray list, map;
         for (int i = 1; i <= 10000; ++i)
-            list += QByteArray::number(i) + ", " + QByteArray::number(1000 + i % 100) + "."
-                    + QByteArray::number(i % 7) + ", " + QByteArray::number(2000 + i / 100) + ", 7.5\n";
+            list += QByteArray::number(i) + ", " + QByteArray::number(1000 + i % 100) + "." + QByteArray::number(i % 7)
+                    + ", " + QByteArray::number(2000 + i / 100) + ", 7.5\n";
         list += "0, 0, 0, 0\n";
         for (int i = 1; i < 9000; ++i)
             map += (i % 3 == 0 ? "D," : "L,") + QByteArray::number(1 + i % 8) + "," + QByteArray::number(i) + ","

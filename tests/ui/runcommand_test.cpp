@@ -26,10 +26,7 @@ void Command(Throws what)
     }
 }
 
-QString Greek(const char *text)
-{
-    return QString::fromUtf8(text);
-}
+QString Greek(const char *text) { return QString::fromUtf8(text); }
 
 } // namespace
 
@@ -48,7 +45,8 @@ private slots:
         QTest::newRow("nothing") << Throws::Nothing << QString();
         QTest::newRow("failure: its own text")
             << Throws::Failure
-            << QString::fromStdString(chartis::Failure::NoSuchPoint(17).Within("Η σχεδίαση σταμάτησε στην εντολή 2").Text());
+            << QString::fromStdString(
+                   chartis::Failure::NoSuchPoint(17).Within("Η σχεδίαση σταμάτησε στην εντολή 2").Text());
         QTest::newRow("library exception")
             << Throws::RuntimeError << internal + QStringLiteral(" (vector::_M_range_check: __n (which is 7))");
         QTest::newRow("out of memory") << Throws::BadAlloc << internal + QStringLiteral(" (std::bad_alloc)");
