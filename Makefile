@@ -34,7 +34,7 @@ check-asan: deps
 tidy: check-release
 	bash tools/run-clang-tidy.sh build/release
 
-check: check-release check-asan tidy
+check: check-release check-asan tidy format-check
 
 format: deps
 	bash tools/format.sh
