@@ -62,8 +62,8 @@ std::unique_ptr<QGuiApplication> ApplicationForPainting()
 
 int RunSheet(std::span<const std::string> arguments, std::ostream &out, std::ostream &)
 {
-    constexpr std::array<std::string_view, 8> valueOptions{"-o",      "--output", "--scale", "--paper",
-                                                           "--title", "--author", "--date",  "--grid"};
+    constexpr std::array<std::string_view, 9> valueOptions{"-o",       "--output", "--scale", "--paper", "--title",
+                                                           "--author", "--date",   "--grid",  "--list"};
     constexpr std::array<std::string_view, 1> flags{"--landscape"};
     auto parsed = ParseArguments(arguments, valueOptions, flags, 2, 2);
 
@@ -77,6 +77,9 @@ int RunSheet(std::span<const std::string> arguments, std::ostream &out, std::ost
     SheetRequest request;
     request.Database = ToPath(parsed.Positional[0]);
     request.MapFile = ToPath(parsed.Positional[1]);
+    // Only named in the title block, as the windows name the chosen list.
+    if (parsed.Has("--list"))
+        request.CoordinateList = ToPath(parsed.Value("--list"));
     std::string scale = parsed.Value("--scale", "fit");
     if (scale != "fit") {
         auto number = WholeNumber(scale, LargestScaleNumber);
@@ -118,7 +121,7 @@ CommandLineCommand SheetCommand()
 {
     return {"sheet",
             "sheet DATABASE MAPFILE -o OUT.pdf|.svg|.png [--scale N|fit] [--paper A4|A3] [--landscape] "
-            "[--title T] [--author A] [--date D] [--grid METRES|off]",
+            "[--title T] [--author A] [--date D] [--grid METRES|off] [--list LIST]",
             "φτιάχνει το φύλλο του χάρτη σε κλίμακα 1:N (PDF, SVG ή PNG 300 dpi)",
             "makes the map's sheet at a scale of 1:N (PDF, SVG or 300 dpi PNG)", RunSheet};
 }

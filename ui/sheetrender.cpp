@@ -124,8 +124,19 @@ public:
         dots_.clear();
         painter_.setFont(mapFont_);
         painter_.setPen(Qt::black);
-        for (const auto &[at, text] : texts_)
-            painter_.drawText(at, text);
+        QPainterPath area;
+        area.addRect(mapArea_);
+        for (const auto &[at, text] : texts_) {
+            if (mapArea_.contains(mapMetrics_.boundingRect(text).translated(at))) {
+                painter_.drawText(at, text);
+                continue;
+            }
+            // A label across the map area's edge is cut here, as its outline:
+            // a device that keeps no clip (SVG) would show all of it.
+            QPainterPath outline;
+            outline.addText(at, mapFont_, text);
+            painter_.fillPath(outline.intersected(area), Qt::black);
+        }
         texts_.clear();
         painter_.restore();
         lastPen_ = nullptr;

@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QLineF>
 #include <QMenu>
+#include <QPainter>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
@@ -26,6 +27,7 @@
 #include <QRegularExpression>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QSvgRenderer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -354,6 +356,50 @@ private slots:
         QVERIFY(HasText(sheet, QString::fromUtf8("Σ")));
     }
 
+    // A label that reaches past the map area is cut at its edge in every
+    // format, also in SVG, whose writer keeps no clip: read back with Qt's
+    // SVG renderer, the paper's margin beyond the map area stays white.
+    void aLabelIsCutAtTheMapAreasEdge()
+    {
+        QTemporaryDir out;
+        // 160 m across at 1:1000 is 160 mm of the 180 mm map area, centred:
+        // the right-hand point lies 10 mm inside the edge, and its elevation
+        // label is longer than that.
+        const QString list = Write(out, QStringLiteral("wide.txt"),
+                                   "1, 0, 0, 1\n2, 160, 50, 123456789.125\n0, 0, 0, 0\n");
+        const QString map = Write(out, QStringLiteral("wide.img"), "S, 25, 2, 0\nL, 1, 1, 2\nL, 0, 0, 0\n");
+        const QString database = out.filePath(QStringLiteral("wide.raf"));
+        Session session;
+        BuildDatabase(session, ToPath(list), ToPath(database));
+        SheetRequest request = Request(1000, false);
+        request.Database = ToPath(database);
+        request.MapFile = ToPath(map);
+        request.Grid = false;
+        const QString path = out.filePath(QStringLiteral("wide.svg"));
+        ExportSheet(session, request, ToPath(path), SheetFormat::Svg);
+
+        QSvgRenderer svg(path);
+        QVERIFY(svg.isValid());
+        constexpr int pixelsPerMm = 10;
+        QImage image(210 * pixelsPerMm, 297 * pixelsPerMm, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        {
+            QPainter painter(&image);
+            svg.render(&painter, QRectF(0, 0, image.width(), image.height()));
+        }
+        const SheetLayout layout = LayoutSheet(Paper::A4, false);
+        auto darkIn = [&](double leftMm, double rightMm) {
+            int dark = 0;
+            for (int y = int(layout.MapArea.Top * pixelsPerMm); y < int(layout.MapArea.Bottom() * pixelsPerMm); ++y)
+                for (int x = int(leftMm * pixelsPerMm); x < int(rightMm * pixelsPerMm); ++x)
+                    dark += qGray(image.pixel(x, y)) < 128;
+            return dark;
+        };
+        // The label's part inside is there; nothing beyond the frame's line.
+        QVERIFY(darkIn(layout.MapArea.Right() - 9, layout.MapArea.Right() - 1) > 0);
+        QCOMPARE(darkIn(layout.MapArea.Right() + 1, layout.MapArea.Right() + 9), 0);
+    }
+
     void gridOffDrawsNoTicks()
     {
         QTemporaryDir out;
@@ -644,6 +690,11 @@ private slots:
         QCOMPARE(run({"sheet", db, map, "-o", svg, "--scale", "100"}, said, errors), ExitFailed);
         QVERIFY2(QString::fromStdString(errors).contains(QString::fromUtf8("είναι 1:500")), errors.c_str());
         QVERIFY(!QFile::exists(QString::fromStdString(svg)));
+
+        // The coordinate list, when given, is named in the title block.
+        const std::string named = out.filePath(QStringLiteral("named.svg")).toStdString();
+        QCOMPARE(run({"sheet", db, map, "-o", named, "--list", "/some/where/survey.txt"}, said, errors), ExitDone);
+        QVERIFY(HasText(ReadSvg(QString::fromStdString(named)), QString::fromUtf8("Συντεταγμένες: survey.txt")));
 
         struct Usage
         {
