@@ -107,6 +107,27 @@ std::string_view CodeCharacter(const MapInstruction &instruction)
     return code.substr(0, length);
 }
 
+Failure &DrawingNotStarted(Failure &failure) { return failure.Within("Η σχεδίαση δεν ξεκίνησε"); }
+
+void StartDrawing(Session &session, WindowSystem &windows, PointDatabase &database, const FrameLayout &layout)
+{
+    try {
+        ReadDatabaseHeader(session, database);
+        BuildPointIndex(session, database);
+        if (layout) {
+            layout(session, windows);
+        } else {
+            LayoutMapWindow(session, windows);
+            ComputeScales(session);
+        }
+    } catch (Failure &failure) {
+        throw DrawingNotStarted(failure);
+    }
+    windows.ClearCanvas(Target::MapCanvas);
+    windows.ClearCanvas(Target::LegendCanvas);
+    windows.SetMousePointer(Pointer::Crosshair);
+}
+
 void DrawMap(Session &session, WindowSystem &windows, const std::filesystem::path &databasePath,
              const std::filesystem::path &mapPath, const DrawOptions &options)
 {
@@ -117,21 +138,10 @@ void DrawMap(Session &session, WindowSystem &windows, const std::filesystem::pat
     try {
         database.emplace(OpenPointDatabase(databasePath));
         map.emplace(mapPath, FileRole::MapFile);
-        ReadDatabaseHeader(session, *database);
-        BuildPointIndex(session, *database);
-        if (options.Layout) {
-            options.Layout(session, windows);
-        } else {
-            LayoutMapWindow(session, windows);
-            ComputeScales(session);
-        }
     } catch (Failure &failure) {
-        failure.Within("Η σχεδίαση δεν ξεκίνησε");
-        throw;
+        throw DrawingNotStarted(failure);
     }
-    windows.ClearCanvas(Target::MapCanvas);
-    windows.ClearCanvas(Target::LegendCanvas);
-    windows.SetMousePointer(Pointer::Crosshair);
+    StartDrawing(session, windows, *database, options.Layout);
 
     Run run{session, windows, *database, options.Observer};
     int64_t number = 1;

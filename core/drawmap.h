@@ -73,6 +73,13 @@ struct DrawOptions
     DrawObserver *Observer = nullptr; // none: nobody watches
 };
 
+// The start of every drawing, its database open: the header and the
+// index, the frame (the screen's where `layout` is empty), both canvases
+// cleared and the crosshair. A failure says that the drawing did not start.
+void StartDrawing(Session &session, WindowSystem &windows, PointDatabase &database, const FrameLayout &layout);
+// Puts in front of a failure at the start of a drawing that it did not start.
+Failure &DrawingNotStarted(Failure &failure);
+
 // The drawing run: the map of the database after the instructions of the
 // map file, then the legend. A failure abandons the run where it happens
 // and leaves what was drawn; its text names the instruction.

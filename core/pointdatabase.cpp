@@ -147,13 +147,19 @@ const unsigned char *PointDatabase::SingleRecord(int32_t record, int64_t offset)
     return into.Bytes;
 }
 
-void PointDatabase::Read(int32_t record, PointRecord &into)
+int64_t PointDatabase::OffsetInFile(int32_t record) const
 {
     if (record <= 0)
         throw Failure::NoSuchRecord(record);
     int64_t offset = RecordOffset(record);
     if (offset + RecordLength > length_)
         throw Failure::DatabaseEnded(path_, record, RecordsInFile(), length_);
+    return offset;
+}
+
+void PointDatabase::Read(int32_t record, PointRecord &into)
+{
+    int64_t offset = OffsetInFile(record);
     int64_t block = offset / BlockSize;
     int64_t previous = std::exchange(lastBlock_, block);
     // A block is read where it is cached already or the reads go through
@@ -167,11 +173,7 @@ void PointDatabase::Read(int32_t record, PointRecord &into)
 
 int32_t PointDatabase::RecordsFrom(int32_t record, const unsigned char *&bytes)
 {
-    if (record <= 0)
-        throw Failure::NoSuchRecord(record);
-    int64_t offset = RecordOffset(record);
-    if (offset + RecordLength > length_)
-        throw Failure::DatabaseEnded(path_, record, RecordsInFile(), length_);
+    int64_t offset = OffsetInFile(record);
     int64_t block = offset / BlockSize;
     int64_t previous = std::exchange(lastBlock_, block);
     bytes = Block(block, block == previous + 1) + offset % BlockSize;

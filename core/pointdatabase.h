@@ -91,6 +91,9 @@ private:
     static constexpr size_t SingleSlots = 32768;
     static constexpr size_t MostSingles = SingleSlots / 2;
     const unsigned char *SingleRecord(int32_t record, int64_t offset);
+    // Byte offset of a record that the file holds whole; throws no-record
+    // for n <= 0, end-of-file at or past the end.
+    int64_t OffsetInFile(int32_t record) const;
 
     std::filesystem::path path_;
     File file_;

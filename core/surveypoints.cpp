@@ -3,7 +3,9 @@
 #include "core/surveypoints.h"
 
 #include <algorithm>
+#include <optional>
 
+#include "core/drawmap.h"
 #include "core/failure.h"
 #include "core/pointdatabase.h"
 #include "core/session.h"
@@ -31,19 +33,13 @@ std::vector<SurveyPoint> ReadSurveyPoints(const Session &session, const std::fil
 
 void PrepareSurveyDrawing(Session &session, WindowSystem &windows, const std::filesystem::path &path)
 {
+    std::optional<PointDatabase> database;
     try {
-        PointDatabase database = OpenPointDatabase(path);
-        ReadDatabaseHeader(session, database);
-        BuildPointIndex(session, database);
-        LayoutMapWindow(session, windows);
-        ComputeScales(session);
+        database.emplace(OpenPointDatabase(path));
     } catch (Failure &failure) {
-        failure.Within("Η σχεδίαση δεν ξεκίνησε");
-        throw;
+        throw DrawingNotStarted(failure);
     }
-    windows.ClearCanvas(Target::MapCanvas);
-    windows.ClearCanvas(Target::LegendCanvas);
-    windows.SetMousePointer(Pointer::Crosshair);
+    StartDrawing(session, windows, *database, {});
 }
 
 } // namespace chartis
