@@ -52,10 +52,8 @@ constexpr std::array<Size, 3> Sizes{{{1000, "1e3"}, {100000, "1e5"}, {1000000, "
 
 int main(int argc, char **argv)
 {
-    auto arguments = bench::WithInterleaving(argc, argv);
-    int count = static_cast<int>(arguments.size()) - 1;
-    benchmark::Initialize(&count, arguments.data());
-    if (benchmark::ReportUnrecognizedArguments(count, arguments.data()))
+    bench::BenchmarkArguments arguments(argc, argv);
+    if (!arguments.Ok)
         return 1;
 
     test::TempFolder folder("chartis-bench");

@@ -37,10 +37,8 @@ constexpr double Target = 4.0;
 
 int main(int argc, char **argv)
 {
-    auto arguments = bench::WithInterleaving(argc, argv);
-    int count = static_cast<int>(arguments.size()) - 1;
-    benchmark::Initialize(&count, arguments.data());
-    if (benchmark::ReportUnrecognizedArguments(count, arguments.data()))
+    bench::BenchmarkArguments arguments(argc, argv);
+    if (!arguments.Ok)
         return 1;
 
     test::TempFolder folder("chartis-bench");

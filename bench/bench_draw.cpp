@@ -270,12 +270,10 @@ bool Resolve(Bench &b, const MapSet &set, FloorDrawing &resolved, std::string &e
 int main(int argc, char **argv)
 {
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    auto arguments = bench::WithInterleaving(argc, argv);
-    int count = static_cast<int>(arguments.size()) - 1;
-    benchmark::Initialize(&count, arguments.data());
-    if (benchmark::ReportUnrecognizedArguments(count, arguments.data()))
+    bench::BenchmarkArguments arguments(argc, argv);
+    if (!arguments.Ok)
         return 1;
-    QApplication application(count, arguments.data());
+    QApplication application(arguments.Count, arguments.Values.data());
 
     test::TempFolder folder("chartis-bench");
     Bench b;

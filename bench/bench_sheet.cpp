@@ -78,12 +78,10 @@ void Sheet(benchmark::State &state, Bench &b, SheetFormat format, const char *en
 int main(int argc, char **argv)
 {
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    auto arguments = bench::WithInterleaving(argc, argv);
-    int count = static_cast<int>(arguments.size()) - 1;
-    benchmark::Initialize(&count, arguments.data());
-    if (benchmark::ReportUnrecognizedArguments(count, arguments.data()))
+    bench::BenchmarkArguments arguments(argc, argv);
+    if (!arguments.Ok)
         return 1;
-    QApplication application(count, arguments.data());
+    QApplication application(arguments.Count, arguments.Values.data());
 
     test::TempFolder folder("chartis-bench");
     Bench b;

@@ -28,6 +28,13 @@ std::vector<char *> WithInterleaving(int argc, char **argv)
     return arguments;
 }
 
+BenchmarkArguments::BenchmarkArguments(int argc, char **argv) : Values(WithInterleaving(argc, argv))
+{
+    Count = static_cast<int>(Values.size()) - 1;
+    benchmark::Initialize(&Count, Values.data());
+    Ok = !benchmark::ReportUnrecognizedArguments(Count, Values.data());
+}
+
 RatioReporter::RatioReporter() : ConsoleReporter(::isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
 
 void RatioReporter::Compare(std::string label, std::string name, std::string floor, double target, int64_t items)

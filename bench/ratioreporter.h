@@ -28,6 +28,17 @@ void Repeated(benchmark::internal::Benchmark *benchmark);
 // in a null pointer, as argv does: the count is size() - 1.
 std::vector<char *> WithInterleaving(int argc, char **argv);
 
+// A benchmark program's arguments with the interleaving option, after
+// Google Benchmark has taken its own: what is left (for a QApplication) in
+// Values and Count. Ok is false when an argument was not understood.
+struct BenchmarkArguments
+{
+    BenchmarkArguments(int argc, char **argv);
+    std::vector<char *> Values;
+    int Count = 0;
+    bool Ok = true;
+};
+
 class RatioReporter : public benchmark::ConsoleReporter
 {
 public:
