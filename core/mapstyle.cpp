@@ -17,20 +17,21 @@ struct Symbol
 {
     int32_t Code;
     const char *Text;
+    const char *Meaning; // as the legend names it
 };
 
 // Look-alikes are deliberate: 1, 12, 13, 20 print Latin K, T, U, W;
 // 11, 2, 3, 4 print Greek Π, Β (beta), Λ, Σ; 5 prints "+" and Greek ο.
 constexpr std::array<Symbol, 9> Symbols{{
-    {1, "K"},
-    {11, "Π"},
-    {12, "T"},
-    {13, "U"},
-    {20, "W"},
-    {2, "Β"},
-    {3, "Λ"},
-    {4, "Σ"},
-    {5, "+ο"},
+    {1, "K", "κορυφή"},
+    {11, "Π", "πεύκο"},
+    {12, "T", "πλάτανος"},
+    {13, "U", "κυπαρίσι"},
+    {20, "W", "πηγάδι"},
+    {2, "Β", "πηγή/βρύση"},
+    {3, "Λ", "καλύβα"},
+    {4, "Σ", "σπίτι"},
+    {5, "+ο", "εκκλησία"},
 }};
 
 // The legend is fixed, whatever the map holds. Line 2 starts with Latin Y,
@@ -74,6 +75,16 @@ std::string SymbolText(int32_t code, double elevation)
     for (const auto &symbol : Symbols)
         if (symbol.Code == code)
             return symbol.Text;
+    return {};
+}
+
+std::string_view SymbolMeaning(int32_t code)
+{
+    if (code == ElevationCode)
+        return "υψόμετρο";
+    for (const auto &symbol : Symbols)
+        if (symbol.Code == code)
+            return symbol.Meaning;
     return {};
 }
 

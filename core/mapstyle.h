@@ -26,6 +26,9 @@ LineStyle LineStyleOf(int32_t style);
 // Code 25 prints the elevation.
 std::string SymbolText(int32_t code, double elevation);
 inline constexpr int32_t ElevationCode = 25;
+// What the symbol stands for, as the legend names it ("σπίτι"); empty for
+// a code without a symbol.
+std::string_view SymbolMeaning(int32_t code);
 
 // Styled lines are 2 pixels wide; the pen is back at 1 afterwards, always.
 void DrawSegment(WindowSystem &windows, int32_t style, int32_t x1, int32_t y1, int32_t x2, int32_t y2);

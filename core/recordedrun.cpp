@@ -281,26 +281,6 @@ size_t RecordedRun::MemoryBytes() const
 
 namespace {
 
-struct SymbolMeaning
-{
-    int32_t Code;
-    const char *Meaning;
-};
-
-// As the legend names them.
-constexpr std::array<SymbolMeaning, 10> Meanings{{
-    {1, "κορυφή"},
-    {11, "πεύκο"},
-    {12, "πλάτανος"},
-    {13, "κυπαρίσι"},
-    {20, "πηγάδι"},
-    {ElevationCode, "υψόμετρο"},
-    {2, "πηγή/βρύση"},
-    {3, "καλύβα"},
-    {4, "σπίτι"},
-    {5, "εκκλησία"},
-}};
-
 // So many point numbers of a chain are named, then "…".
 constexpr size_t NamedChainPoints = 8;
 
@@ -363,10 +343,9 @@ std::string InstructionDescription(const RecordedRun &run, size_t number)
     }
     if (instruction.Mode == ElevationCode)
         return "υψόμετρο στο " + Number(instruction.FirstPoint);
-    for (const auto &meaning : Meanings)
-        if (meaning.Code == instruction.Mode)
-            return "σύμβολο " + SymbolText(instruction.Mode, 0) + " (" + meaning.Meaning + ") στο "
-                   + Number(instruction.FirstPoint);
+    if (auto meaning = SymbolMeaning(instruction.Mode); !meaning.empty())
+        return "σύμβολο " + SymbolText(instruction.Mode, 0) + " (" + std::string(meaning) + ") στο "
+               + Number(instruction.FirstPoint);
     return "σύμβολο " + Number(instruction.Mode) + ": δεν σχεδιάζεται";
 }
 
