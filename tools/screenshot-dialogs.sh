@@ -43,10 +43,14 @@ sleep 1
 # A home of its own, as a student's, with no settings from earlier runs.
 home=$work/maria
 mkdir -p "$home"
+# The examples in a folder of the student's, as they would keep them.
+files=$home/topografia
+mkdir -p "$files"
+cp "$root"/examples/lathos.* "$root"/examples/lofos.* "$files"/
 HOME=$home openbox >/dev/null 2>&1 &
 wm=$!
 sleep 1
-cd "$root/examples"
+cd "$files"
 HOME=$home LANG=el_GR.UTF-8 LC_ALL=el_GR.UTF-8 "$program" >"$work/program.log" 2>&1 &
 program_pid=$!
 sleep 2
@@ -79,15 +83,15 @@ choose() { # item's y in the Αρχείο menu, then the path typed into the dia
 mkdir -p "$root/docs"
 menu 30 32 # Αρχείο → Άνοιγμα aρχείου συν/νων ASCII
 shoot "$(front)" open-dialog.png
-xdotool type --delay 5 "$root/examples/lathos.txt"
+xdotool type --delay 5 "$files/lathos.txt"
 xdotool key Return
 sleep 1
-choose 54 "$work/lathos.raf"
-choose 76 "$root/examples/lathos.img"
+choose 54 "$files/lathos.raf"
+choose 76 "$files/lathos.img"
 menu 150 32 # Δημιουργία βάσης δεδομένων → Δημιούργησε Β. Δ.
 menu 305 32 # Σχεδίασε χάρτη → Σχεδίασε
 sleep 1
-if [[ ! -s "$work/lathos.raf" ]]; then
+if [[ ! -s "$files/lathos.raf" ]]; then
   echo "$0: the database was not built; the clicks missed their menus" >&2
   exit 1
 fi
