@@ -6,17 +6,9 @@
 // with std::from_chars and writes the same 28-byte records through one
 // large stdio buffer. Both leave the same bytes in their database.
 
-#include <algorithm>
 #include <array>
-#include <charconv>
-#include <cstdio>
-#include <cstring>
-#include <fstream>
 #include <iostream>
-#include <iterator>
-#include <stdexcept>
 #include <string>
-#include <vector>
 
 #include <benchmark/benchmark.h>
 
@@ -24,7 +16,6 @@
 #include "bench/floorbuild.h"
 #include "bench/ratioreporter.h"
 #include "core/databasebuild.h"
-#include "core/pointdatabase.h"
 #include "core/session.h"
 #include "tests/support/tempfolder.h"
 
@@ -34,12 +25,6 @@ using namespace chartis;
 namespace {
 
 // --------------------------------------------------------------- the runs
-
-std::string Bytes(const fs::path &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 struct Size
 {
@@ -68,7 +53,7 @@ int main(int argc, char **argv)
         Session checked;
         BuildDatabase(checked, list, database);
         bench::FloorBuild(list, floorDatabase);
-        if (Bytes(database) != Bytes(floorDatabase)) {
+        if (test::ReadFileBytes(database) != test::ReadFileBytes(floorDatabase)) {
             std::cerr << "the floor and BuildDatabase wrote different databases for " << size.Name << " points\n";
             return 1;
         }

@@ -239,18 +239,14 @@ void WriteSpreadSurveyList(const std::filesystem::path &path, int64_t records)
         if (!own[at])
             own[at] = true, ++placed;
     }
-    // From the end backwards: each record repeats the next point's own.
-    std::vector<size_t> pointAt(own.size());
-    size_t next = points.size();
-    for (size_t i = own.size(); i-- > 0;) {
-        if (own[i])
-            --next;
-        pointAt[i] = next;
-    }
+    // Each record repeats the point whose own record comes next.
     TextOut out(path);
+    size_t next = 0;
     for (size_t i = 0; i < own.size(); ++i) {
-        const SurveyPoint &p = points[pointAt[i]];
+        const SurveyPoint &p = points[next];
         Entry(out, p.Number, p.X, p.Y, p.Z);
+        if (own[i])
+            ++next;
     }
     EndEntry(out);
     out.Close();

@@ -45,6 +45,22 @@ std::string Quoted(std::string_view text) { return "«" + ShownText(text) + "»"
 
 std::string Number(int64_t value) { return std::to_string(value); }
 
+// "1 (κορυφή), 2 (πηγή/βρύση), … 25 (υψόμετρο)": every symbol code with its
+// meaning, from the symbol table.
+std::string SymbolCodesText()
+{
+    std::string text;
+    for (int32_t code = 1; code <= ElevationCode; ++code) {
+        auto meaning = SymbolMeaning(code);
+        if (meaning.empty())
+            continue;
+        if (!text.empty())
+            text += ", ";
+        text += Number(code) + " (" + std::string(meaning) + ")";
+    }
+    return text;
+}
+
 // The points of a list: "40, 41, 97, 42, …"
 std::string PointList(const std::vector<int32_t> &points, size_t total)
 {
@@ -321,12 +337,12 @@ private:
     {
         Add(list_, files_.CoordinateList, place, level, std::move(kind), std::move(message));
     }
-    void AddMap(int64_t number, const MapInstruction &instruction, TextPlace place, Severity level, std::string kind,
+    void AddMap(int64_t number, const std::string &instruction, TextPlace place, Severity level, std::string kind,
                 std::string message)
     {
         Add(map_, files_.MapFile, place, level, std::move(kind), std::move(message));
         map_.back().Instruction = number;
-        map_.back().InstructionText = InstructionText(instruction);
+        map_.back().InstructionText = instruction;
     }
 
     // ------------------------------------------------------------ the list
@@ -796,9 +812,9 @@ private:
 
     void CheckInstruction(int64_t number, const MapInstruction &instruction, TextPlace place, const PointSource *points)
     {
+        const std::string shown = InstructionText(instruction);
         auto add = [&](Severity level, std::string kind, const std::string &message) {
-            AddMap(number, instruction, place, level, std::move(kind),
-                   "Η εντολή «" + InstructionText(instruction) + "»: " + message);
+            AddMap(number, shown, place, level, std::move(kind), "Η εντολή «" + shown + "»: " + message);
         };
         if (auto fixed = JoinedCode(instruction.Code))
             add(Severity::Warning, instruction.Code.find(';') != std::string::npos ? "semicolon" : "blank-separated",
@@ -831,14 +847,11 @@ private:
                     + "· το δεύτερο σημείο (" + Number(instruction.SecondPoint)
                     + ") δεν χρησιμοποιείται. Διόρθωση: για ευθύγραμμο τμήμα γράψε L, για αλυσίδα D· για σύμβολο "
                       "γράψε 0 στη θέση του δεύτερου σημείου.");
-        } else if (SymbolText(instruction.Mode, 0).empty()) {
+        } else if (SymbolMeaning(instruction.Mode).empty()) {
             add(Severity::Warning, "unknown-symbol",
                 "ο κωδικός συμβόλου " + Number(instruction.Mode)
-                    + " δεν υπάρχει, οπότε δεν σχεδιάζεται τίποτα στο "
-                      "σημείο "
-                    + Number(instruction.FirstPoint)
-                    + ". Διόρθωση: γράψε έναν από τους κωδικούς 1 (κορυφή), 2 (πηγή/βρύση), 3 (καλύβα), 4 (σπίτι), "
-                      "5 (εκκλησία), 11 (πεύκο), 12 (πλάτανος), 13 (κυπαρίσι), 20 (πηγάδι), 25 (υψόμετρο).");
+                    + " δεν υπάρχει, οπότε δεν σχεδιάζεται τίποτα στο σημείο " + Number(instruction.FirstPoint)
+                    + ". Διόρθωση: γράψε έναν από τους κωδικούς " + SymbolCodesText() + ".");
         }
         if (!points)
             return;

@@ -17,7 +17,7 @@ namespace chartis {
 
 namespace {
 
-constexpr std::string_view Version = "1.0.0";
+constexpr std::string_view Version = CHARTIS_VERSION;
 
 bool IsOption(std::string_view argument) { return argument.size() > 1 && argument.starts_with("-"); }
 

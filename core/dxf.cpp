@@ -267,7 +267,7 @@ void DxfDrawing::Finish()
         if (polyline_ != 0)
             BeginEntity("SEQEND", LineStyleLayer(instruction.Mode), polyline_);
         polyline_ = 0;
-    } else if (!SymbolText(instruction.Mode, placed_[0].Point.Elevation).empty()) {
+    } else if (!SymbolMeaning(instruction.Mode).empty()) {
         if (instruction.Mode == ElevationCode)
             Label(placed_[0]);
         else

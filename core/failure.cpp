@@ -68,10 +68,12 @@ size_t Utf8Length(std::string_view text, size_t at)
     return length;
 }
 
+} // namespace
+
 // A value from a file as a message shows it: messages are UTF-8, so bytes
 // that are none (a file in a Greek code page, a value cut short in the
 // middle of a character) become U+FFFD.
-std::string ShownValue(std::string_view value)
+std::string ShownText(std::string_view value)
 {
     std::string shown;
     for (size_t at = 0; at < value.size();) {
@@ -85,6 +87,8 @@ std::string ShownValue(std::string_view value)
     }
     return shown;
 }
+
+namespace {
 
 std::string PlaceText(TextPlace place)
 {
@@ -119,17 +123,15 @@ std::string PathText(const std::filesystem::path &path)
 {
     // A name in bytes that are not UTF-8 shows U+FFFD for them.
     auto text = path.u8string();
-    return ShownValue({reinterpret_cast<const char *>(text.data()), text.size()});
+    return ShownText({reinterpret_cast<const char *>(text.data()), text.size()});
 }
-
-std::string ShownText(std::string_view value) { return ShownValue(value); }
 
 std::string InternalErrorText(std::string_view detail)
 {
     std::string text = "Εσωτερικό σφάλμα του προγράμματος· η εντολή δεν ολοκληρώθηκε";
     if (detail.empty())
         return text;
-    std::string shown = ShownValue(detail);
+    std::string shown = ShownText(detail);
     for (char &c : shown)
         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
             c = ' ';
@@ -283,7 +285,7 @@ Failure Failure::BadValue(FileRole role, const std::filesystem::path &path, Text
     else if (cause == BadValueCause::Nul)
         text = "χαρακτήρας NUL (byte 0)";
     else
-        text = "μη έγκυρη τιμή «" + ShownValue(value) + "»";
+        text = "μη έγκυρη τιμή «" + ShownText(value) + "»";
     text += " " + InNamed(role, path) + ", " + PlaceText(place) + ": ";
     switch (cause) {
     case BadValueCause::NotANumber: text += "χρειάζεται αριθμός"; break;

@@ -93,6 +93,7 @@ public:
 
     // The file that is replaced, open for reading while there is one.
     File &Old() noexcept { return old_; }
+    const std::filesystem::path &Path() const noexcept { return path_; } // as the user chose it
     const std::filesystem::path &WorkFile() const noexcept { return workPath_; }
     // Throws io.
     void WriteAt(int64_t offset, const char *from, size_t size);

@@ -187,8 +187,7 @@ namespace {
 constexpr size_t WriteBufferSize = 1 << 18;
 }
 
-DatabaseWriter::DatabaseWriter(const std::filesystem::path &database)
-    : database_(database), file_(database, FileRole::Database)
+DatabaseWriter::DatabaseWriter(const std::filesystem::path &database) : file_(database, FileRole::Database)
 {
     if (WorkFileMade)
         WorkFileMade(file_.WorkFile());
@@ -237,7 +236,7 @@ void DatabaseWriter::Commit(int32_t records)
             buffer_.resize(WriteBufferSize);
         for (int64_t at = newEnd; at < oldSize;) {
             auto take = static_cast<size_t>(std::min<int64_t>(oldSize - at, WriteBufferSize));
-            if (old.ReadAt(at, buffer_.data(), take, FileRole::Database, database_) != take)
+            if (old.ReadAt(at, buffer_.data(), take, FileRole::Database, file_.Path()) != take)
                 Fail(std::make_error_code(std::errc::io_error));
             file_.WriteAt(at, buffer_.data(), take);
             at += static_cast<int64_t>(take);

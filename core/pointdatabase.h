@@ -146,7 +146,6 @@ private:
     void Flush();
     [[noreturn]] void Fail(const std::error_code &error);
 
-    std::filesystem::path database_; // as the user chose it
     FileReplacement file_;
     std::vector<char> buffer_; // records to be written from bufferStart_ on
     size_t buffered_ = 0;

@@ -7,7 +7,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstddef>
-#include <limits>
 #include <system_error>
 #include <utility>
 
@@ -48,7 +47,7 @@ int64_t Characters(const char *begin, const char *end)
 }
 
 bool IsLetter(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c >= 0x80; }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+using decimal_detail::IsDigit;
 
 // from_chars takes no "+" in front; "+-1" stays refused.
 std::string_view WithoutPlus(std::string_view text)
@@ -235,7 +234,7 @@ ValueReader::ValueReader(const std::filesystem::path &path, FileRole role)
 }
 
 ValueReader::ValueReader(std::string_view text, const std::filesystem::path &path, FileRole role)
-    : path_(path), role_(role), data_(text.data()), end_(text.size()), inMemory_(true), atEnd_(true),
+    : path_(path), role_(role), data_(text.data()), end_(text.size()), atEnd_(true),
       size_(static_cast<int64_t>(text.size()))
 {
     Start();
@@ -368,7 +367,7 @@ bool ValueReader::ReadToken()
     unsigned char seen = 0;
     for (; end != stop && ClassOf(*end) == Plain; ++end)
         seen |= static_cast<unsigned char>(*end);
-    if (end != stop || inMemory_) {
+    if (end != stop || !storage_) {
         auto length = static_cast<size_t>(end - begin);
         position_ += length;
         place_.Column += (seen & 0x80) ? Characters(begin, end) : static_cast<int64_t>(length);
@@ -516,8 +515,7 @@ int32_t ValueReader::ReadWholeNumber()
         for (; at != stop && at - digits < 10 && IsDigit(*at); ++at)
             magnitude = magnitude * 10 + (*at - '0');
         int64_t value = negative ? -magnitude : magnitude;
-        if (at != digits && value >= std::numeric_limits<int32_t>::min() && value <= std::numeric_limits<int32_t>::max()
-            && TakeInPlace(at))
+        if (at != digits && std::in_range<int32_t>(value) && TakeInPlace(at))
             return static_cast<int32_t>(value);
     }
     int32_t whole = 0;
@@ -570,7 +568,7 @@ std::string ValueReader::ReadText()
         const char *end = begin;
         while (end != stop && *end != ',' && *end != '\n' && *end != '\r' && *end != '\0')
             ++end;
-        if ((end != stop || inMemory_) && end - begin <= static_cast<std::ptrdiff_t>(LongestValue)) {
+        if ((end != stop || !storage_) && end - begin <= static_cast<std::ptrdiff_t>(LongestValue)) {
             text.assign(begin, end);
             place_.Column += Characters(begin, end);
             position_ += text.size();

@@ -136,14 +136,13 @@ private:
     bool Refill();
 
     File file_;
-    std::unique_ptr<char[]> storage_; // what is read of a file
+    std::unique_ptr<char[]> storage_; // what is read of a file; none for a text in memory
     size_t storageSize_ = 0;
     std::filesystem::path path_;
     FileRole role_;
     const char *data_ = nullptr;
     size_t position_ = 0;
     size_t end_ = 0;
-    bool inMemory_ = false;
     bool atEnd_ = false;
     int64_t size_ = 0;
     int64_t bufferOffset_ = 0; // where in the file data_[0] lies

@@ -2,11 +2,13 @@
 // Copyright 2026 The chartis authors
 #pragma once
 
-// Files that the program writes appear whole or not at all. Both writers
-// here go through a FileReplacement (core/fileio.h): a work file made
+// Files that the program writes appear whole or not at all. The writer
+// here goes through a FileReplacement (core/fileio.h): a work file made
 // exclusively beside the target, which takes the target's place only at
 // Commit, after its bytes are on the disk. Abandoned before that, the work
-// file is removed and whatever was at the target stays as it was.
+// file is removed and whatever was at the target stays as it was. A writer
+// that opens its file by name itself (a PDF writer, an image) writes to the
+// FileReplacement's work file directly.
 
 #include <cstdint>
 #include <filesystem>
@@ -39,25 +41,6 @@ public:
 private:
     FileReplacement file_;
     int64_t written_ = 0;
-};
-
-// A file written by a writer that opens it by name itself (a PDF writer,
-// an image): it writes to WorkPath(), which is open here from its making
-// on, so that Commit can sync its bytes.
-class WholeFile
-{
-public:
-    static constexpr const char *WorkFilePrefix = FileReplacement::WorkFilePrefix;
-
-    // Throws as FileReplacement does.
-    explicit WholeFile(const std::filesystem::path &target, FileRole role = FileRole::Sheet) : file_(target, role) {}
-
-    const std::filesystem::path &WorkPath() const noexcept { return file_.WorkFile(); }
-    // Throws io.
-    void Commit() { file_.Commit(); }
-
-private:
-    FileReplacement file_;
 };
 
 } // namespace chartis

@@ -18,6 +18,7 @@
 
 #include "core/fileio.h"
 #include "ui/dialogs.h"
+#include "ui/qtext.h"
 #include "ui/runcommand.h"
 
 namespace chartis {
@@ -25,11 +26,6 @@ namespace chartis {
 namespace {
 
 enum Column { FileColumn, LineColumn, ColumnColumn, SeverityColumn, MessageColumn, ColumnCount };
-
-QString FromUtf8(const std::string &text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 QString PathOf(const Finding &finding) { return FromUtf8(PathText(finding.File)); }
 QString NameOf(const Finding &finding) { return QFileInfo(PathOf(finding)).fileName(); }
@@ -134,7 +130,7 @@ void CheckWindow::ShowFindings(std::vector<Finding> findings, const QStringList 
         table_->setItem(row, FileColumn, file);
         table_->setItem(row, LineColumn, Cell(finding.Line > 0 ? QString::number(finding.Line) : QString()));
         table_->setItem(row, ColumnColumn, Cell(finding.Column > 0 ? QString::number(finding.Column) : QString()));
-        auto *severity = Cell(FromUtf8(std::string(SeverityText(finding.Level))));
+        auto *severity = Cell(FromUtf8(SeverityText(finding.Level)));
         if (finding.Level == Severity::Error)
             severity->setFont(bold);
         table_->setItem(row, SeverityColumn, severity);

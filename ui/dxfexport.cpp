@@ -6,6 +6,7 @@
 
 #include "core/dxf.h"
 #include "ui/dialogs.h"
+#include "ui/qtext.h"
 #include "ui/runcommand.h"
 
 namespace chartis {
@@ -15,8 +16,7 @@ bool ChooseAndExportDxf(Dialogs &dialogs, QWidget *over, const Session &session,
 {
     auto suggested = mapFile;
     suggested.replace_extension(".dxf");
-    QString chosen = dialogs.ChooseSaveFile(QStringLiteral("DXF|*.dxf"),
-                                            QString::fromStdU16String(suggested.u16string()), over);
+    QString chosen = dialogs.ChooseSaveFile(QStringLiteral("DXF|*.dxf"), FromPath(suggested), over);
     if (chosen.isEmpty())
         return false;
     std::filesystem::path dxf(chosen.toStdU16String());

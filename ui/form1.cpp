@@ -18,7 +18,6 @@
 
 #include "core/check.h"
 #include "core/databasebuild.h"
-#include "core/drawmap.h"
 #include "core/mapframe.h"
 #include "ui/checkwindow.h"
 #include "ui/dialogs.h"
@@ -26,6 +25,7 @@
 #include "ui/form2.h"
 #include "ui/mapstudy.h"
 #include "ui/progress.h"
+#include "ui/qtext.h"
 #include "ui/qtwindowsystem.h"
 #include "ui/runcommand.h"
 #include "ui/sheetdialog.h"
@@ -34,8 +34,6 @@
 namespace chartis {
 
 namespace {
-
-std::filesystem::path ToPath(const QString &path) { return std::filesystem::path(path.toStdU16String()); }
 
 QString GuardText() { return QString::fromUtf8(" Βάλε πρώτα τα αρχεία (α) συντεταγμένων, (β) Βάσης δεδομένων"); }
 
@@ -137,14 +135,12 @@ Form1::Form1(Dialogs &dialogs, QWidget *parent) : QMainWindow(parent), dialogs_(
     QAction *exportSheet = form2_->AddMapItem("Export1", QString::fromUtf8("Εξαγωγή φύλλου…"));
     exportSheet->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
     connect(exportSheet, &QAction::triggered, this, &Form1::ExportClick);
-    MapDxf = form2_->AddMapItem("MapDxf", QString::fromUtf8("Εξαγωγή DXF…"));
-    connect(MapDxf, &QAction::triggered, this, &Form1::MapDxfClick);
+    QAction *exportDxf = form2_->AddMapItem("MapDxf", QString::fromUtf8("Εξαγωγή DXF…"));
+    connect(exportDxf, &QAction::triggered, this, &Form1::MapDxfClick);
     study_ = std::make_unique<MapStudy>(*form2_, *windows_, session_);
 }
 
 Form1::~Form1() = default;
-
-void Form1::Run(const std::function<void()> &command) { RunCommand(dialogs_, this, command); }
 
 void Form1::ChooseFile(const QString &filter, QString &path, QLabel *label, bool &chosen)
 {
@@ -215,7 +211,7 @@ void Form1::Db1Click()
         dialogs_.ShowMessage(GuardText(), this);
         return;
     }
-    Run([this] {
+    RunCommand(dialogs_, this, [this] {
         WorkProgress progress(*this, WorkProgress::Work::Build);
         BuildDatabase(session_, ToPath(state_.CoordinatesPath), ToPath(state_.DatabasePath), progress.ForBuild());
     });
@@ -274,13 +270,21 @@ void Form1::Picture1MouseDown(float x, float y)
 
 void Form1::Map2Click() { windows_->SetMousePointer(Pointer::Default); }
 
+// The map window's exports need the files of the draw command; without
+// them the guard's message comes over the map window.
+bool Form1::MapFilesChosen()
+{
+    if (state_.DatabaseChosen && state_.MapFileChosen)
+        return true;
+    dialogs_.ShowMessage(GuardText(), form2_.get());
+    return false;
+}
+
 // The export of what the draw command draws, laid out on this screen.
 void Form1::MapDxfClick()
 {
-    if (!(state_.DatabaseChosen && state_.MapFileChosen)) {
-        dialogs_.ShowMessage(GuardText(), form2_.get());
+    if (!MapFilesChosen())
         return;
-    }
     ChooseAndExportDxf(dialogs_, form2_.get(), session_, ToPath(state_.DatabasePath), ToPath(state_.MapFilePath),
                        windows_->GetScreenSize());
 }
@@ -301,19 +305,15 @@ SheetRequest SheetFiles(const ProgramState &state)
 
 void Form1::PrintClick()
 {
-    if (!(state_.DatabaseChosen && state_.MapFileChosen)) {
-        dialogs_.ShowMessage(GuardText(), form2_.get());
+    if (!MapFilesChosen())
         return;
-    }
     RunCommand(dialogs_, form2_.get(), [this] { PrintSheetCommand(form2_.get(), session_, SheetFiles(state_)); });
 }
 
 void Form1::ExportClick()
 {
-    if (!(state_.DatabaseChosen && state_.MapFileChosen)) {
-        dialogs_.ShowMessage(GuardText(), form2_.get());
+    if (!MapFilesChosen())
         return;
-    }
     RunCommand(dialogs_, form2_.get(),
                [this] { ExportSheetCommand(form2_.get(), session_, SheetFiles(state_), dialogs_); });
 }

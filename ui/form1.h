@@ -8,7 +8,6 @@
 #include <QMainWindow>
 #include <QString>
 
-#include <functional>
 #include <memory>
 
 #include "core/session.h"
@@ -81,8 +80,9 @@ private slots:
 
 private:
     void ChooseFile(const QString &filter, QString &path, QLabel *label, bool &chosen);
-    // A command of this window: its failure is shown over it.
-    void Run(const std::function<void()> &command);
+    // Whether the database and the map file are chosen; shows the guard's
+    // message over the map window where not.
+    bool MapFilesChosen();
 
     Dialogs &dialogs_;
     ProgramState state_;
@@ -100,7 +100,6 @@ private:
     QAction *Mp1 = nullptr;
     QMenu *Pl0 = nullptr;
     QAction *Pl11 = nullptr;
-    QAction *MapDxf = nullptr; // «Εξαγωγή DXF…» in the map window's menu
 
     QGroupBox *Frame1 = nullptr;
     QPushButton *Command1 = nullptr;

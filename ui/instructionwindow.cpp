@@ -17,12 +17,11 @@
 #include <limits>
 
 #include "core/recordedrun.h"
+#include "ui/qtext.h"
 
 namespace chartis {
 
 namespace {
-
-QString FromUtf8(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 const QColor FailingColour(190, 0, 0);
 

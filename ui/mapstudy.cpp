@@ -22,6 +22,7 @@
 #include "ui/instructionwindow.h"
 #include "ui/mapoverlay.h"
 #include "ui/progress.h"
+#include "ui/qtext.h"
 #include "ui/twips.h"
 
 namespace chartis {
@@ -30,8 +31,6 @@ namespace {
 
 // How near a press must be to a point, and hovering to a drawn element, in pixels.
 constexpr double NearPixels = 4;
-
-QString FromUtf8(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 QPointF Pixels(int32_t x, int32_t y) { return {double(TwipsToPixels(x)), double(TwipsToPixels(y))}; }
 
@@ -359,8 +358,8 @@ void MapStudy::Watch()
     for (const auto &path : {mapFile_, coordinates_}) {
         if (path.empty())
             continue;
-        const QString file = QString::fromStdU16String(path.u16string());
-        const QString folder = QString::fromStdU16String(path.parent_path().u16string());
+        const QString file = FromPath(path);
+        const QString folder = FromPath(path.parent_path());
         if (std::filesystem::exists(path))
             watcher_.addPath(file);
         if (!folder.isEmpty() && !watcher_.directories().contains(folder))
@@ -373,7 +372,7 @@ void MapStudy::Watch()
 void MapStudy::CheckFiles()
 {
     for (const auto &path : {mapFile_, coordinates_}) {
-        const QString file = QString::fromStdU16String(path.u16string());
+        const QString file = FromPath(path);
         if (!path.empty() && !watcher_.files().contains(file) && std::filesystem::exists(path))
             watcher_.addPath(file);
     }

@@ -12,6 +12,7 @@
 
 #include "ui/form2.h"
 #include "ui/imagecanvas.h"
+#include "ui/qtext.h"
 #include "ui/twips.h"
 
 namespace chartis {
@@ -24,8 +25,6 @@ std::optional<QColor> ToQColor(const std::optional<Colour> &colour)
         return std::nullopt;
     return QColor(colour->Red, colour->Green, colour->Blue);
 }
-
-QString FromUtf8(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 int SizeInPixels(int16_t twips) { return std::max(0, TwipsToPixels(twips)); }
 

@@ -14,15 +14,14 @@
 #include <string>
 
 #include "core/session.h"
+#include "ui/qtext.h"
 #include "ui/sheetrender.h"
 
 namespace chartis {
 
 namespace {
 
-QString FromUtf8(const std::string &text) { return QString::fromStdString(text); }
-
-std::filesystem::path ToPath(const std::string &text) { return std::filesystem::path(FromUtf8(text).toStdU16String()); }
+std::filesystem::path ToPath(const std::string &text) { return chartis::ToPath(FromUtf8(text)); }
 
 // A whole number from 1 to `largest`, or nothing.
 std::optional<int64_t> WholeNumber(const std::string &text, int64_t largest)

@@ -25,6 +25,7 @@
 
 #include "core/failure.h"
 #include "ui/dialogs.h"
+#include "ui/qtext.h"
 
 namespace chartis {
 
@@ -63,7 +64,7 @@ SheetDialog::SheetDialog(const Session &session, const SheetRequest &files, QWid
 
     title_ = new QLineEdit(this);
     title_->setObjectName(QStringLiteral("Title"));
-    title_->setPlaceholderText(QFileInfo(QString::fromStdU16String(files.MapFile.u16string())).fileName());
+    title_->setPlaceholderText(FileName(files.MapFile));
     author_ = new QLineEdit(this);
     author_->setObjectName(QStringLiteral("Author"));
     date_ = new QLineEdit(Today(), this);
@@ -186,8 +187,7 @@ void SheetDialog::UpdatePreview()
     }
     scale_->setItemText(0, QString::fromUtf8("Η μεγαλύτερη που χωρά") + largest);
     QString problem;
-    QImage image(static_cast<int>(std::lround(layout.PaperWidth * dotsPerMm)),
-                 static_cast<int>(std::lround(layout.PaperHeight * dotsPerMm)), QImage::Format_RGB32);
+    QImage image(PaperPixels(layout, dotsPerMm), QImage::Format_RGB32);
     image.fill(Qt::white);
     try {
         SheetPlacement placement = PlanSheet(request);
@@ -244,7 +244,7 @@ void ExportSheetCommand(QWidget *parent, const Session &session, const SheetRequ
     // Offered: the map file's name, in the folder and of the type of the
     // last export.
     QSettings settings = Settings();
-    const QFileInfo mapFile(QString::fromStdU16String(files.MapFile.u16string()));
+    const QFileInfo mapFile(FromPath(files.MapFile));
     const QString folder = settings.value(QStringLiteral("sheet/folder"), mapFile.absolutePath()).toString();
     QString ending = settings.value(QStringLiteral("sheet/type"), QStringLiteral("pdf")).toString();
     if (!SheetFormatOf(QStringLiteral("x.") + ending))

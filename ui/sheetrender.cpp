@@ -29,6 +29,7 @@
 #include "core/pointdatabase.h"
 #include "core/session.h"
 #include "core/windowsystem.h"
+#include "ui/qtext.h"
 
 namespace chartis {
 
@@ -49,13 +50,6 @@ const QColor GridColour(150, 150, 150);
 // places are rounded to whole units, so that each is written in few digits.
 constexpr int SvgDotsPerInch = 2540;
 constexpr int PdfDotsPerInch = 2540;
-
-QString FromUtf8(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
-
-QString FileName(const std::filesystem::path &path)
-{
-    return QFileInfo(QString::fromStdU16String(path.u16string())).fileName();
-}
 
 // A font of `points` on a device of `dotsPerMm`, whatever dpi the device
 // claims: sized in device units.
@@ -350,7 +344,6 @@ public:
         for (double y : lines.Y)
             Text(area.Left + TickLength + 0.6, ToPaper(layout_, placement_, {0, y}).Y - 0.6, FromUtf8(MetresText(y)),
                  font);
-        Pen(Qt::black, BoxLine);
     }
 
     void Boxes()
@@ -413,7 +406,7 @@ public:
         QFont font = SheetFont(SheetTextPoints, dotsPerMm_);
         QFontMetricsF metrics(font, painter_.device());
         // The title takes two lines where it needs them; what is longer still is cut.
-        QString title = request.Title.isEmpty() ? FileName(request.MapFile) : request.Title;
+        QString title = SheetTitle(request);
         const QFontMetricsF titleMetrics(titleFont, painter_.device());
         const QRectF titleRoom(At(left, box.Top + BoxPadding), QSizeF(width, 2 * titleMetrics.lineSpacing()));
         painter_.setFont(titleFont);
@@ -477,6 +470,19 @@ SheetPlacement PlanSheet(const SheetRequest &request)
     return PlaceMap(LayoutSheet(request.PaperSize, request.Landscape), scratch.Frame, request.Scale);
 }
 
+QString FileName(const std::filesystem::path &path) { return QFileInfo(FromPath(path)).fileName(); }
+
+QString SheetTitle(const SheetRequest &request)
+{
+    return request.Title.isEmpty() ? FileName(request.MapFile) : request.Title;
+}
+
+QSize PaperPixels(const SheetLayout &layout, double dotsPerMm)
+{
+    return {static_cast<int>(std::lround(layout.PaperWidth * dotsPerMm)),
+            static_cast<int>(std::lround(layout.PaperHeight * dotsPerMm))};
+}
+
 void PaintSheet(QPainter &painter, double dotsPerMm, const Session &session, const SheetRequest &request,
                 const SheetPlacement &placement, bool wholeUnits)
 {
@@ -513,8 +519,8 @@ SheetPlacement ExportSheet(const Session &session, const SheetRequest &request, 
     SheetPlacement placement = PlanSheet(request);
     SheetLayout layout = LayoutSheet(request.PaperSize, request.Landscape);
     FileReplacement file(output, FileRole::Sheet);
-    const QString work = QString::fromStdU16String(file.WorkFile().u16string());
-    const QString title = request.Title.isEmpty() ? FileName(request.MapFile) : request.Title;
+    const QString work = FromPath(file.WorkFile());
+    const QString title = SheetTitle(request);
     switch (format) {
     case SheetFormat::Pdf: {
         QPdfWriter pdf(work);
@@ -535,8 +541,7 @@ SheetPlacement ExportSheet(const Session &session, const SheetRequest &request, 
         QSvgGenerator svg;
         svg.setFileName(work);
         const double dotsPerMm = SvgDotsPerInch / MmPerInch;
-        const QSize size(static_cast<int>(std::lround(layout.PaperWidth * dotsPerMm)),
-                         static_cast<int>(std::lround(layout.PaperHeight * dotsPerMm)));
+        const QSize size = PaperPixels(layout, dotsPerMm);
         svg.setSize(size);
         svg.setViewBox(QRect(QPoint(0, 0), size));
         svg.setResolution(SvgDotsPerInch);
@@ -551,8 +556,7 @@ SheetPlacement ExportSheet(const Session &session, const SheetRequest &request, 
     }
     case SheetFormat::Png: {
         const double dotsPerMm = PngDotsPerInch / MmPerInch;
-        QImage image(static_cast<int>(std::lround(layout.PaperWidth * dotsPerMm)),
-                     static_cast<int>(std::lround(layout.PaperHeight * dotsPerMm)), QImage::Format_RGB32);
+        QImage image(PaperPixels(layout, dotsPerMm), QImage::Format_RGB32);
         if (image.isNull())
             throw Failure::CannotWrite(output, "δεν υπάρχει αρκετή μνήμη για την εικόνα");
         const int dotsPerMetre = static_cast<int>(std::lround(dotsPerMm * 1000));
@@ -579,7 +583,7 @@ void PreparePrinter(QPrinter &printer, const SheetRequest &request)
     printer.setFullPage(true);
     printer.setPageSize(PageSizeOf(request.PaperSize));
     printer.setPageOrientation(request.Landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
-    printer.setDocName(request.Title.isEmpty() ? FileName(request.MapFile) : request.Title);
+    printer.setDocName(SheetTitle(request));
     printer.setCreator(QStringLiteral("chartis"));
 }
 

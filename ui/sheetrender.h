@@ -8,6 +8,7 @@
 // image, a printer). Making a sheet changes nothing of the session: the
 // run works on a copy.
 
+#include <QSize>
 #include <QString>
 
 #include <filesystem>
@@ -44,6 +45,13 @@ struct SheetRequest
 
 // Image resolution of a PNG sheet.
 inline constexpr int PngDotsPerInch = 300;
+
+// The name of a file, without its folder, as the sheet shows it.
+QString FileName(const std::filesystem::path &path);
+// The sheet's title: the one given, or the map file's name.
+QString SheetTitle(const SheetRequest &request);
+// The paper's size in device units of `dotsPerMm` to the millimetre.
+QSize PaperPixels(const SheetLayout &layout, double dotsPerMm);
 
 // Where the map goes: reads the database's header (the run reads it again).
 // Throws Failure: the database's, and the refusal of a scale at which the

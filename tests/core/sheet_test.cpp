@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "core/failure.h"
-#include "core/wholefile.h"
+#include "core/fileio.h"
 #include "tests/support/testsupport.h"
 
 namespace chartis {
@@ -256,15 +256,15 @@ TEST(WholeFile, CommitReplacesTheTargetAndAnAbandonedOneLeavesItAsItWas)
     TempFolder folder;
     auto target = folder.Write("sheet.pdf", "old");
     {
-        WholeFile file(target);
-        EXPECT_EQ(file.WorkPath().parent_path(), folder.Path());
-        test::WriteFileBytes(file.WorkPath(), "half");
+        FileReplacement file(target, FileRole::Sheet);
+        EXPECT_EQ(file.WorkFile().parent_path(), folder.Path());
+        test::WriteFileBytes(file.WorkFile(), "half");
         // abandoned
     }
     EXPECT_EQ(test::ReadFileBytes(target), "old");
     {
-        WholeFile file(target);
-        test::WriteFileBytes(file.WorkPath(), "new");
+        FileReplacement file(target, FileRole::Sheet);
+        test::WriteFileBytes(file.WorkFile(), "new");
         file.Commit();
     }
     EXPECT_EQ(test::ReadFileBytes(target), "new");
@@ -277,13 +277,15 @@ TEST(WholeFile, CommitReplacesTheTargetAndAnAbandonedOneLeavesItAsItWas)
 TEST(WholeFile, NoFolderOrAFolderInTheWayIsRefused)
 {
     TempFolder folder;
-    auto missing = ExpectFailure(FailureKind::Open, [&] { WholeFile file(folder / "no" / "sheet.pdf"); });
+    auto missing = ExpectFailure(FailureKind::Open,
+                                 [&] { FileReplacement file(folder / "no" / "sheet.pdf", FileRole::Sheet); });
     EXPECT_NE(missing.Text().find("το αρχείο του φύλλου «" + PathText(folder / "no" / "sheet.pdf") + "»"),
               std::string::npos)
         << missing.Text();
     EXPECT_NE(missing.Text().find("δεν υπάρχει"), std::string::npos) << missing.Text();
     std::filesystem::create_directory(folder / "sheet.svg");
-    auto directory = ExpectFailure(FailureKind::Open, [&] { WholeFile file(folder / "sheet.svg"); });
+    auto directory = ExpectFailure(FailureKind::Open,
+                                   [&] { FileReplacement file(folder / "sheet.svg", FileRole::Sheet); });
     EXPECT_NE(directory.Text().find("είναι φάκελος"), std::string::npos) << directory.Text();
 }
 

@@ -22,6 +22,7 @@
 #include "core/pointdatabase.h"
 #include "core/session.h"
 #include "tests/fuzz/fuzzsupport.h"
+#include "tests/support/tempfolder.h"
 
 namespace fs = std::filesystem;
 using namespace chartis;

@@ -27,6 +27,7 @@
 #include "core/session.h"
 #include "tests/fuzz/fuzzsupport.h"
 #include "tests/support/recordingwindowsystem.h"
+#include "tests/support/tempfolder.h"
 
 using namespace chartis;
 using chartis::fuzz::Finding;

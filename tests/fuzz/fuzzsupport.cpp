@@ -84,20 +84,6 @@ void RemoveScratchFiles(std::initializer_list<const char *> names)
         unlink((ScratchFolder() / name).c_str());
 }
 
-// Plain system calls: a few of them for each input, no stream.
-std::string ReadWholeFile(const std::filesystem::path &path)
-{
-    std::string bytes;
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return bytes;
-    char chunk[16384];
-    for (ssize_t got; (got = read(fd, chunk, sizeof chunk)) > 0;)
-        bytes.append(chunk, static_cast<size_t>(got));
-    close(fd);
-    return bytes;
-}
-
 void WriteWholeFile(const std::filesystem::path &path, std::string_view bytes)
 {
     int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);

@@ -13,7 +13,6 @@
 #include <string_view>
 
 #include "core/failure.h"
-#include "tests/support/tempfolder.h"
 
 namespace chartis::fuzz {
 

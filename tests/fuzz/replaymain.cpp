@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "tests/fuzz/fuzzsupport.h"
+#include "tests/support/tempfolder.h"
 
 int main(int argc, char **argv)
 {
