@@ -95,9 +95,10 @@ MapInstruction ReadMapInstruction(ValueReader &reader, TextPlace *codePlace)
     return instruction;
 }
 
-std::string_view CodeCharacter(const MapInstruction &instruction)
+std::string_view CodeCharacter(const MapInstruction &instruction) { return CodeCharacter(instruction.Code); }
+
+std::string_view CodeCharacter(std::string_view code)
 {
-    std::string_view code = instruction.Code;
     if (code.empty())
         return " ";
     // One character, however many UTF-8 bytes it takes.
@@ -126,6 +127,18 @@ void StartDrawing(Session &session, WindowSystem &windows, PointDatabase &databa
     windows.ClearCanvas(Target::MapCanvas);
     windows.ClearCanvas(Target::LegendCanvas);
     windows.SetMousePointer(Pointer::Crosshair);
+}
+
+void StartDrawing(Session &session, WindowSystem &windows, const std::filesystem::path &databasePath,
+                  const FrameLayout &layout)
+{
+    std::optional<PointDatabase> database;
+    try {
+        database.emplace(OpenPointDatabase(databasePath));
+    } catch (Failure &failure) {
+        throw DrawingNotStarted(failure);
+    }
+    StartDrawing(session, windows, *database, layout);
 }
 
 void DrawMap(Session &session, WindowSystem &windows, const std::filesystem::path &databasePath,

@@ -34,6 +34,7 @@ MapInstruction ReadMapInstruction(ValueReader &reader, TextPlace *codePlace = nu
 void ReadMapInstruction(ValueReader &reader, MapInstruction &into, TextPlace *codePlace = nullptr);
 // The first character of the code (UTF-8), a blank when it is empty.
 std::string_view CodeCharacter(const MapInstruction &instruction);
+std::string_view CodeCharacter(std::string_view code);
 
 // What a drawing run tells, beside what it draws, to whoever watches it:
 // which instruction it carries out and which points it places. The
@@ -77,6 +78,10 @@ struct DrawOptions
 // index, the frame (the screen's where `layout` is empty), both canvases
 // cleared and the crosshair. A failure says that the drawing did not start.
 void StartDrawing(Session &session, WindowSystem &windows, PointDatabase &database, const FrameLayout &layout);
+// The same for a drawing of the database alone: it is opened, started on
+// and closed again.
+void StartDrawing(Session &session, WindowSystem &windows, const std::filesystem::path &database,
+                  const FrameLayout &layout);
 // Puts in front of a failure at the start of a drawing that it did not start.
 Failure &DrawingNotStarted(Failure &failure);
 

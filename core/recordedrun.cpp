@@ -2,6 +2,7 @@
 // Copyright 2026 The chartis authors
 #include "core/recordedrun.h"
 
+#include <algorithm>
 #include <array>
 #include <limits>
 #include <stdexcept>
@@ -184,24 +185,17 @@ void RecordedRun::Failed(const chartis::Failure &failure)
 {
     Finish();
     failure_ = failure;
-    if (!started_)
-        failingInstruction_ = 0;
-    else if (failure.Line() != 0) // the map file gave no complete instruction
-        failingInstruction_ = instructions_.size() + 1;
-    else
-        failingInstruction_ = instructions_.size();
 }
 
-size_t RecordedRun::StepCount() const
+size_t RecordedRun::FailingInstruction() const
 {
-    return failingInstruction_ > instructions_.size() ? failingInstruction_ : instructions_.size();
+    if (!failure_ || !started_)
+        return 0;
+    // A failure with a line: the map file gave no complete instruction.
+    return failure_->Line() != 0 ? instructions_.size() + 1 : instructions_.size();
 }
 
-MapInstruction RecordedRun::InstructionAsRead(size_t number) const
-{
-    const RecordedInstruction &recorded = Instruction(number);
-    return {std::string(Code(number)), recorded.Mode, recorded.FirstPoint, recorded.SecondPoint};
-}
+size_t RecordedRun::StepCount() const { return std::max(FailingInstruction(), instructions_.size()); }
 
 std::string_view RecordedRun::Code(size_t number) const
 {
@@ -236,7 +230,8 @@ std::span<const PlacedPoint> RecordedRun::Placed(size_t number) const
 
 bool RecordedRun::LegendAfter(size_t k) const
 {
-    return started_ && (failingInstruction_ == 0 || k < failingInstruction_);
+    const size_t failing = FailingInstruction();
+    return started_ && (failing == 0 || k < failing);
 }
 
 void RecordedRun::Replay(WindowSystem &windows, size_t from, size_t to) const
@@ -313,8 +308,7 @@ std::string UnreadInstructionDescription(const chartis::Failure &failure)
 std::string InstructionDescription(const RecordedRun &run, size_t number)
 {
     const RecordedInstruction &instruction = run.Instruction(number);
-    const MapInstruction read = run.InstructionAsRead(number);
-    const std::string_view code = CodeCharacter(read);
+    const std::string_view code = CodeCharacter(run.Code(number));
     const std::string style = "στυλ " + Number(instruction.Mode);
     const std::string_view colour = StyleColourName(instruction.Mode);
     if (code == "L") {

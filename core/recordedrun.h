@@ -103,7 +103,6 @@ public:
     size_t InstructionCount() const { return instructions_.size(); }
     // Instruction `number` counts from 1.
     const RecordedInstruction &Instruction(size_t number) const { return instructions_[number - 1]; }
-    MapInstruction InstructionAsRead(size_t number) const;
     std::string_view Code(size_t number) const;
     std::span<const RecordedOperation> Operations(size_t number) const;
     std::span<const PlacedPoint> Placed(size_t number) const;
@@ -118,7 +117,7 @@ public:
     // one after them when the file failed to give its values (a value that
     // is no number, the file ending before its end marker). 0: none, also
     // when the run failed before its first instruction.
-    size_t FailingInstruction() const { return failingInstruction_; }
+    size_t FailingInstruction() const;
     // The last step: the recorded instructions, and the unreadable one
     // after them where there is one.
     size_t StepCount() const;
@@ -158,7 +157,6 @@ private:
     bool started_ = false;
     bool ended_ = false;
     std::optional<chartis::Failure> failure_;
-    size_t failingInstruction_ = 0;
     // The current position of each canvas as the run leaves it, where known.
     struct Position
     {

@@ -3,7 +3,6 @@
 #include "core/surveypoints.h"
 
 #include <algorithm>
-#include <optional>
 
 #include "core/drawmap.h"
 #include "core/failure.h"
@@ -33,13 +32,7 @@ std::vector<SurveyPoint> ReadSurveyPoints(const Session &session, const std::fil
 
 void PrepareSurveyDrawing(Session &session, WindowSystem &windows, const std::filesystem::path &path)
 {
-    std::optional<PointDatabase> database;
-    try {
-        database.emplace(OpenPointDatabase(path));
-    } catch (Failure &failure) {
-        throw DrawingNotStarted(failure);
-    }
-    StartDrawing(session, windows, *database, {});
+    StartDrawing(session, windows, path, {});
 }
 
 } // namespace chartis
