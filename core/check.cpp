@@ -184,12 +184,16 @@ struct PointSource
 // How often each point number occurs, and its first records.
 struct Occurrences
 {
-    // On the heap: some 360 KB.
-    std::vector<int32_t> Count = std::vector<int32_t>(HighestPointNumber + 1);
-    std::vector<std::array<int32_t, ShownPoints>> First = std::vector<std::array<int32_t, ShownPoints>>(
-        HighestPointNumber + 1);
+    // Up to the highest point number met so far: a short list takes
+    // little, a list up to point 10000 some 360 KB.
+    std::vector<int32_t> Count;
+    std::vector<std::array<int32_t, ShownPoints>> First;
     void Add(int32_t point, int32_t record)
     {
+        if (static_cast<size_t>(point) >= Count.size()) {
+            Count.resize(static_cast<size_t>(point) + 1);
+            First.resize(static_cast<size_t>(point) + 1);
+        }
         auto &count = Count[static_cast<size_t>(point)];
         if (count < static_cast<int32_t>(ShownPoints))
             First[static_cast<size_t>(point)][static_cast<size_t>(count)] = record;
@@ -225,7 +229,12 @@ public:
     // order of their first places.
     std::vector<std::vector<uint32_t>> Groups() const
     {
-        constexpr int BucketBits = 12;
+        // Some 64 places a bucket, in at most 4096 buckets: a short list
+        // takes a few. The groups come out the same for any number.
+        int bucketBits = 1;
+        while (bucketBits < 12 && (size_t{64} << bucketBits) < keys_.size())
+            ++bucketBits;
+        const int BucketBits = bucketBits;
         std::vector<size_t> start((size_t{1} << BucketBits) + 1, 0);
         for (const auto &key : keys_)
             ++start[(key.Hash >> (32 - BucketBits)) + 1];
@@ -442,10 +451,10 @@ private:
         }
         auto source = std::make_unique<PointSource>();
         source->File = path;
-        std::error_code error;
         Occurrences occurrences;
         SharedPlaces places;
-        if (auto bytes = fs::file_size(path, error); !error) { // an entry takes some 20 bytes or more
+        { // an entry takes some 20 bytes or more
+            auto bytes = static_cast<uintmax_t>(list->Size());
             auto records = static_cast<size_t>(std::min<uintmax_t>(bytes / 20, uintmax_t{1} << 24));
             source->Reserve(records);
             places.Reserve(records);
@@ -568,7 +577,7 @@ private:
 
     void Duplicates(const PointSource &source, const Occurrences &occurrences)
     {
-        for (int32_t point = 0; point <= HighestPointNumber; ++point) {
+        for (int32_t point = 0; point < static_cast<int32_t>(occurrences.Count.size()); ++point) {
             int32_t times = occurrences.Count[static_cast<size_t>(point)];
             if (times < 2)
                 continue;

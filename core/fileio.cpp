@@ -34,11 +34,13 @@ std::string RandomLetters()
 
 } // namespace
 
-FileType TypeOf(const std::filesystem::path &path, std::error_code *why)
+namespace {
+
+// What a status of std::filesystem tells, as TypeOf gives it.
+FileType TypeOfStatus(std::filesystem::file_status status, const std::error_code &error, std::error_code *why)
 {
     namespace fs = std::filesystem;
-    std::error_code error;
-    auto type = fs::status(path, error).type();
+    auto type = status.type();
     if (why)
         *why = type == fs::file_type::none ? error : std::error_code();
     switch (type) {
@@ -51,6 +53,15 @@ FileType TypeOf(const std::filesystem::path &path, std::error_code *why)
     case fs::file_type::socket: return FileType::Socket;
     default: return error ? FileType::Missing : FileType::Other;
     }
+}
+
+} // namespace
+
+FileType TypeOf(const std::filesystem::path &path, std::error_code *why)
+{
+    std::error_code error;
+    auto status = std::filesystem::status(path, error);
+    return TypeOfStatus(status, error, why);
 }
 
 void RefuseFolderName(FileRole role, const std::filesystem::path &path, const std::filesystem::path &shown)
@@ -100,6 +111,7 @@ File &File::operator=(File &&other) noexcept
         if (descriptor_ >= 0)
             ::close(descriptor_);
         descriptor_ = std::exchange(other.descriptor_, -1);
+        sizeWhenOpened_ = other.sizeWhenOpened_;
     }
     return *this;
 }
@@ -132,6 +144,7 @@ File File::OpenForReading(const std::filesystem::path &path, FileRole role, bool
     // O_NONBLOCK stays: it changes nothing for a regular file.
     if (auto type = TypeOfMode(status.st_mode); type != FileType::Regular)
         throw Failure::NotARegularFile(role, path, type);
+    file.sizeWhenOpened_ = static_cast<int64_t>(status.st_size);
     return file;
 }
 
@@ -285,6 +298,7 @@ File &File::operator=(File &&other) noexcept
         if (stream_)
             std::fclose(static_cast<std::FILE *>(stream_));
         stream_ = std::exchange(other.stream_, nullptr);
+        sizeWhenOpened_ = other.sizeWhenOpened_;
     }
     return *this;
 }
@@ -308,6 +322,7 @@ File File::OpenForReading(const std::filesystem::path &path, FileRole role, bool
     file.stream_ = _wfopen(path.c_str(), L"rb");
     if (!file.stream_)
         throw Failure::CannotOpen(role, path, SystemError(errno));
+    file.sizeWhenOpened_ = file.Size();
     return file;
 }
 
@@ -412,22 +427,34 @@ FileReplacement::FileReplacement(const std::filesystem::path &path, FileRole rol
         throw Failure::CannotOpen(role, path, "");
     // When the file is a symbolic link, the file it points to is the one
     // that is replaced; the link stays. That file need not exist yet.
-    for (int links = 0; fs::is_symlink(target_, error); ++links) {
+    auto status = fs::symlink_status(target_, error);
+    for (int links = 0; fs::is_symlink(status); ++links) {
         auto next = fs::read_symlink(target_, error);
         if (error || links == 40)
             throw Failure::CannotOpen(role, path,
                                       error ? error : std::make_error_code(std::errc::too_many_symbolic_link_levels));
         target_ = next.is_absolute() ? next : target_.parent_path() / next;
+        status = fs::symlink_status(target_, error);
     }
     RefuseFolderName(role, target_, path);
-    auto folder = target_.parent_path().empty() ? fs::path(".") : target_.parent_path();
-    if (auto folderType = TypeOf(folder); folderType != FileType::Folder)
-        throw Failure::NoFolder(role, path, folder, folderType);
+    // The last look tells what the target is: no symbolic link, so what
+    // it names is what the path names.
     std::error_code unknown;
-    auto type = TypeOf(target_, &unknown);
+    auto type = TypeOfStatus(status, error, &unknown);
+    auto folder = target_.parent_path().empty() ? fs::path(".") : target_.parent_path();
+    auto refuseNoFolder = [&] {
+        if (auto folderType = TypeOf(folder); folderType != FileType::Folder)
+            throw Failure::NoFolder(role, path, folder, folderType);
+    };
+    // A file that was found has a folder; where the file is missing, the
+    // folder is looked at only when the work file cannot be made in it,
+    // which is where a missing folder would have stopped the build.
+    bool found = type != FileType::Missing;
+    if (!found && unknown)
+        refuseNoFolder();
     if (unknown)
         throw Failure::CannotOpen(role, path, unknown);
-    if (type != FileType::Missing) {
+    if (found) {
         // Refuses a FIFO, a device or a folder without opening it for
         // writing; the old file must be one that may be written, as it is
         // about to be replaced.
@@ -435,8 +462,11 @@ FileReplacement::FileReplacement(const std::filesystem::path &path, FileRole rol
         if (auto refused = CheckWritable(target_))
             throw Failure::CannotOpen(role, path, refused);
     }
-    if (auto refused = File::CreateNew(folder, WorkFilePrefix, work_, workPath_))
+    if (auto refused = File::CreateNew(folder, WorkFilePrefix, work_, workPath_)) {
+        if (!found)
+            refuseNoFolder();
         throw Failure::NoWorkFile(role, path, folder, refused);
+    }
     if (old_.IsOpen())
         work_.TakeOwnerAndModeOf(old_);
 }

@@ -43,6 +43,8 @@ public:
 
     bool IsOpen() const noexcept;
     int64_t Size() const; // 0 where it cannot be told
+    // The size that OpenForReading found, without asking the system again.
+    int64_t SizeWhenOpened() const noexcept { return sizeWhenOpened_; }
     // Reads at most `size` bytes from where the last read ended, or from
     // `offset`; fewer only at the end of the file. Throws io.
     size_t Read(char *into, size_t size, FileRole role, const std::filesystem::path &path);
@@ -68,6 +70,7 @@ private:
 #else
     int descriptor_ = -1;
 #endif
+    int64_t sizeWhenOpened_ = 0;
 };
 
 // A file written whole or not at all: its bytes go into a new work file

@@ -94,7 +94,7 @@ PointRecord DecodeRecord(const unsigned char *bytes)
 // ---------------------------------------------------------------- reading
 
 PointDatabase::PointDatabase(const std::filesystem::path &path)
-    : path_(path), file_(File::OpenForReading(path, FileRole::Database, true)), length_(file_.Size())
+    : path_(path), file_(File::OpenForReading(path, FileRole::Database, true)), length_(file_.SizeWhenOpened())
 {
     // No more room than the file's blocks take.
     auto blocks = std::clamp<int64_t>((length_ + BlockSize - 1) / BlockSize, 1, BlockSlots);

@@ -224,7 +224,7 @@ bool DecimalDigits::ToInt32(int32_t &value) const
 ValueReader::ValueReader(const std::filesystem::path &path, FileRole role)
     : file_(File::OpenForReading(path, role)), path_(path), role_(role)
 {
-    size_ = file_.Size();
+    size_ = file_.SizeWhenOpened();
     // A small file takes a small buffer; one that grows while it is read
     // takes more reads.
     storageSize_ = static_cast<size_t>(std::clamp<int64_t>(size_ + 1, 4096, BufferSize));

@@ -13,16 +13,20 @@
 // the folder as it was: the earlier database byte for byte, or none.
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <string_view>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "core/databasebuild.h"
 #include "core/failure.h"
 #include "core/pointdatabase.h"
 #include "core/session.h"
 #include "tests/fuzz/fuzzsupport.h"
-#include "tests/support/tempfolder.h"
 
 namespace fs = std::filesystem;
 using namespace chartis;
@@ -30,24 +34,14 @@ using chartis::fuzz::Finding;
 
 namespace {
 
-PointRecord RecordAt(const std::string &bytes, int64_t record)
+PointRecord RecordAt(std::string_view bytes, int64_t record)
 {
     return DecodeRecord(reinterpret_cast<const unsigned char *>(bytes.data()) + (record - 1) * RecordLength);
 }
 
 bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
-// Only the list, the database (and the link to it) may be in the folder.
-void CheckFolder(const fs::path &folder, const fs::path &list, const fs::path &database, const fs::path &link)
-{
-    for (const auto &entry : fs::directory_iterator(folder)) {
-        const auto &path = entry.path();
-        if (path != list && path != database && path != link)
-            Finding("the build left a stray file " + path.filename().string());
-    }
-}
-
-void CheckBuilt(const std::string &before, bool existed, const std::string &after)
+void CheckBuilt(std::string_view before, bool existed, std::string_view after)
 {
     if (after.size() < 4 * RecordLength)
         Finding("a successful build left " + std::to_string(after.size()) + " bytes");
@@ -60,7 +54,7 @@ void CheckBuilt(const std::string &before, bool existed, const std::string &afte
         Finding("a build of " + std::to_string(count.Number) + " points left " + std::to_string(after.size())
                 + " bytes instead of " + std::to_string(expected));
     if (existed && static_cast<int64_t>(before.size()) > end
-        && after.compare(static_cast<size_t>(end), std::string::npos, before, static_cast<size_t>(end)) != 0)
+        && after.substr(static_cast<size_t>(end)) != before.substr(static_cast<size_t>(end)))
         Finding("the records past the new point count lost their old bytes");
     auto upperLeft = RecordAt(after, 2);
     auto lowerRight = RecordAt(after, 3);
@@ -84,37 +78,96 @@ void CheckBuilt(const std::string &before, bool existed, const std::string &afte
         Finding("a corner of the header is no point's coordinate");
 }
 
+// What the folder holds between inputs: the list, the database where the
+// input before left one, and the link to it where it made one.
+struct Folder
+{
+    fuzz::ScratchFile List{"list.txt"};
+    fs::path DatabasePath = fuzz::ScratchFolder() / "points.raf";
+    fs::path LinkPath = fuzz::ScratchFolder() / "chosen.raf";
+    int Database = -1;      // open on the database that the folder holds
+    std::string LinkTarget; // what the link names, empty where there is none
+    std::string Bytes;      // the database's
+
+    // The database that the folder holds afterwards, opened by its name:
+    // whether there is one.
+    bool Reopen()
+    {
+        if (Database >= 0)
+            close(Database);
+        Database = open(DatabasePath.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+        if (Database < 0 && errno != ENOENT)
+            Finding("the database cannot be opened afterwards: " + std::string(std::strerror(errno)));
+        return Database >= 0;
+    }
+    void Remove()
+    {
+        if (Database < 0)
+            return;
+        close(Database);
+        Database = -1;
+        if (unlink(DatabasePath.c_str()) != 0)
+            Finding("the database of the input before cannot be removed");
+    }
+    void Write(std::string_view bytes)
+    {
+        if (Database < 0)
+            Database = open(DatabasePath.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        bool written = Database >= 0;
+        for (size_t done = 0; written && done < bytes.size();) {
+            auto put = pwrite(Database, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
+            written = put > 0;
+            done += written ? static_cast<size_t>(put) : 0;
+        }
+        if (!written || ftruncate(Database, static_cast<off_t>(bytes.size())) != 0)
+            Finding("cannot write the earlier database");
+    }
+    void Link(const std::string &target)
+    {
+        if (target == LinkTarget)
+            return;
+        if (!LinkTarget.empty() && unlink(LinkPath.c_str()) != 0)
+            Finding("the link of the input before cannot be removed");
+        if (!target.empty() && symlink(target.c_str(), LinkPath.c_str()) != 0)
+            Finding("cannot make the link to the database");
+        LinkTarget = target;
+    }
+    bool LinkInPlace() const
+    {
+        char named[64];
+        auto length = readlink(LinkPath.c_str(), named, sizeof named);
+        return length >= 0 && std::string_view(named, static_cast<size_t>(length)) == LinkTarget;
+    }
+};
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     // The only files a run may leave; any other is a finding.
-    fuzz::RemoveScratchFiles({"list.txt", "points.raf", "chosen.raf"});
-    const auto &folder = fuzz::ScratchFolder();
+    static Folder folder;
     fuzz::InputReader input(data, size);
     auto flags = input.Byte();
     bool existed = (flags & 1) != 0;
     bool viaLink = (flags & 2) != 0;
     bool sameFile = !existed && (flags & 4) != 0;
-    std::string before;
-    if (existed)
-        before = std::string(input.Take(input.Word()));
-    auto listPath = folder / "list.txt";
-    fuzz::WriteWholeFile(listPath, input.Rest());
-    auto databasePath = sameFile ? listPath : folder / "points.raf";
-    if (existed)
-        fuzz::WriteWholeFile(databasePath, before);
+    std::string_view before;
+    if (existed) {
+        before = input.Take(input.Word());
+        folder.Write(before);
+    } else {
+        folder.Remove();
+    }
+    auto listBytes = input.Rest();
+    folder.List.Write(listBytes);
+    const auto &listPath = folder.List.Path();
+    const auto &databasePath = sameFile ? listPath : folder.DatabasePath;
     if (sameFile) {
-        before = test::ReadFileBytes(listPath);
+        before = listBytes;
         existed = true;
     }
-    fs::path link;
-    auto chosen = databasePath;
-    if (viaLink) {
-        link = folder / "chosen.raf";
-        fs::create_symlink(databasePath.filename(), link);
-        chosen = link;
-    }
+    folder.Link(viaLink ? databasePath.filename().string() : std::string());
+    const auto &chosen = viaLink ? folder.LinkPath : databasePath;
 
     Session session;
     bool built = false;
@@ -130,18 +183,31 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         Finding(std::string("an exception that is no failure: ") + other.what());
     }
 
-    CheckFolder(folder, listPath, databasePath, link);
-    if (viaLink && !fs::is_symlink(link))
+    if (!folder.List.InPlace())
+        Finding("the build moved, replaced or changed the list");
+    if (viaLink && !folder.LinkInPlace())
         Finding("the symbolic link to the database was replaced");
-    bool exists = fs::exists(databasePath);
+    bool exists = sameFile || ((built || existed) ? folder.Reopen() : false);
+    std::string_view after;
+    if (exists && sameFile) {
+        after = folder.List.Bytes();
+    } else if (exists) {
+        fuzz::ReadWhole(folder.Database, folder.Bytes, databasePath);
+        after = folder.Bytes;
+    }
+    auto strays = fuzz::StrayScratchFiles(
+        {"list.txt", exists && !sameFile ? "points.raf" : "", viaLink ? "chosen.raf" : ""});
+    // A failed build that made a database where there was none shows as
+    // a stray file of that name.
+    for (const auto &stray : strays)
+        Finding("the build left a stray file " + stray);
     if (built) {
         if (sameFile)
             Finding("a build from the database into itself succeeded");
-        CheckBuilt(before, existed, test::ReadFileBytes(databasePath));
-    } else if (!existed) {
-        if (exists)
-            Finding("a failed build made a database where there was none");
-    } else if (!exists || test::ReadFileBytes(databasePath) != before) {
+        if (!exists)
+            Finding("a successful build left no database");
+        CheckBuilt(before, existed, after);
+    } else if (existed && (!exists || after != before)) {
         Finding("a failed build changed the earlier database");
     }
     return 0;

@@ -17,6 +17,8 @@
 #include <optional>
 #include <string>
 
+#include <unistd.h>
+
 #include "core/check.h"
 #include "core/databasebuild.h"
 #include "core/drawmap.h"
@@ -73,7 +75,9 @@ std::optional<TextPlace> ReadFailure(const std::function<void()> &read)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    fuzz::RemoveScratchFiles({"list.txt", "map.img", "points.raf", "built.raf"});
+    // The list and the map file stay in the folder from input to input;
+    // nothing else is ever there between inputs.
+    static fuzz::ScratchFile list("list.txt"), map("map.img");
     const auto &folder = fuzz::ScratchFolder();
     fuzz::InputReader input(data, size);
     auto flags = input.Byte();
@@ -81,12 +85,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     auto mapPart = input.Rest();
     CheckedFiles files;
     if (flags & 1) {
-        files.CoordinateList = folder / "list.txt";
-        fuzz::WriteWholeFile(files.CoordinateList, listPart);
+        files.CoordinateList = list.Path();
+        list.Write(listPart);
     }
     if (flags & 2) {
-        files.MapFile = folder / "map.img";
-        fuzz::WriteWholeFile(files.MapFile, mapPart);
+        files.MapFile = map.Path();
+        map.Write(mapPart);
     }
     if (flags & 4)
         files.Database = folder / "points.raf";
@@ -103,15 +107,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (finding.Line < 0 || finding.Column < 0 || (finding.Line == 0) != (finding.Column == 0))
             fuzz::Finding("a finding at " + std::to_string(finding.Line) + ":" + std::to_string(finding.Column));
     }
-    if (!files.Database.empty() && fs::exists(files.Database))
-        fuzz::Finding("the check made the database");
+    for (const auto &stray : fuzz::StrayScratchFiles({"list.txt", "map.img"}))
+        fuzz::Finding("the check made the file " + stray);
 
     if (!files.CoordinateList.empty()) {
         auto checked = CheckedFailure(findings, files.CoordinateList);
+        auto builtPath = folder / "built.raf";
         auto built = ReadFailure([&] {
             Session session;
-            BuildDatabase(session, files.CoordinateList, folder / "built.raf");
+            BuildDatabase(session, files.CoordinateList, builtPath);
         });
+        if (!built && unlink(builtPath.c_str()) != 0)
+            fuzz::Finding("a successful build left no database");
+        for (const auto &stray : fuzz::StrayScratchFiles({"list.txt", "map.img"}))
+            fuzz::Finding("the build left the file " + stray);
         // The build fails on what it reads; its place is the check's.
         if (checked.has_value() != built.has_value()
             || (built && (built->Line != checked->Line || built->Column != checked->Column)))

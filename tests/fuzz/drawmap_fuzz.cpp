@@ -2,7 +2,7 @@
 // Copyright 2026 The chartis authors
 
 // The drawing run over an arbitrary database and an arbitrary map file, on
-// a recording window system. The input:
+// a window system that keeps a hash of the calls. The input:
 //   byte 0    bit 0     the database is described (see DescribedDatabase)
 //                       rather than given byte for byte
 //             bit 1     separate scales for X and Y
@@ -25,9 +25,8 @@
 #include "core/failure.h"
 #include "core/pointdatabase.h"
 #include "core/session.h"
+#include "core/windowsystem.h"
 #include "tests/fuzz/fuzzsupport.h"
-#include "tests/support/recordingwindowsystem.h"
-#include "tests/support/tempfolder.h"
 
 using namespace chartis;
 using chartis::fuzz::Finding;
@@ -141,43 +140,99 @@ std::string DescribedDatabase(fuzz::InputReader &input)
 // What a run asked of the window system, as far as the checks need it.
 struct RunRecord
 {
-    uint64_t Hash = 14695981039346656037ull; // FNV-1a over every line
-    size_t Lines = 0;
+    uint64_t Hash = 14695981039346656037ull; // FNV-1a over every call and its arguments
+    size_t Calls = 0;
     size_t LegendLines = 0;
-    size_t LegendLinesAtEnd = 0; // legend lines since the last line of another kind
+    size_t LegendLinesAtEnd = 0; // legend lines since the last call of another kind
     int Pen = 1;
     bool Failed = false;
     std::string FailureText;
 };
 
-void Note(RunRecord &run, const std::string &line)
+// A window system that keeps of each call only what the checks need: no
+// trace line is formatted.
+class CallLog : public WindowSystem
 {
-    for (char c : line)
-        run.Hash = (run.Hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
-    run.Hash = (run.Hash ^ '\n') * 1099511628211ull;
-    ++run.Lines;
-    if (line.starts_with("print legend ")) {
-        ++run.LegendLines;
-        ++run.LegendLinesAtEnd;
-        return;
+public:
+    CallLog(ScreenSize screen, RunRecord &run) : screen_(screen), run_(run) {}
+
+    ScreenSize GetScreenSize() override { return screen_; }
+    void SetWidth(Target target, int16_t twips) override { Call(1, target, {twips}); }
+    void SetHeight(Target target, int16_t twips) override { Call(2, target, {twips}); }
+    void SetTop(Target target, int16_t twips) override { Call(3, target, {twips}); }
+    void SetLeft(Target target, int16_t twips) override { Call(4, target, {twips}); }
+    void ClearCanvas(Target canvas) override { Call(5, canvas, {}); }
+    void SetPoint(Target canvas, int32_t x, int32_t y, std::optional<Colour> colour) override
+    {
+        Call(6, canvas, {x, y}, colour);
+        if (canvas == Target::MapCanvas && run_.Pen != 1)
+            Finding("a point drawn with the styled pen");
     }
-    run.LegendLinesAtEnd = 0;
-    if (line == "pen map 1")
-        run.Pen = 1;
-    else if (line == "pen map 2")
-        run.Pen = 2;
-    else if (line.starts_with("pen "))
-        Finding("an unexpected pen: " + line);
-    else if ((line.starts_with("point map ") || line.starts_with("print map ")) && run.Pen != 1)
-        Finding("a point or text drawn with the styled pen: " + line);
-}
+    void DrawLine(Target canvas, int32_t x1, int32_t y1, int32_t x2, int32_t y2, std::optional<Colour> colour) override
+    {
+        Call(7, canvas, {x1, y1, x2, y2}, colour);
+    }
+    void DrawLineTo(Target canvas, int32_t x, int32_t y, std::optional<Colour> colour) override
+    {
+        Call(8, canvas, {x, y}, colour);
+    }
+    void PrintLine(Target canvas, std::string_view text) override
+    {
+        Call(9, canvas, {static_cast<int64_t>(text.size())});
+        for (char c : text)
+            Mix(static_cast<unsigned char>(c));
+        if (canvas == Target::LegendCanvas) {
+            ++run_.LegendLines;
+            ++run_.LegendLinesAtEnd;
+        } else if (canvas == Target::MapCanvas && run_.Pen != 1) {
+            Finding("a text printed with the styled pen: " + std::string(text));
+        }
+    }
+    void SetPenWidth(Target canvas, int32_t pixels) override
+    {
+        Call(10, canvas, {pixels});
+        if (canvas != Target::MapCanvas || (pixels != 1 && pixels != 2))
+            Finding("an unexpected pen of " + std::to_string(pixels) + " pixels");
+        run_.Pen = pixels;
+    }
+    void SetMousePointer(Pointer pointer) override { Call(11, Target::MapWindow, {static_cast<int64_t>(pointer)}); }
+    void SetLabelText(Label label, std::string_view text) override
+    {
+        Call(12, Target::MapWindow, {static_cast<int64_t>(label), static_cast<int64_t>(text.size())});
+        for (char c : text)
+            Mix(static_cast<unsigned char>(c));
+    }
+
+private:
+    void Mix(uint64_t byte) { run_.Hash = (run_.Hash ^ byte) * 1099511628211ull; }
+    void Call(int kind, Target target, std::initializer_list<int64_t> values,
+              std::optional<Colour> colour = std::nullopt)
+    {
+        ++run_.Calls;
+        if (kind != 9 || target != Target::LegendCanvas)
+            run_.LegendLinesAtEnd = 0;
+        Mix(static_cast<uint64_t>(kind));
+        Mix(static_cast<uint64_t>(target));
+        for (auto value : values)
+            for (int shift = 0; shift < 64; shift += 8)
+                Mix(static_cast<uint64_t>(value) >> shift & 0xFF);
+        Mix(colour ? 1 : 0);
+        if (colour) {
+            Mix(colour->Red);
+            Mix(colour->Green);
+            Mix(colour->Blue);
+        }
+    }
+
+    ScreenSize screen_;
+    RunRecord &run_;
+};
 
 RunRecord Draw(Session &session, ScreenSize screen, const std::filesystem::path &database,
                const std::filesystem::path &mapFile)
 {
     RunRecord run;
-    test::RecordingWindowSystem windows(screen);
-    windows.OnLine([&run](const std::string &line) { Note(run, line); });
+    CallLog windows(screen, run);
     try {
         DrawMap(session, windows, database, mapFile);
     } catch (const Failure &failure) {
@@ -201,7 +256,7 @@ RunRecord Draw(Session &session, ScreenSize screen, const std::filesystem::path 
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    // The two files are written anew for each input; nothing else is ever
+    // The two files take each input's bytes in place; nothing else is ever
     // in the folder.
     fuzz::InputReader input(data, size);
     auto flags = input.Byte();
@@ -213,10 +268,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     } else {
         database = std::string(part);
     }
-    auto databasePath = fuzz::ScratchFolder() / "points.raf";
-    auto mapPath = fuzz::ScratchFolder() / "map.img";
-    fuzz::WriteWholeFile(databasePath, database);
-    fuzz::WriteWholeFile(mapPath, input.Rest());
+    static fuzz::ScratchFile databaseFile("points.raf"), mapFile("map.img");
+    databaseFile.Write(database);
+    mapFile.Write(input.Rest());
+    const auto &databasePath = databaseFile.Path();
+    const auto &mapPath = mapFile.Path();
 
     Session session;
     session.UniformScale = (flags & 2) == 0;
@@ -226,9 +282,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         Finding("an empty database without its message: " + first.FailureText);
     if (flags & 32) {
         auto second = Draw(session, screen, databasePath, mapPath);
-        if (second.Hash != first.Hash || second.Lines != first.Lines || second.FailureText != first.FailureText)
+        if (second.Hash != first.Hash || second.Calls != first.Calls || second.FailureText != first.FailureText)
             Finding("a second run in the same session differs from the first: " + first.FailureText + " / "
                     + second.FailureText);
     }
+    for (const auto &stray : fuzz::StrayScratchFiles({"points.raf", "map.img"}))
+        Finding("the drawing run left the file " + stray);
+    if (!databaseFile.InPlace() || !mapFile.InPlace())
+        Finding("the drawing run moved, replaced or changed its files");
     return 0;
 }

@@ -8,7 +8,12 @@
 #include <string>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+#if defined(__linux__)
+#include <linux/magic.h>
+#include <sys/vfs.h>
+#endif
 
 namespace chartis::fuzz {
 
@@ -59,51 +64,134 @@ struct Scratch
             std::abort();
         }
         Path = pattern;
+        Descriptor = open(Path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (Descriptor < 0) {
+            std::perror("chartis fuzz: the scratch folder cannot be opened");
+            std::abort();
+        }
+#if defined(__linux__)
+        // A tmpfs counts 20 bytes of a folder's size for each name in it,
+        // and 40 for an empty one.
+        struct statfs system
+        {
+        };
+        struct stat status
+        {
+        };
+        SizeCounts = fstatfs(Descriptor, &system) == 0 && system.f_type == TMPFS_MAGIC
+                     && fstat(Descriptor, &status) == 0 && status.st_size == 2 * NameSize;
+#endif
     }
     ~Scratch()
     {
+        close(Descriptor);
         std::error_code ignored;
         std::filesystem::remove_all(Path, ignored);
     }
     Scratch(const Scratch &) = delete;
     Scratch &operator=(const Scratch &) = delete;
+
+    static constexpr off_t NameSize = 20;
     std::filesystem::path Path;
+    int Descriptor = -1;
+    bool SizeCounts = false;
 };
+
+Scratch &TheScratch()
+{
+    static Scratch scratch;
+    return scratch;
+}
 
 } // namespace
 
-const std::filesystem::path &ScratchFolder()
+const std::filesystem::path &ScratchFolder() { return TheScratch().Path; }
+
+std::vector<std::string> StrayScratchFiles(std::initializer_list<std::string_view> expected)
 {
-    static Scratch scratch;
-    return scratch.Path;
+    auto &scratch = TheScratch();
+    if (scratch.SizeCounts) {
+        struct stat status
+        {
+        };
+        if (fstat(scratch.Descriptor, &status) != 0)
+            Finding("the scratch folder cannot be looked at");
+        off_t names = 0;
+        for (auto name : expected)
+            names += name.empty() ? 0 : 1;
+        if (status.st_size == (2 + names) * Scratch::NameSize)
+            return {};
+    }
+    std::vector<std::string> strays;
+    for (const auto &entry : std::filesystem::directory_iterator(scratch.Path)) {
+        auto name = entry.path().filename().string();
+        bool known = false;
+        for (auto wanted : expected)
+            known = known || name == wanted;
+        if (!known)
+            strays.push_back(name);
+    }
+    // The size of the folder said something was amiss: if no name is
+    // stray, one that should be there is missing.
+    if (strays.empty() && scratch.SizeCounts)
+        strays.emplace_back("(a name missing)");
+    return strays;
 }
 
-void RemoveScratchFiles(std::initializer_list<const char *> names)
+ScratchFile::ScratchFile(const char *name) : path_(ScratchFolder() / name)
 {
-    for (const char *name : names)
-        unlink((ScratchFolder() / name).c_str());
+    descriptor_ = open(path_.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (descriptor_ < 0)
+        Finding("cannot make the scratch file " + path_.string());
 }
 
-void WriteWholeFile(const std::filesystem::path &path, std::string_view bytes)
+ScratchFile::~ScratchFile() { close(descriptor_); }
+
+void ScratchFile::Write(std::string_view bytes)
 {
-    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0 && errno == ENOENT) {
-        // Something outside took the scratch folder away (a cleaner of
-        // /dev/shm): that is no finding of the target.
-        std::error_code ignored;
-        std::filesystem::create_directories(path.parent_path(), ignored);
-        fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    for (size_t done = 0; done < bytes.size();) {
+        auto put = pwrite(descriptor_, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
+        if (put <= 0)
+            Finding("cannot write the scratch file " + path_.string());
+        done += static_cast<size_t>(put);
     }
-    bool written = fd >= 0;
-    for (size_t done = 0; written && done < bytes.size();) {
-        auto put = write(fd, bytes.data() + done, bytes.size() - done);
-        written = put > 0;
-        done += written ? static_cast<size_t>(put) : 0;
+    // Cut only where the bytes before were longer.
+    if (bytes.size() < size_ && ftruncate(descriptor_, static_cast<off_t>(bytes.size())) != 0)
+        Finding("cannot cut the scratch file " + path_.string());
+    size_ = bytes.size();
+}
+
+bool ScratchFile::InPlace() const
+{
+    struct stat mine
+    {
+    }, named{};
+    return fstat(descriptor_, &mine) == 0
+           && fstatat(TheScratch().Descriptor, path_.filename().c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0
+           && mine.st_dev == named.st_dev && mine.st_ino == named.st_ino && mine.st_nlink == 1
+           && static_cast<size_t>(mine.st_size) == size_;
+}
+
+std::string_view ScratchFile::Bytes()
+{
+    ReadWhole(descriptor_, bytes_, path_);
+    return bytes_;
+}
+
+void ReadWhole(int descriptor, std::string &into, const std::filesystem::path &path)
+{
+    struct stat status
+    {
+    };
+    if (fstat(descriptor, &status) != 0)
+        Finding("cannot look at " + path.string());
+    into.resize(static_cast<size_t>(status.st_size));
+    for (size_t done = 0; done < into.size();) {
+        auto got = pread(descriptor, into.data() + done, into.size() - done, static_cast<off_t>(done));
+        if (got <= 0)
+            Finding("cannot read " + path.string());
+        done += static_cast<size_t>(got);
     }
-    if (fd >= 0)
-        close(fd);
-    if (!written)
-        Finding("cannot write the scratch file " + path.string());
 }
 
 // Strict: no overlong forms, no surrogates, nothing past U+10FFFF.

@@ -11,6 +11,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/failure.h"
 
@@ -40,12 +41,46 @@ private:
 
 // A folder of this process for the files the targets write, on a tmpfs
 // (/dev/shm) where there is one, removed when the process ends normally.
+// It stays from input to input: a target puts in it what the input needs
+// and takes away what the input before left, so that no input pays for
+// making and removing files that the next one makes again.
 const std::filesystem::path &ScratchFolder();
-// Removes the files of these names from the scratch folder, so that each
-// input starts from an empty one.
-void RemoveScratchFiles(std::initializer_list<const char *> names);
 
-void WriteWholeFile(const std::filesystem::path &path, std::string_view bytes);
+// The names in the scratch folder other than these, read from the folder
+// itself. Where the folder is a tmpfs, one look at the folder's size (it
+// grows by the same amount for each name) tells whether it holds exactly
+// that many names, and the folder is read only where it does not. An
+// empty name stands for none.
+std::vector<std::string> StrayScratchFiles(std::initializer_list<std::string_view> expected);
+
+// A file of the scratch folder that stays open from input to input: each
+// input's bytes replace the last ones in place, without making the file
+// again.
+class ScratchFile
+{
+public:
+    explicit ScratchFile(const char *name);
+    ~ScratchFile();
+    ScratchFile(const ScratchFile &) = delete;
+    ScratchFile &operator=(const ScratchFile &) = delete;
+
+    const std::filesystem::path &Path() const { return path_; }
+    void Write(std::string_view bytes);
+    // Whether its name in the folder still leads to this file, and the
+    // file is as long as the bytes last written.
+    bool InPlace() const;
+    // What the file holds now.
+    std::string_view Bytes();
+
+private:
+    std::filesystem::path path_;
+    int descriptor_ = -1;
+    size_t size_ = 0;
+    std::string bytes_;
+};
+
+// Reads the whole of the open file `descriptor` into `into`.
+void ReadWhole(int descriptor, std::string &into, const std::filesystem::path &path);
 
 bool IsUtf8(std::string_view text);
 
