@@ -241,6 +241,20 @@ INSTANTIATE_TEST_SUITE_P(
                                        s.Database = f / "data" / "points.raf";
                                    },
                                    FailureKind::Open, "» είναι αρχείο, όχι φάκελος"},
+                    // The folder is named first, whatever the name in it.
+                    BuildFaultCase{"FolderDoesNotExistAndTheNameIsTooLong",
+                                   [](const TempFolder &f, Scene &s) {
+                                       s.List = f.Write("list.txt", BrokenList);
+                                       s.Database = f / "missing" / std::string(300, 'a');
+                                   },
+                                   FailureKind::Open, "» δεν υπάρχει"},
+                    BuildFaultCase{"FolderIsAFileAndTheNameIsTooLong",
+                                   [](const TempFolder &f, Scene &s) {
+                                       s.List = f.Write("list.txt", BrokenList);
+                                       f.Write("data", "a file");
+                                       s.Database = f / "data" / std::string(300, 'a');
+                                   },
+                                   FailureKind::Open, "» είναι αρχείο, όχι φάκελος"},
                     BuildFaultCase{"DatabaseIsTheList",
                                    [](const TempFolder &f, Scene &s) {
                                        s.List = f.Write("list.txt", ExampleList);
