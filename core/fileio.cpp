@@ -158,7 +158,7 @@ std::error_code File::CreateNew(const std::filesystem::path &folder, const std::
         if (descriptor >= 0) {
             file = File();
             file.descriptor_ = descriptor;
-            made = candidate;
+            made = std::move(candidate);
             return {};
         }
         if (errno != EEXIST || attempt == 100)
@@ -336,7 +336,7 @@ std::error_code File::CreateNew(const std::filesystem::path &folder, const std::
         if (auto *stream = _wfopen(candidate.c_str(), L"w+bx")) {
             file = File();
             file.stream_ = stream;
-            made = candidate;
+            made = std::move(candidate);
             return {};
         }
         if (errno != EEXIST || attempt == 100)

@@ -77,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     // The list and the map file stay in the folder from input to input;
     // nothing else is ever there between inputs.
-    static fuzz::ScratchFile list("list.txt"), map("map.img");
+    static fuzz::ScratchFile listFile("list.txt"), mapFile("map.img");
     const auto &folder = fuzz::ScratchFolder();
     fuzz::InputReader input(data, size);
     auto flags = input.Byte();
@@ -85,12 +85,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     auto mapPart = input.Rest();
     CheckedFiles files;
     if (flags & 1) {
-        files.CoordinateList = list.Path();
-        list.Write(listPart);
+        files.CoordinateList = listFile.Path();
+        listFile.Write(listPart);
     }
     if (flags & 2) {
-        files.MapFile = map.Path();
-        map.Write(mapPart);
+        files.MapFile = mapFile.Path();
+        mapFile.Write(mapPart);
     }
     if (flags & 4)
         files.Database = folder / "points.raf";
@@ -129,7 +129,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (!files.MapFile.empty()) {
         auto checked = CheckedFailure(findings, files.MapFile);
         auto read = ReadFailure([&] {
-            ValueReader map(files.MapFile, FileRole::MapFile);
+            // The map file's bytes where they lie: the reader over a buffer
+            // reads them as it reads the file.
+            ValueReader map(mapPart, files.MapFile, FileRole::MapFile);
             while (ReadMapInstruction(map).FirstPoint != 0) {
             }
         });
