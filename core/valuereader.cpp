@@ -23,6 +23,11 @@ constexpr int64_t BufferSize = 1 << 16;
 // cannot fill the memory.
 constexpr size_t LongestValue = 256;
 
+// The byte after what the buffer holds: a NUL, which ends every number and
+// text, so that the short paths look for no other end. Where it stands
+// for a NUL of the file, they leave it to the long ones.
+constexpr char Stop = '\0';
+
 // What each byte is to the reader. A carriage return counts as a blank:
 // the line feed after it ends the line.
 enum ByteClass : unsigned char { Plain, Blank, LineFeed, Comma, Nul };
@@ -228,15 +233,19 @@ ValueReader::ValueReader(const std::filesystem::path &path, FileRole role)
     // A small file takes a small buffer; one that grows while it is read
     // takes more reads.
     storageSize_ = static_cast<size_t>(std::clamp<int64_t>(size_ + 1, 4096, BufferSize));
-    storage_ = std::make_unique_for_overwrite<char[]>(storageSize_);
+    // One byte more for the stop after what was read.
+    storage_ = std::make_unique_for_overwrite<char[]>(storageSize_ + 1);
     data_ = storage_.get();
+    storage_[0] = Stop;
     Start();
 }
 
 ValueReader::ValueReader(std::string_view text, const std::filesystem::path &path, FileRole role)
-    : path_(path), role_(role), data_(text.data()), end_(text.size()), atEnd_(true),
-      size_(static_cast<int64_t>(text.size()))
+    : storage_(std::make_unique_for_overwrite<char[]>(text.size() + 1)), storageSize_(text.size()), path_(path),
+      role_(role), data_(storage_.get()), end_(text.size()), atEnd_(true), size_(static_cast<int64_t>(text.size()))
 {
+    std::copy(text.begin(), text.end(), storage_.get());
+    storage_[end_] = Stop;
     Start();
 }
 
@@ -257,6 +266,7 @@ bool ValueReader::Refill()
     bufferOffset_ += static_cast<int64_t>(end_);
     position_ = 0;
     end_ = got;
+    storage_[end_] = Stop;
     if (got == 0) {
         atEnd_ = true;
         return false;
@@ -367,7 +377,7 @@ bool ValueReader::ReadToken()
     unsigned char seen = 0;
     for (; end != stop && ClassOf(*end) == Plain; ++end)
         seen |= static_cast<unsigned char>(*end);
-    if (end != stop || !storage_) {
+    if (end != stop || atEnd_) {
         auto length = static_cast<size_t>(end - begin);
         position_ += length;
         place_.Column += (seen & 0x80) ? Characters(begin, end) : static_cast<int64_t>(length);
@@ -450,34 +460,74 @@ void ValueReader::SkipSpaceQuickly()
         SkipSpace();
 }
 
-bool ValueReader::TakeInPlace(const char *numberEnd)
+const char *ValueReader::ValueStart(TextPlace &place) const noexcept
 {
-    if (numberEnd == data_ + end_)
-        return false;
+    for (const char *at = data_ + position_;; ++at) {
+        auto kind = ClassOf(*at);
+        if (kind == Blank) {
+            ++place.Column;
+        } else if (kind == LineFeed) {
+            ++place.Line;
+            place.Column = 1;
+        } else {
+            return at; // the stop at the latest
+        }
+    }
+}
+
+bool ValueReader::EndsInPlace(const char *numberEnd) const noexcept
+{
+    // Never the stop: it is a NUL.
     auto kind = ClassOf(*numberEnd);
-    if (kind == Plain || kind == Nul)
-        return false;
-    valuePlace_ = place_;
-    const char *begin = data_ + position_;
+    return kind != Plain && kind != Nul;
+}
+
+void ValueReader::TakeNumber(const char *begin, const char *numberEnd, TextPlace place)
+{
+    valuePlace_ = place;
     auto length = static_cast<size_t>(numberEnd - begin);
     number_ = {begin, length};
     ender_ = static_cast<unsigned char>(*numberEnd);
-    position_ += length;
-    place_.Column += static_cast<int64_t>(length); // digits, signs, points: one byte each
+    place.Column += static_cast<int64_t>(length); // digits, signs, points: one byte each
+    position_ = static_cast<size_t>(numberEnd - data_);
+    auto kind = ClassOf(*numberEnd);
     if (kind == Comma) {
         ++position_;
-        ++place_.Column;
-        separated_ = true;
+        ++place.Column;
     }
-    EndValue();
+    place_ = place;
+    // A line end is left to the next value; blanks may still hide a comma.
+    if (kind == Blank)
+        EndValue();
+}
+
+bool ValueReader::TakeInPlace(const char *numberEnd)
+{
+    if (!EndsInPlace(numberEnd))
+        return false;
+    TakeNumber(data_ + position_, numberEnd, place_);
     return true;
 }
 
 // Most numbers are plain decimals that lie whole in the buffer with what
-// ends them: they are read where they lie, in one pass. Any other number
-// is read by from_chars where it lies; only a number that from_chars
-// refuses, or one that crossed the buffer's end, is taken apart.
+// ends them, after blanks or a line end that lie there too: they are read
+// where they lie, in one pass, and only they take no call.
 double ValueReader::ReadNumber()
+{
+    TextPlace place = place_;
+    const char *begin = ValueStart(place);
+    auto mantissa = decimal_detail::ReadMantissa(begin, decimal_detail::NoEnd{});
+    double value = 0;
+    if (EndsInPlace(mantissa.End) && decimal_detail::ExactValue(mantissa, mantissa.Scale, value)) {
+        TakeNumber(begin, mantissa.End, place);
+        return value;
+    }
+    return ReadOtherNumber();
+}
+
+// Any other number is read by from_chars where it lies; only a number that
+// from_chars refuses, or one that crossed the buffer's end, is taken apart.
+double ValueReader::ReadOtherNumber()
 {
     double value = 0;
     SkipSpaceQuickly();
@@ -502,22 +552,30 @@ double ValueReader::ReadNumber()
 
 int32_t ValueReader::ReadWholeNumber()
 {
-    // The short path: a sign and at most ten digits, and what ends them, in the buffer.
-    SkipSpaceQuickly();
-    if (position_ != end_) {
-        const char *at = data_ + position_;
-        const char *stop = data_ + end_;
-        bool negative = *at == '-';
-        if (negative || *at == '+')
-            ++at;
-        const char *digits = at;
-        int64_t magnitude = 0;
-        for (; at != stop && at - digits < 10 && IsDigit(*at); ++at)
-            magnitude = magnitude * 10 + (*at - '0');
-        int64_t value = negative ? -magnitude : magnitude;
-        if (at != digits && std::in_range<int32_t>(value) && TakeInPlace(at))
+    // The short path: a sign and at most ten digits, and what ends them,
+    // in the buffer.
+    TextPlace place = place_;
+    const char *begin = ValueStart(place);
+    const char *at = begin;
+    bool negative = *at == '-';
+    if (negative || *at == '+')
+        ++at;
+    const char *digits = at;
+    uint64_t magnitude = 0;
+    at = decimal_detail::TakeDigits(at, decimal_detail::NoEnd{}, magnitude);
+    if (at != digits && at - digits <= 10 && EndsInPlace(at)) {
+        auto value = negative ? -static_cast<int64_t>(magnitude) : static_cast<int64_t>(magnitude);
+        if (std::in_range<int32_t>(value)) {
+            TakeNumber(begin, at, place);
             return static_cast<int32_t>(value);
+        }
     }
+    return ReadOtherWholeNumber();
+}
+
+int32_t ValueReader::ReadOtherWholeNumber()
+{
+    SkipSpaceQuickly();
     int32_t whole = 0;
     if (ReadToken()) {
         std::string_view text = WithoutPlus(number_);
@@ -568,7 +626,7 @@ std::string ValueReader::ReadText()
         const char *end = begin;
         while (end != stop && *end != ',' && *end != '\n' && *end != '\r' && *end != '\0')
             ++end;
-        if ((end != stop || !storage_) && end - begin <= static_cast<std::ptrdiff_t>(LongestValue)) {
+        if ((end != stop || atEnd_) && end - begin <= static_cast<std::ptrdiff_t>(LongestValue)) {
             text.assign(begin, end);
             place_.Column += Characters(begin, end);
             position_ += text.size();

@@ -124,10 +124,22 @@ private:
     // as number_ (valid until the next read); false where they crossed its
     // end and were taken apart into digits_ as they came.
     bool ReadToken();
-    // Takes the number from the current position to `numberEnd` as read,
-    // with the comma after it, where a blank, comma or line end in the
-    // buffer ends it there; false, and nothing taken, otherwise.
+    // Where the next value begins, after the blanks and line ends in front
+    // of it, with its place in `place`; the stop where the buffer ends
+    // first. Nothing is taken.
+    const char *ValueStart(TextPlace &place) const noexcept;
+    // A blank, comma or line end in the buffer stands at `numberEnd`.
+    bool EndsInPlace(const char *numberEnd) const noexcept;
+    // Takes the number from `begin` (at `place`) to `numberEnd` as read,
+    // with the comma after it; `numberEnd` ends it in place.
+    void TakeNumber(const char *begin, const char *numberEnd, TextPlace place);
+    // The same from the current position, where `numberEnd` ends it in
+    // place; false, and nothing taken, otherwise.
     bool TakeInPlace(const char *numberEnd);
+    // The numbers that the short paths leave: every other form, and those
+    // that reach the buffer's end.
+    [[gnu::noinline]] double ReadOtherNumber();
+    [[gnu::noinline]] int32_t ReadOtherWholeNumber();
     double ToDouble(const DecimalDigits &digits);
     int32_t ToWhole(const DecimalDigits &digits);
     [[noreturn]] void ThrowNotANumber(const DecimalDigits &digits);
@@ -136,8 +148,8 @@ private:
     bool Refill();
 
     File file_;
-    std::unique_ptr<char[]> storage_; // what is read of a file; none for a text in memory
-    size_t storageSize_ = 0;
+    std::unique_ptr<char[]> storage_; // what is read of the file (or the text), and a stop after it
+    size_t storageSize_ = 0;          // without the stop
     std::filesystem::path path_;
     FileRole role_;
     const char *data_ = nullptr;
