@@ -460,9 +460,12 @@ void ValueReader::SkipSpaceQuickly()
         SkipSpace();
 }
 
-const char *ValueReader::ValueStart(TextPlace &place) const noexcept
+namespace {
+
+// The blanks and line ends in front of a value; the stop ends them at the latest.
+const char *SkipSpaceInPlace(const char *at, TextPlace &place) noexcept
 {
-    for (const char *at = data_ + position_;; ++at) {
+    for (;; ++at) {
         auto kind = ClassOf(*at);
         if (kind == Blank) {
             ++place.Column;
@@ -470,43 +473,103 @@ const char *ValueReader::ValueStart(TextPlace &place) const noexcept
             ++place.Line;
             place.Column = 1;
         } else {
-            return at; // the stop at the latest
+            return at;
         }
     }
 }
 
-bool ValueReader::EndsInPlace(const char *numberEnd) const noexcept
+// A blank, comma or line end stands at `numberEnd` (never the stop, a NUL).
+bool EndsInPlace(const char *numberEnd) noexcept
 {
-    // Never the stop: it is a NUL.
     auto kind = ClassOf(*numberEnd);
     return kind != Plain && kind != Nul;
 }
 
-void ValueReader::TakeNumber(const char *begin, const char *numberEnd, TextPlace place)
+} // namespace
+
+inline bool ValueReader::FinishInPlace(InPlace &in) noexcept
 {
-    valuePlace_ = place;
-    auto length = static_cast<size_t>(numberEnd - begin);
-    number_ = {begin, length};
-    ender_ = static_cast<unsigned char>(*numberEnd);
-    place.Column += static_cast<int64_t>(length); // digits, signs, points: one byte each
-    position_ = static_cast<size_t>(numberEnd - data_);
-    auto kind = ClassOf(*numberEnd);
+    // Digits, signs, points: one byte each.
+    in.Place.Column += in.End - in.Begin;
+    in.At = in.End;
+    auto kind = ClassOf(*in.End);
     if (kind == Comma) {
-        ++position_;
-        ++place.Column;
+        ++in.At;
+        ++in.Place.Column;
     }
-    place_ = place;
-    // A line end is left to the next value; blanks may still hide a comma.
-    if (kind == Blank)
-        EndValue();
+    if (kind != Blank)
+        return true; // a line end is left to the next value
+    // Blanks may still hide a comma.
+    const char *at = in.End;
+    int64_t column = in.Place.Column;
+    do {
+        ++at;
+        ++column;
+    } while (ClassOf(*at) == Blank);
+    if (ClassOf(*at) == Nul)
+        return false;
+    if (*at == ',') {
+        ++at;
+        ++column;
+    }
+    in.At = at;
+    in.Place.Column = column;
+    return true;
+}
+
+inline void ValueReader::Take(const InPlace &in) noexcept
+{
+    position_ = static_cast<size_t>(in.At - data_);
+    place_ = in.Place;
+    valuePlace_ = in.ValuePlace;
+    number_ = {in.Begin, static_cast<size_t>(in.End - in.Begin)};
+    ender_ = static_cast<unsigned char>(*in.End);
 }
 
 bool ValueReader::TakeInPlace(const char *numberEnd)
 {
     if (!EndsInPlace(numberEnd))
         return false;
-    TakeNumber(data_ + position_, numberEnd, place_);
+    InPlace in{data_ + position_, place_, place_, data_ + position_, numberEnd};
+    bool finished = FinishInPlace(in);
+    Take(in);
+    if (!finished)
+        EndValue();
     return true;
+}
+
+inline bool ValueReader::NumberInPlace(InPlace &in, double &value) noexcept
+{
+    const char *begin = SkipSpaceInPlace(in.At, in.Place);
+    auto mantissa = decimal_detail::ReadMantissa(begin, decimal_detail::NoEnd{});
+    if (!EndsInPlace(mantissa.End) || !decimal_detail::ExactValue(mantissa, mantissa.Scale, value))
+        return false;
+    in.ValuePlace = in.Place;
+    in.Begin = begin;
+    in.End = mantissa.End;
+    return FinishInPlace(in);
+}
+
+inline bool ValueReader::WholeInPlace(InPlace &in, int32_t &value) noexcept
+{
+    const char *begin = SkipSpaceInPlace(in.At, in.Place);
+    const char *at = begin;
+    bool negative = *at == '-';
+    if (negative || *at == '+')
+        ++at;
+    const char *digits = at;
+    uint64_t magnitude = 0;
+    at = decimal_detail::TakeDigits(at, decimal_detail::NoEnd{}, magnitude);
+    if (at == digits || at - digits > 10 || !EndsInPlace(at))
+        return false;
+    auto whole = negative ? -static_cast<int64_t>(magnitude) : static_cast<int64_t>(magnitude);
+    if (!std::in_range<int32_t>(whole))
+        return false;
+    value = static_cast<int32_t>(whole);
+    in.ValuePlace = in.Place;
+    in.Begin = begin;
+    in.End = at;
+    return FinishInPlace(in);
 }
 
 // Most numbers are plain decimals that lie whole in the buffer with what
@@ -514,12 +577,10 @@ bool ValueReader::TakeInPlace(const char *numberEnd)
 // where they lie, in one pass, and only they take no call.
 double ValueReader::ReadNumber()
 {
-    TextPlace place = place_;
-    const char *begin = ValueStart(place);
-    auto mantissa = decimal_detail::ReadMantissa(begin, decimal_detail::NoEnd{});
+    InPlace in = Here();
     double value = 0;
-    if (EndsInPlace(mantissa.End) && decimal_detail::ExactValue(mantissa, mantissa.Scale, value)) {
-        TakeNumber(begin, mantissa.End, place);
+    if (NumberInPlace(in, value)) {
+        Take(in);
         return value;
     }
     return ReadOtherNumber();
@@ -552,25 +613,34 @@ double ValueReader::ReadOtherNumber()
 
 int32_t ValueReader::ReadWholeNumber()
 {
-    // The short path: a sign and at most ten digits, and what ends them,
-    // in the buffer.
-    TextPlace place = place_;
-    const char *begin = ValueStart(place);
-    const char *at = begin;
-    bool negative = *at == '-';
-    if (negative || *at == '+')
-        ++at;
-    const char *digits = at;
-    uint64_t magnitude = 0;
-    at = decimal_detail::TakeDigits(at, decimal_detail::NoEnd{}, magnitude);
-    if (at != digits && at - digits <= 10 && EndsInPlace(at)) {
-        auto value = negative ? -static_cast<int64_t>(magnitude) : static_cast<int64_t>(magnitude);
-        if (std::in_range<int32_t>(value)) {
-            TakeNumber(begin, at, place);
-            return static_cast<int32_t>(value);
-        }
+    // The short path: a sign and at most ten digits.
+    InPlace in = Here();
+    int32_t value = 0;
+    if (WholeInPlace(in, value)) {
+        Take(in);
+        return value;
     }
     return ReadOtherWholeNumber();
+}
+
+void ValueReader::ReadWholeAndThreeNumbers(int32_t &whole, double &first, double &second, double &third)
+{
+    InPlace in = Here();
+    int32_t w = 0;
+    double a = 0, b = 0, c = 0;
+    if (WholeInPlace(in, w) && NumberInPlace(in, a) && NumberInPlace(in, b) && NumberInPlace(in, c)) {
+        Take(in);
+        whole = w;
+        first = a;
+        second = b;
+        third = c;
+        return;
+    }
+    // One by one from the first, as the reads of each would do.
+    whole = ReadWholeNumber();
+    first = ReadNumber();
+    second = ReadNumber();
+    third = ReadNumber();
 }
 
 int32_t ValueReader::ReadOtherWholeNumber()

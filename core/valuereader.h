@@ -89,6 +89,9 @@ public:
     // 12. Wholeness is decided from the digits: "12.0000000000000001" is no
     // whole number.
     int32_t ReadWholeNumber();
+    // A whole number and three numbers, as ReadWholeNumber and three
+    // ReadNumber read them one after the other.
+    void ReadWholeAndThreeNumbers(int32_t &whole, double &first, double &second, double &third);
     // Leading blanks are skipped, the rest kept; very long texts are cut
     // (only their first characters ever count).
     std::string ReadText();
@@ -124,17 +127,31 @@ private:
     // as number_ (valid until the next read); false where they crossed its
     // end and were taken apart into digits_ as they came.
     bool ReadToken();
-    // Where the next value begins, after the blanks and line ends in front
-    // of it, with its place in `place`; the stop where the buffer ends
-    // first. Nothing is taken.
-    const char *ValueStart(TextPlace &place) const noexcept;
-    // A blank, comma or line end in the buffer stands at `numberEnd`.
-    bool EndsInPlace(const char *numberEnd) const noexcept;
-    // Takes the number from `begin` (at `place`) to `numberEnd` as read,
-    // with the comma after it; `numberEnd` ends it in place.
-    void TakeNumber(const char *begin, const char *numberEnd, TextPlace place);
-    // The same from the current position, where `numberEnd` ends it in
-    // place; false, and nothing taken, otherwise.
+    // A short path's reading: how far it has come in the buffer, and the
+    // last value it read. The reader takes it only once the short path has
+    // read all its values; otherwise the long paths read them again.
+    struct InPlace
+    {
+        const char *At;
+        TextPlace Place;
+        TextPlace ValuePlace;
+        const char *Begin = nullptr; // the last value's characters
+        const char *End = nullptr;
+    };
+    InPlace Here() const noexcept { return {data_ + position_, place_, place_}; }
+    // A plain decimal, or a whole number of at most ten digits, ended in
+    // the buffer by a blank, comma or line end; false, and `in` not to be
+    // used, otherwise.
+    [[gnu::always_inline]] static bool NumberInPlace(InPlace &in, double &value) noexcept;
+    [[gnu::always_inline]] static bool WholeInPlace(InPlace &in, int32_t &value) noexcept;
+    // Past the number from in.Begin to in.End: its comma, or its blanks and
+    // a comma after them. False where the blanks reach a NUL (the stop,
+    // perhaps), with `in` right after the number.
+    [[gnu::always_inline]] static bool FinishInPlace(InPlace &in) noexcept;
+    [[gnu::always_inline]] void Take(const InPlace &in) noexcept;
+    // Takes the number from the current position to `numberEnd` as read,
+    // with the comma after it, where a blank, comma or line end in the
+    // buffer ends it there; false, and nothing taken, otherwise.
     bool TakeInPlace(const char *numberEnd);
     // The numbers that the short paths leave: every other form, and those
     // that reach the buffer's end.
