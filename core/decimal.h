@@ -43,18 +43,25 @@ struct NoEnd
     friend constexpr bool operator==(const char *, NoEnd) noexcept { return false; }
 };
 
+// What TakeDigits tells of the character after the digits: that character
+// less '0' (so that a point is Point), or AtEnd where the text ends.
+inline constexpr unsigned Point = static_cast<unsigned>('.' - '0');
+inline constexpr unsigned AtEnd = 10;
+
 // Appends the digits from `at` on to `whole`, one decimal place each, and
-// gives where they end. Past 19 digits `whole` wraps around; the caller
-// counts them. (One character at a time measured faster here than eight
-// at once: numbers are short, and the end of each is foreseen.)
-template <typename End> const char *TakeDigits(const char *at, End end, uint64_t &whole) noexcept
+// gives where they end, and in `next` what follows them. Past 19 digits
+// `whole` wraps around; the caller counts them. (One character at a time
+// measured faster here than eight at once: numbers are short, and the end
+// of each is foreseen.)
+template <typename End> const char *TakeDigits(const char *at, End end, uint64_t &whole, unsigned &next) noexcept
 {
     for (; at != end; ++at) {
-        unsigned digit = unsigned{static_cast<unsigned char>(*at)} - '0';
-        if (digit > 9)
-            break;
-        whole = whole * 10 + digit;
+        next = unsigned{static_cast<unsigned char>(*at)} - '0';
+        if (next > 9)
+            return at;
+        whole = whole * 10 + next;
     }
+    next = AtEnd;
     return at;
 }
 
@@ -75,11 +82,12 @@ template <typename End> Mantissa ReadMantissa(const char *at, End end) noexcept
     if (mantissa.Negative)
         ++at;
     const char *digitsStart = at;
-    at = TakeDigits(at, end, mantissa.Whole);
+    unsigned next = AtEnd;
+    at = TakeDigits(at, end, mantissa.Whole, next);
     mantissa.Digits = at - digitsStart;
-    if (at != end && *at == '.') {
+    if (next == Point) {
         const char *fractionStart = ++at;
-        at = TakeDigits(at, end, mantissa.Whole);
+        at = TakeDigits(at, end, mantissa.Whole, next);
         mantissa.Scale = fractionStart - at;
         mantissa.Digits -= mantissa.Scale;
     }

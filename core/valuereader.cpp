@@ -559,7 +559,8 @@ inline bool ValueReader::WholeInPlace(InPlace &in, int32_t &value) noexcept
         ++at;
     const char *digits = at;
     uint64_t magnitude = 0;
-    at = decimal_detail::TakeDigits(at, decimal_detail::NoEnd{}, magnitude);
+    unsigned next = 0;
+    at = decimal_detail::TakeDigits(at, decimal_detail::NoEnd{}, magnitude, next);
     if (at == digits || at - digits > 10 || !EndsInPlace(at))
         return false;
     auto whole = negative ? -static_cast<int64_t>(magnitude) : static_cast<int64_t>(magnitude);
@@ -662,7 +663,71 @@ int32_t ValueReader::ReadOtherWholeNumber()
     return whole;
 }
 
+inline bool ValueReader::TextInPlace(InPlace &in, std::string &text)
+{
+    const char *begin = SkipSpaceInPlace(in.At, in.Place);
+    if (*begin == '"')
+        return false;
+    const char *end = begin;
+    unsigned char seen = 0;
+    for (; *end != ',' && *end != '\n' && *end != '\r' && *end != '\0'; ++end)
+        seen |= static_cast<unsigned char>(*end);
+    // A NUL, or the stop: the long path decides.
+    if (*end == '\0' || end - begin > static_cast<std::ptrdiff_t>(LongestValue))
+        return false;
+    text.assign(begin, end);
+    in.ValuePlace = in.Place;
+    in.Place.Column += (seen & 0x80) ? Characters(begin, end) : end - begin;
+    // No number's characters: Token() is empty after a text.
+    in.Begin = in.End = end;
+    in.At = end;
+    if (*end == ',') {
+        ++in.At;
+        ++in.Place.Column;
+    }
+    return true;
+}
+
 std::string ValueReader::ReadText()
+{
+    InPlace in = Here();
+    std::string text;
+    if (TextInPlace(in, text)) {
+        Take(in);
+        token_.clear();
+        return text;
+    }
+    return ReadOtherText();
+}
+
+void ValueReader::ReadTextAndThreeWholeNumbers(std::string &text, TextPlace *textPlace, int32_t &first, int32_t &second,
+                                               int32_t &third)
+{
+    InPlace in = Here();
+    int32_t a = 0, b = 0, c = 0;
+    if (TextInPlace(in, text)) {
+        TextPlace place = in.ValuePlace;
+        if (WholeInPlace(in, a) && WholeInPlace(in, b) && WholeInPlace(in, c)) {
+            Take(in);
+            token_.clear();
+            if (textPlace)
+                *textPlace = place;
+            first = a;
+            second = b;
+            third = c;
+            return;
+        }
+    }
+    // One by one from the text, as the reads of each would do.
+    text = ReadText();
+    if (textPlace)
+        *textPlace = Place();
+    first = ReadWholeNumber();
+    second = ReadWholeNumber();
+    third = ReadWholeNumber();
+}
+
+std::string ValueReader::ReadOtherText()
 {
     SkipSpace();
     if (Peek() < 0)

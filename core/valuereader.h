@@ -95,6 +95,11 @@ public:
     // Leading blanks are skipped, the rest kept; very long texts are cut
     // (only their first characters ever count).
     std::string ReadText();
+    // A text and three whole numbers, as ReadText and three ReadWholeNumber
+    // read them one after the other; `textPlace`, when given, gets where
+    // the text began (also when a number fails).
+    void ReadTextAndThreeWholeNumbers(std::string &text, TextPlace *textPlace, int32_t &first, int32_t &second,
+                                      int32_t &third);
 
     // Where the last value read began.
     TextPlace Place() const noexcept { return valuePlace_; }
@@ -157,6 +162,10 @@ private:
     // that reach the buffer's end.
     [[gnu::noinline]] double ReadOtherNumber();
     [[gnu::noinline]] int32_t ReadOtherWholeNumber();
+    // A text without quotes that ends in the buffer at a comma or a line
+    // end, and is no longer than a text is kept.
+    [[gnu::always_inline]] bool TextInPlace(InPlace &in, std::string &text);
+    [[gnu::noinline]] std::string ReadOtherText();
     double ToDouble(const DecimalDigits &digits);
     int32_t ToWhole(const DecimalDigits &digits);
     [[noreturn]] void ThrowNotANumber(const DecimalDigits &digits);
