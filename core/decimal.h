@@ -73,6 +73,7 @@ struct Mantissa
     std::ptrdiff_t Scale = 0;  // minus the digits after the point
     bool Negative = false;
     const char *End = nullptr; // where the digits end
+    unsigned Next = AtEnd;     // what follows them, as TakeDigits tells it
 };
 
 template <typename End> Mantissa ReadMantissa(const char *at, End end) noexcept
@@ -82,12 +83,11 @@ template <typename End> Mantissa ReadMantissa(const char *at, End end) noexcept
     if (mantissa.Negative)
         ++at;
     const char *digitsStart = at;
-    unsigned next = AtEnd;
-    at = TakeDigits(at, end, mantissa.Whole, next);
+    at = TakeDigits(at, end, mantissa.Whole, mantissa.Next);
     mantissa.Digits = at - digitsStart;
-    if (next == Point) {
+    if (mantissa.Next == Point) {
         const char *fractionStart = ++at;
-        at = TakeDigits(at, end, mantissa.Whole, next);
+        at = TakeDigits(at, end, mantissa.Whole, mantissa.Next);
         mantissa.Scale = fractionStart - at;
         mantissa.Digits -= mantissa.Scale;
     }

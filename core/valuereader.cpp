@@ -478,10 +478,11 @@ const char *SkipSpaceInPlace(const char *at, TextPlace &place) noexcept
     }
 }
 
-// A blank, comma or line end stands at `numberEnd` (never the stop, a NUL).
-bool EndsInPlace(const char *numberEnd) noexcept
+// A blank, comma or line end is `ender` (never the stop, a NUL), given as
+// TakeDigits tells it: less '0'.
+bool EndsInPlace(unsigned ender) noexcept
 {
-    auto kind = ClassOf(*numberEnd);
+    auto kind = ClassOf(static_cast<char>(ender + '0'));
     return kind != Plain && kind != Nul;
 }
 
@@ -528,7 +529,7 @@ inline void ValueReader::Take(const InPlace &in) noexcept
 
 bool ValueReader::TakeInPlace(const char *numberEnd)
 {
-    if (!EndsInPlace(numberEnd))
+    if (!EndsInPlace(unsigned{static_cast<unsigned char>(*numberEnd)} - '0'))
         return false;
     InPlace in{data_ + position_, place_, place_, data_ + position_, numberEnd};
     bool finished = FinishInPlace(in);
@@ -542,7 +543,7 @@ inline bool ValueReader::NumberInPlace(InPlace &in, double &value) noexcept
 {
     const char *begin = SkipSpaceInPlace(in.At, in.Place);
     auto mantissa = decimal_detail::ReadMantissa(begin, decimal_detail::NoEnd{});
-    if (!EndsInPlace(mantissa.End) || !decimal_detail::ExactValue(mantissa, mantissa.Scale, value))
+    if (!EndsInPlace(mantissa.Next) || !decimal_detail::ExactValue(mantissa, mantissa.Scale, value))
         return false;
     in.ValuePlace = in.Place;
     in.Begin = begin;
@@ -561,7 +562,7 @@ inline bool ValueReader::WholeInPlace(InPlace &in, int32_t &value) noexcept
     uint64_t magnitude = 0;
     unsigned next = 0;
     at = decimal_detail::TakeDigits(at, decimal_detail::NoEnd{}, magnitude, next);
-    if (at == digits || at - digits > 10 || !EndsInPlace(at))
+    if (at == digits || at - digits > 10 || !EndsInPlace(next))
         return false;
     auto whole = negative ? -static_cast<int64_t>(magnitude) : static_cast<int64_t>(magnitude);
     if (!std::in_range<int32_t>(whole))
