@@ -122,6 +122,22 @@ inline bool ExactValue(const Mantissa &mantissa, std::ptrdiff_t scale, double &v
 #endif
 }
 
+// The same for the mantissa alone: with at most 19 digits its scale lies
+// between -19 and 0, and one division (by 1 where it is 0) gives it.
+inline bool ExactValue(const Mantissa &mantissa, double &value) noexcept
+{
+#if FLT_EVAL_METHOD != 0
+    (void)mantissa, (void)value;
+    return false;
+#else
+    if (mantissa.Digits == 0 || mantissa.Digits > MostDigits || mantissa.Whole > LargestExactWhole)
+        return false;
+    double magnitude = static_cast<double>(mantissa.Whole) / ExactPowers[static_cast<std::size_t>(-mantissa.Scale)];
+    value = mantissa.Negative ? -magnitude : magnitude;
+    return true;
+#endif
+}
+
 // The fast path. False where from_chars must decide; then `value` and
 // `stop` are not to be used.
 inline bool FastDecimal(const char *begin, const char *end, double &value, const char *&stop) noexcept

@@ -543,7 +543,7 @@ inline bool ValueReader::NumberInPlace(InPlace &in, double &value) noexcept
 {
     const char *begin = SkipSpaceInPlace(in.At, in.Place);
     auto mantissa = decimal_detail::ReadMantissa(begin, decimal_detail::NoEnd{});
-    if (!EndsInPlace(mantissa.Next) || !decimal_detail::ExactValue(mantissa, mantissa.Scale, value))
+    if (!EndsInPlace(mantissa.Next) || !decimal_detail::ExactValue(mantissa, value))
         return false;
     in.ValuePlace = in.Place;
     in.Begin = begin;
