@@ -81,7 +81,7 @@ public:
     // Opens the file without waiting; throws open when it cannot be read
     // or is no regular file.
     ValueReader(const std::filesystem::path &path, FileRole role);
-    // Reads text that the caller keeps; `path` only names it in messages.
+    // Reads a copy of `text`; `path` only names it in messages.
     ValueReader(std::string_view text, const std::filesystem::path &path, FileRole role);
 
     double ReadNumber();
