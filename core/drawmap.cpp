@@ -36,9 +36,17 @@ struct Run
     DrawObserver *observer;
 
     // Reads the record and gives its canvas position; RecordBuffer keeps it.
-    CanvasPoint Place(int32_t record)
+    CanvasPoint Place(int32_t record) { return Placed(record, MapToCanvas(session, database, record)); }
+
+    // The same for the record of a point that the instruction names.
+    CanvasPoint PlacePoint(int32_t point)
     {
-        auto position = MapToCanvas(session, database, record);
+        int32_t record = RecordOfPoint(session, point);
+        return Placed(record, MapToCanvas(session, database, record, point));
+    }
+
+    CanvasPoint Placed(int32_t record, CanvasPoint position)
+    {
         if (observer)
             observer->PointPlaced(record, session.RecordBuffer, position);
         return position;
@@ -46,8 +54,8 @@ struct Run
 
     void Segment(const MapInstruction &instruction)
     {
-        auto from = Place(RecordOfPoint(session, instruction.FirstPoint));
-        auto to = Place(RecordOfPoint(session, instruction.SecondPoint));
+        auto from = PlacePoint(instruction.FirstPoint);
+        auto to = PlacePoint(instruction.SecondPoint);
         DrawSegment(windows, instruction.Mode, from.X, from.Y, to.X, to.Y);
     }
 
@@ -55,7 +63,7 @@ struct Run
     // record of FirstPoint + 1 to the record of SecondPoint.
     void Chain(const MapInstruction &instruction)
     {
-        auto start = Place(RecordOfPoint(session, instruction.FirstPoint));
+        auto start = PlacePoint(instruction.FirstPoint);
         windows.SetPoint(Target::MapCanvas, start.X, start.Y, std::nullopt);
         // The end is only a bound: where SecondPoint has no entry it is 0 and
         // the chain draws nothing. Where FirstPoint + 1 has none, the first
@@ -71,7 +79,7 @@ struct Run
     void Symbol(const MapInstruction &instruction)
     {
         // The record is read before the code is looked at.
-        auto at = Place(RecordOfPoint(session, instruction.FirstPoint));
+        auto at = PlacePoint(instruction.FirstPoint);
         DrawPointSymbol(windows, instruction.Mode, at.X, at.Y, session.RecordBuffer.Elevation);
     }
 };

@@ -147,6 +147,15 @@ const unsigned char *PointDatabase::SingleRecord(int32_t record, int64_t offset)
     return into.Bytes;
 }
 
+void PointDatabase::KeepPoint(int32_t point, int32_t record, const unsigned char *bytes)
+{
+    if (!kept_)
+        kept_ = std::make_unique<KeptSlot[]>(size_t{HighestPointNumber} + 1);
+    KeptSlot &slot = kept_[static_cast<size_t>(point)];
+    slot.Record = record;
+    std::memcpy(slot.Bytes, bytes, RecordLength);
+}
+
 int64_t PointDatabase::OffsetInFile(int32_t record) const
 {
     if (record <= 0)
@@ -314,6 +323,7 @@ void BuildPointIndex(Session &session, PointDatabase &database)
                 throw Failure::PointOutOfRangeInDatabase(database.Path(), point, first + k);
             }
             session.PointIndex[static_cast<size_t>(point)] = first + k;
+            database.KeepPoint(point, first + k, bytes + int64_t{k} * RecordLength);
         }
         session.RecordBuffer = DecodeRecord(bytes + int64_t{run - 1} * RecordLength);
         i += run;

@@ -66,6 +66,31 @@ public:
 
     // Throws no-record for n <= 0, end-of-file at or past the end.
     void Read(int32_t record, PointRecord &into);
+    // The same for the record that the point index gives for `point`: the
+    // index build keeps each point's record, so that a drawing run's
+    // lookups read no file, however the points lie in it. A record that is
+    // not the point's kept one is read as Read reads it.
+    void ReadPoint(int32_t point, int32_t record, PointRecord &into)
+    {
+        if (record > 0 && point >= 0 && point <= HighestPointNumber && kept_
+            && kept_[static_cast<size_t>(point)].Record == record)
+            into = DecodeRecord(kept_[static_cast<size_t>(point)].Bytes);
+        else
+            Read(record, into);
+    }
+    // Asks the processor for the point's kept record, for a read soon after.
+    void PrefetchPoint(int32_t point) const noexcept
+    {
+#if defined(__GNUC__)
+        if (point >= 0 && point <= HighestPointNumber && kept_)
+            __builtin_prefetch(&kept_[static_cast<size_t>(point)]);
+#else
+        (void)point;
+#endif
+    }
+    // Keeps the bytes of `record` as the one of `point`, in place of any
+    // kept before; for the index build. `point` is from 0 to 10000.
+    void KeepPoint(int32_t point, int32_t record, const unsigned char *bytes);
     // The bytes of `record` and of the records after it that lie with it
     // in one block of the cache, for a pass through the file: gives how
     // many (at least 1), valid until the next read. Throws as Read does.
@@ -103,6 +128,13 @@ private:
     int64_t lastBlock_ = -1; // of the last record read
     std::unique_ptr<SingleSlot[]> singles_;
     size_t singleCount_ = 0;
+    // Each point's record, by point number: 32 bytes, one half of a cache line.
+    struct alignas(32) KeptSlot
+    {
+        int32_t Record = 0; // 0: none
+        unsigned char Bytes[RecordLength];
+    };
+    std::unique_ptr<KeptSlot[]> kept_;
 };
 
 // Writes a new database beside the one at `database` and puts it in its
