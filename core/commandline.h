@@ -68,6 +68,12 @@ struct CommandLineCommand
 // The commands that need nothing but the core.
 std::vector<CommandLineCommand> CoreCommands();
 
+// The commands that need a painter, named and described but without their
+// Run: the windows' side gives it (ui/sheetcommand.h), and the program
+// that loads no Qt hands them over (core/handover.h). Known here so that
+// the help names them wherever it is printed.
+std::vector<CommandLineCommand> PaintedCommands();
+
 // Runs `arguments` (without the program's name; at least one) with the
 // core's commands and `more` (the commands that need a painter, from the
 // windows' side). Never throws.

@@ -29,7 +29,6 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -48,7 +47,7 @@
 #include "ui/twips.h"
 #endif
 #ifdef CHARTIS_TRACE_CANVASES
-#include <unistd.h>
+#include "core/handover.h"
 #endif
 
 namespace {
@@ -294,11 +293,7 @@ int Run(const Arguments &arguments, char **argv)
         return 0;
 #elif defined(CHARTIS_TRACE_CANVASES)
         // The tool with the canvases lies beside this one.
-        std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe");
-        auto other = (self.parent_path() / CHARTIS_TRACE_CANVASES).string();
-        std::fflush(stdout);
-        ::execv(other.c_str(), argv);
-        throw std::runtime_error("cannot start " + other);
+        chartis::HandOver(chartis::ProgramBesideThisOne(CHARTIS_TRACE_CANVASES), argv);
 #else
 #error "chartis-trace needs Qt or a tool with canvases beside it"
 #endif
