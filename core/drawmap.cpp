@@ -2,7 +2,9 @@
 // Copyright 2026 The chartis authors
 #include "core/drawmap.h"
 
+#include <exception>
 #include <optional>
+#include <utility>
 
 #include "core/failure.h"
 #include "core/mapframe.h"
@@ -70,9 +72,22 @@ struct Run
         // read (of record 0) always fails.
         int32_t last = LookupPoint(session, instruction.SecondPoint);
         int32_t first = RecordOfPoint(session, CheckedAdd<int32_t>(instruction.FirstPoint, 1));
+        database.PrefetchRecords(first, last);
         for (int32_t record = first; record <= last; ++record) {
             auto next = Place(record);
             DrawChainSegment(windows, instruction.Mode, next.X, next.Y);
+        }
+    }
+
+    // What an instruction read ahead will read, asked for before it comes.
+    void Prefetch(const MapInstruction &instruction) const noexcept
+    {
+        for (int32_t point : {instruction.FirstPoint, instruction.SecondPoint}) {
+            database.PrefetchPoint(point);
+#if defined(__GNUC__)
+            if (point >= 0 && point <= HighestPointNumber)
+                __builtin_prefetch(&session.PointIndex[static_cast<size_t>(point)]);
+#endif
         }
     }
 
@@ -165,13 +180,40 @@ void DrawMap(Session &session, WindowSystem &windows, const std::filesystem::pat
     StartDrawing(session, windows, *database, options.Layout);
 
     Run run{session, windows, *database, options.Observer};
+    // Each instruction is read before the one ahead of it is carried out,
+    // so that the records it names are on their way meanwhile; a failure
+    // to read it waits for its turn, and the end marker ends the reading.
+    struct Read
+    {
+        MapInstruction Instruction;
+        TextPlace Place;
+        std::exception_ptr Failure;
+    };
+    auto readNext = [&map](Read &next) {
+        next.Place = {};
+        next.Failure = nullptr;
+        try {
+            ReadMapInstruction(*map, next.Instruction, &next.Place);
+        } catch (...) {
+            next.Failure = std::current_exception();
+        }
+    };
+    Read current;
+    Read next;
+    readNext(next);
     int64_t number = 1;
     for (;; ++number) {
-        TextPlace place;
+        std::swap(current, next);
+        const TextPlace &place = current.Place;
         try {
-            auto instruction = ReadMapInstruction(*map, &place);
+            if (current.Failure)
+                std::rethrow_exception(current.Failure);
+            const MapInstruction &instruction = current.Instruction;
             if (instruction.FirstPoint == 0)
                 break;
+            readNext(next);
+            if (!next.Failure)
+                run.Prefetch(next.Instruction);
             if (options.Observer)
                 options.Observer->InstructionBegins(number, place, instruction);
             auto code = CodeCharacter(instruction);

@@ -8,7 +8,9 @@
 // read or written passes through the session's RecordBuffer.
 
 #include <array>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <vector>
@@ -36,7 +38,28 @@ using RecordBytes = std::array<unsigned char, RecordLength>;
 
 // Little-endian, no gaps: Number at 0, X at 4, Y at 12, Elevation at 20.
 RecordBytes EncodeRecord(const PointRecord &record);
-PointRecord DecodeRecord(const unsigned char *bytes);
+// On big-endian machines, byte by byte.
+PointRecord DecodeSwappedRecord(const unsigned char *bytes);
+// Decodes into `into` field by field, so that what reads the fields next
+// takes them straight from the stores (a whole record decoded elsewhere
+// and copied over costs a stall every record).
+inline void DecodeRecord(const unsigned char *bytes, PointRecord &into)
+{
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(&into.Number, bytes, 4);
+        std::memcpy(&into.X, bytes + 4, 8);
+        std::memcpy(&into.Y, bytes + 12, 8);
+        std::memcpy(&into.Elevation, bytes + 20, 8);
+    } else {
+        into = DecodeSwappedRecord(bytes);
+    }
+}
+inline PointRecord DecodeRecord(const unsigned char *bytes)
+{
+    PointRecord record;
+    DecodeRecord(bytes, record);
+    return record;
+}
 // The Number of the record at `bytes` alone.
 int32_t DecodeNumber(const unsigned char *bytes);
 
@@ -74,20 +97,19 @@ public:
     {
         if (record > 0 && point >= 0 && point <= HighestPointNumber && kept_
             && kept_[static_cast<size_t>(point)].Record == record)
-            into = DecodeRecord(kept_[static_cast<size_t>(point)].Bytes);
+            DecodeRecord(kept_[static_cast<size_t>(point)].Bytes, into);
         else
             Read(record, into);
     }
     // Asks the processor for the point's kept record, for a read soon after.
     void PrefetchPoint(int32_t point) const noexcept
     {
-#if defined(__GNUC__)
         if (point >= 0 && point <= HighestPointNumber && kept_)
-            __builtin_prefetch(&kept_[static_cast<size_t>(point)]);
-#else
-        (void)point;
-#endif
+            Prefetch(&kept_[static_cast<size_t>(point)]);
     }
+    // The same for records `first` to `last` (a few at most) where the
+    // cache holds their block.
+    void PrefetchRecords(int32_t first, int32_t last) const noexcept;
     // Keeps the bytes of `record` as the one of `point`, in place of any
     // kept before; for the index build. `point` is from 0 to 10000.
     void KeepPoint(int32_t point, int32_t record, const unsigned char *bytes);
@@ -99,6 +121,12 @@ public:
     const std::filesystem::path &Path() const noexcept { return path_; }
 
 private:
+    static void Prefetch([[maybe_unused]] const void *address) noexcept
+    {
+#if defined(__GNUC__)
+        __builtin_prefetch(address);
+#endif
+    }
     // A whole number of records, so that no record lies across two blocks.
     static constexpr int64_t BlockRecords = 292;
     static constexpr int64_t BlockSize = BlockRecords * RecordLength; // 8176 bytes
