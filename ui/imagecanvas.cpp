@@ -7,6 +7,8 @@
 #include <QPaintEvent>
 #include <QPalette>
 #include <QResizeEvent>
+#include <QTextLayout>
+#include <QTextOption>
 
 #include <algorithm>
 #include <cmath>
@@ -81,6 +83,7 @@ void ImageCanvas::FitImage()
     }
     image_ = std::move(fitted);
     metrics_.reset(); // they were measured on the image gone
+    laidOut_.clear();
 }
 
 QRgb ImageCanvas::PenColour(const std::optional<QColor> &colour) const
@@ -204,10 +207,45 @@ void ImageCanvas::PrintLine(const QString &text)
         }
         UsePen(foreground_.rgb(), 1); // what setPen(foreground_) would make
         const QPointF topLeft(TwipsToPixels(position_.x()), TwipsToPixels(position_.y()));
-        painter.drawText(topLeft + QPointF(0, Metrics().ascent()), text);
+        // The glyphs that drawText(topLeft + (0, ascent), text) draws, in
+        // the same places: the baseline where the font's ascent puts it,
+        // whatever the line's own ascent is.
+        const QPointF baseline = topLeft + QPointF(0, Metrics().ascent());
+        if (const LaidOutText *laidOut = LayOut(text)) {
+            const QPointF origin = baseline - QPointF(0, laidOut->Ascent);
+            for (const QGlyphRun &run : laidOut->Runs)
+                painter.drawGlyphRun(origin, run);
+        } else {
+            painter.drawText(baseline, text);
+        }
         ScheduleUpdate();
     }
     position_ = {0, position_.y() + TextLineHeight()};
+}
+
+const ImageCanvas::LaidOutText *ImageCanvas::LayOut(const QString &text)
+{
+    auto found = laidOut_.constFind(text);
+    if (found != laidOut_.constEnd())
+        return &*found;
+    if (laidOut_.size() >= MostLaidOutTexts)
+        return nullptr;
+    // One line, left to right as the painter draws, in the font the painter
+    // has on this image.
+    QTextLayout layout(text, font_, &image_);
+    QTextOption option;
+    option.setTextDirection(painter_.isActive() ? painter_.layoutDirection() : layoutDirection());
+    option.setWrapMode(QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    layout.endLayout();
+    LaidOutText laidOut;
+    if (line.isValid()) {
+        laidOut.Runs = layout.glyphRuns();
+        laidOut.Ascent = line.ascent();
+    }
+    return &*laidOut_.insert(text, std::move(laidOut));
 }
 
 void ImageCanvas::SetPenWidth(int pixels) { penWidth_ = pixels > 0 ? pixels : 1; }

@@ -17,11 +17,15 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QFrame>
+#include <QGlyphRun>
+#include <QHash>
 #include <QImage>
 #include <QLine>
+#include <QList>
 #include <QPainter>
 #include <QPen>
 #include <QPointF>
+#include <QString>
 
 #include <cstdint>
 #include <optional>
@@ -98,6 +102,16 @@ private:
     const QFontMetricsF &Metrics();
     void ScheduleUpdate();
 
+    // A text as PrintLine draws it: its glyphs, placed from the left end of
+    // a line at the top of the layout, and that line's ascent.
+    struct LaidOutText
+    {
+        QList<QGlyphRun> Runs;
+        qreal Ascent = 0;
+    };
+    // Null once as many texts are kept as may be.
+    const LaidOutText *LayOut(const QString &text);
+
     struct MadePen
     {
         QRgb Colour;
@@ -106,6 +120,10 @@ private:
     };
     static constexpr size_t MostPens = 64;
     static constexpr size_t MostPendingLines = 4096;
+    // A map prints the same symbols and elevations again and again: the
+    // first texts, up to this many, are laid out once and kept; the rest
+    // are drawn as they come (well under 1 MiB).
+    static constexpr qsizetype MostLaidOutTexts = 2048;
 
     QImage image_;
     QSize fittedTo_; // the widget size the image was made for
@@ -118,6 +136,7 @@ private:
     QRgb pendingColour_ = 0;
     int pendingWidth_ = 0;
     std::optional<QFontMetricsF> metrics_; // of font_ on image_
+    QHash<QString, LaidOutText> laidOut_;  // of font_ on image_
     bool updatePending_ = false;
 
     QPointF position_{0, 0}; // twips
