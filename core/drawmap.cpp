@@ -2,9 +2,9 @@
 // Copyright 2026 The chartis authors
 #include "core/drawmap.h"
 
+#include <array>
 #include <exception>
 #include <optional>
-#include <utility>
 
 #include "core/failure.h"
 #include "core/mapframe.h"
@@ -198,12 +198,12 @@ void DrawMap(Session &session, WindowSystem &windows, const std::filesystem::pat
             next.Failure = std::current_exception();
         }
     };
-    Read current;
-    Read next;
-    readNext(next);
+    std::array<Read, 2> reads; // instruction n in reads[n % 2]
+    readNext(reads[1]);
     int64_t number = 1;
     for (;; ++number) {
-        std::swap(current, next);
+        Read &current = reads[static_cast<size_t>(number % 2)];
+        Read &next = reads[static_cast<size_t>((number + 1) % 2)];
         const TextPlace &place = current.Place;
         try {
             if (current.Failure)
