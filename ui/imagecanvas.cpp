@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 #include "ui/twips.h"
 
@@ -26,6 +28,34 @@ constexpr double MetresPerInch = 0.0254;
 int DotsPerMetre() { return static_cast<int>(std::lround(1440 / TwipsPerPixel() / MetresPerInch)); }
 
 QPoint ToPixels(double x, double y) { return {TwipsToPixels(x), TwipsToPixels(y)}; }
+
+// TwipsToPixels of whole twips. At 15 twips a pixel (96 dpi) without a
+// division: twips / 15 + 1/2 lies at least 1/30 from any whole number, far
+// beyond the rounding of the division, so its floor is that of
+// (2 twips + 15) / 30, for every 32-bit value.
+int WholeTwipsToPixels(int32_t twips)
+{
+    if (TwipsPerPixel() != 15)
+        return TwipsToPixels(twips);
+    const int64_t twice = 2 * int64_t{twips} + 15;
+    const int64_t quotient = twice / 30;
+    return static_cast<int>(twice % 30 < 0 ? quotient - 1 : quotient);
+}
+
+QPoint ToPixels(int32_t x, int32_t y) { return {WholeTwipsToPixels(x), WholeTwipsToPixels(y)}; }
+
+// The current position is whole twips but after a text line.
+QPoint ToPixels(QPointF position)
+{
+    constexpr double low = std::numeric_limits<int32_t>::min(), high = std::numeric_limits<int32_t>::max();
+    const double x = position.x(), y = position.y();
+    if (x >= low && x <= high && y >= low && y <= high) {
+        const auto wholeX = static_cast<int32_t>(x), wholeY = static_cast<int32_t>(y);
+        if (wholeX == x && wholeY == y)
+            return ToPixels(wholeX, wholeY);
+    }
+    return ToPixels(x, y);
+}
 
 } // namespace
 
@@ -183,7 +213,7 @@ void ImageCanvas::DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, std::
 
 void ImageCanvas::DrawLineTo(int32_t x, int32_t y, std::optional<QColor> colour)
 {
-    AddLine(ToPixels(position_.x(), position_.y()), ToPixels(x, y), colour);
+    AddLine(ToPixels(position_), ToPixels(x, y), colour);
     position_ = {double(x), double(y)};
 }
 

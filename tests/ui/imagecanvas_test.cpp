@@ -74,6 +74,26 @@ private slots:
         chartis::SetTwipsPerPixel(15);
     }
 
+    // Whole twips land on the pixel that TwipsToPixels gives, at the
+    // common 15 twips a pixel and at another factor.
+    void wholeTwipsLandWhereTwipsToPixelsSays()
+    {
+        for (double factor : {15.0, 12.0}) {
+            chartis::SetTwipsPerPixel(factor);
+            ImageCanvas canvas;
+            canvas.resize(80, 80);
+            for (int32_t twips = 0; twips < 900; ++twips) {
+                canvas.ClearCanvas();
+                canvas.SetPoint(twips, 899 - twips, QColor(250, 0, 0));
+                const QList<QPoint> marked = Marked(canvas.Image(), canvas.BackgroundColour());
+                const QPoint expected(chartis::TwipsToPixels(twips), chartis::TwipsToPixels(899 - twips));
+                QVERIFY2(marked == QList<QPoint>{expected},
+                         qPrintable(QStringLiteral("%1 twips at %2 a pixel").arg(twips).arg(factor)));
+            }
+        }
+        chartis::SetTwipsPerPixel(15);
+    }
+
     void clearErasesToThePaletteHighlightedTextColour()
     {
         ImageCanvas canvas;
