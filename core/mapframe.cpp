@@ -102,7 +102,7 @@ CanvasPoint RecordBufferPosition(const Session &session, int32_t record)
 
 CanvasPoint MapToCanvas(Session &session, PointDatabase &database, int32_t record)
 {
-    ReadPointRecord(session, database, record);
+    database.Read(record, session.RecordBuffer); // ReadPointRecord without its call
     return RecordBufferPosition(session, record);
 }
 

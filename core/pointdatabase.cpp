@@ -176,7 +176,7 @@ int64_t PointDatabase::OffsetInFile(int32_t record) const
     return offset;
 }
 
-void PointDatabase::Read(int32_t record, PointRecord &into)
+void PointDatabase::ReadUncached(int32_t record, PointRecord &into)
 {
     int64_t offset = OffsetInFile(record);
     int64_t block = offset / BlockSize;

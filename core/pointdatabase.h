@@ -88,7 +88,21 @@ public:
     explicit PointDatabase(const std::filesystem::path &path);
 
     // Throws no-record for n <= 0, end-of-file at or past the end.
-    void Read(int32_t record, PointRecord &into);
+    void Read(int32_t record, PointRecord &into)
+    {
+        // A record whose block the cache holds is taken from it here.
+        if (record > 0) {
+            const int64_t offset = RecordOffset(record);
+            const int64_t block = offset / BlockSize;
+            const auto slot = static_cast<size_t>(block % BlockSlots);
+            if (offset + RecordLength <= length_ && cachedBlock_[slot] == block) {
+                lastBlock_ = block;
+                DecodeRecord(cache_.get() + static_cast<int64_t>(slot) * BlockSize + offset % BlockSize, into);
+                return;
+            }
+        }
+        ReadUncached(record, into);
+    }
     // The same for the record that the point index gives for `point`: the
     // index build keeps each point's record, so that a drawing run's
     // lookups read no file, however the points lie in it. A record that is
@@ -133,6 +147,7 @@ private:
     static constexpr int BlockSlots = 64;                             // at most 511 KiB held
     static constexpr int64_t BlocksOnward = 16;                       // read at once on the way through the file
     const unsigned char *Block(int64_t blockNumber, bool onward);
+    void ReadUncached(int32_t record, PointRecord &into);
     // Records read one by one, where the reads jump about a large file:
     // a table by record number, made at the first such read and emptied
     // when half full; at most 1 MiB held.
