@@ -243,8 +243,13 @@ void ImageCanvas::PrintLine(const QString &text)
         const QPointF baseline = topLeft + QPointF(0, Metrics().ascent());
         if (const LaidOutText *laidOut = LayOut(text)) {
             const QPointF origin = baseline - QPointF(0, laidOut->Ascent);
-            for (const QGlyphRun &run : laidOut->Runs)
+            for (const GlyphsOfOneFont &glyphs : laidOut->Runs) {
+                QGlyphRun run;
+                run.setRawFont(glyphs.Font);
+                run.setGlyphIndexes(glyphs.Glyphs);
+                run.setPositions(glyphs.Positions);
                 painter.drawGlyphRun(origin, run);
+            }
         } else {
             painter.drawText(baseline, text);
         }
@@ -272,7 +277,8 @@ const ImageCanvas::LaidOutText *ImageCanvas::LayOut(const QString &text)
     layout.endLayout();
     LaidOutText laidOut;
     if (line.isValid()) {
-        laidOut.Runs = layout.glyphRuns();
+        for (const QGlyphRun &run : layout.glyphRuns())
+            laidOut.Runs.append({run.rawFont(), run.glyphIndexes(), run.positions()});
         laidOut.Ascent = line.ascent();
     }
     return &*laidOut_.insert(text, std::move(laidOut));

@@ -25,6 +25,7 @@
 #include <QPainter>
 #include <QPen>
 #include <QPointF>
+#include <QRawFont>
 #include <QString>
 
 #include <cstdint>
@@ -103,10 +104,17 @@ private:
     void ScheduleUpdate();
 
     // A text as PrintLine draws it: its glyphs, placed from the left end of
-    // a line at the top of the layout, and that line's ascent.
+    // a line at the top of the layout, and that line's ascent. Kept as the
+    // parts of its glyph runs, a quarter smaller than the runs themselves.
+    struct GlyphsOfOneFont
+    {
+        QRawFont Font;
+        QList<quint32> Glyphs;
+        QList<QPointF> Positions;
+    };
     struct LaidOutText
     {
-        QList<QGlyphRun> Runs;
+        QList<GlyphsOfOneFont> Runs;
         qreal Ascent = 0;
     };
     // Null once as many texts are kept as may be.
@@ -122,8 +130,8 @@ private:
     static constexpr size_t MostPendingLines = 4096;
     // A map prints the same symbols and elevations again and again: the
     // first texts, up to this many, are laid out once and kept; the rest
-    // are drawn as they come (well under 1 MiB).
-    static constexpr qsizetype MostLaidOutTexts = 2048;
+    // are drawn as they come (about 300 bytes a text).
+    static constexpr qsizetype MostLaidOutTexts = 3072;
 
     QImage image_;
     QSize fittedTo_; // the widget size the image was made for
