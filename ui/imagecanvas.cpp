@@ -281,7 +281,7 @@ const ImageCanvas::LaidOutText *ImageCanvas::LayOut(const QString &text)
             laidOut.Runs.append({run.rawFont(), run.glyphIndexes(), run.positions()});
         laidOut.Ascent = line.ascent();
     }
-    return &*laidOut_.insert(text, std::move(laidOut));
+    return &*laidOut_.insert(text, laidOut);
 }
 
 void ImageCanvas::SetPenWidth(int pixels) { penWidth_ = pixels > 0 ? pixels : 1; }
