@@ -284,8 +284,6 @@ const ImageCanvas::LaidOutText *ImageCanvas::LayOut(const QString &text)
     return &*laidOut_.insert(text, laidOut);
 }
 
-void ImageCanvas::SetPenWidth(int pixels) { penWidth_ = pixels > 0 ? pixels : 1; }
-
 const QImage &ImageCanvas::Image()
 {
     EndPainting();

@@ -56,7 +56,8 @@ public:
     // and the canvas's font; then the position goes to the left edge one
     // text line lower (empty text: only that).
     void PrintLine(const QString &text);
-    void SetPenWidth(int pixels);
+    // Inline: a map sets the width twice for every line it draws.
+    void SetPenWidth(int pixels) { penWidth_ = pixels > 0 ? pixels : 1; }
 
     int PenWidth() const { return penWidth_; }
     QPointF CurrentPosition() const { return position_; } // twips
