@@ -68,6 +68,11 @@ struct CommandLineCommand
 // The commands that need nothing but the core.
 std::vector<CommandLineCommand> CoreCommands();
 
+// The program's arguments, without its name, in UTF-8: on Windows from
+// the wide command line (argv holds them in the ANSI code page there,
+// which cannot hold every name), elsewhere argv as it is.
+std::vector<std::string> CommandLineArguments(int argc, char **argv);
+
 // Runs `arguments` (without the program's name; at least one) with the
 // core's commands and `more` (the commands that need a painter, from the
 // windows' side). Never throws.

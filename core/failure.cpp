@@ -126,6 +126,11 @@ std::string PathText(const std::filesystem::path &path)
     return ShownText({reinterpret_cast<const char *>(text.data()), text.size()});
 }
 
+std::filesystem::path PathFromText(std::string_view text)
+{
+    return std::filesystem::path(std::u8string_view(reinterpret_cast<const char8_t *>(text.data()), text.size()));
+}
+
 std::string InternalErrorText(std::string_view detail)
 {
     std::string text = "Εσωτερικό σφάλμα του προγράμματος· η εντολή δεν ολοκληρώθηκε";

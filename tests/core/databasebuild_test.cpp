@@ -2,8 +2,10 @@
 // Copyright 2026 The chartis authors
 #include "core/databasebuild.h"
 
+#if !defined(_WIN32)
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <cctype>
 #include <cstdio>
@@ -35,7 +37,11 @@ using test::ReadFileBytes;
 using test::RecordsOf;
 using test::TempFolder;
 
+#if defined(_WIN32)
+bool RunningAsRoot() { return false; }
+#else
 bool RunningAsRoot() { return geteuid() == 0; }
+#endif
 
 const std::string ExampleList = "1, 1000.00, 2000.00, 120.5\n"
                                 "2, 1050.25, 2010.75, 118.0\n"
@@ -737,6 +743,7 @@ INSTANTIATE_TEST_SUITE_P(Interleavings, BuildWhileAnotherIsHeld,
 namespace chartis {
 namespace {
 
+#if !defined(_WIN32)
 // The replaced database keeps its owner and group, where the user may set
 // them: root any, as here.
 TEST(BuildDatabase, KeepsTheOwnerAndGroupOfTheDatabase)
@@ -760,6 +767,7 @@ TEST(BuildDatabase, KeepsTheOwnerAndGroupOfTheDatabase)
     EXPECT_EQ(status.st_mode & 07777, 0640u);
     ExpectDatabase(database, DatabaseBytes(ExampleDatabase) + HundredPointDatabase().substr(168));
 }
+#endif
 
 } // namespace
 } // namespace chartis
