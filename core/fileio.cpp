@@ -500,9 +500,21 @@ std::error_code File::PutInPlace(const std::filesystem::path &from, const std::f
     // opened sharing deletion); MOVEFILE_WRITE_THROUGH returns only once
     // the rename is on the disk. ReplaceFileW is no such step: where it
     // fails half-way the old file may be gone under its name.
-    if (!MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        return WindowsError();
-    return {};
+    if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return {};
+    DWORD code = GetLastError();
+    // Windows replaces no file that is open, even one opened sharing
+    // deletion, and says only "access denied": where the old file is open
+    // elsewhere (a viewer, another build), the user is told that instead.
+    if (code == ERROR_ACCESS_DENIED) {
+        HANDLE alone = CreateFileW(to.c_str(), DELETE, 0, nullptr, OPEN_EXISTING,
+                                   FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        if (alone == INVALID_HANDLE_VALUE && GetLastError() == ERROR_SHARING_VIOLATION)
+            code = ERROR_SHARING_VIOLATION;
+        else if (alone != INVALID_HANDLE_VALUE)
+            CloseHandle(alone);
+    }
+    return WindowsError(code);
 }
 
 std::error_code CheckWritable(const std::filesystem::path &path)
