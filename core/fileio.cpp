@@ -39,11 +39,42 @@ std::string RandomLetters()
     return letters;
 }
 
+#if defined(_WIN32)
+// CON, PRN, AUX, NUL, COM1-9 and LPT1-9 (and CONIN$, CONOUT$) name a device
+// in every folder, with any extension, whatever the case and with blanks
+// after them; so does any name in \\.\. std::filesystem::status knows
+// nothing of them.
+bool IsDeviceName(const std::filesystem::path &path)
+{
+    const std::wstring &whole = path.native();
+    if (whole.starts_with(L"\\\\.\\") || whole.starts_with(L"//./"))
+        return true;
+    std::wstring name = path.filename().native();
+    name = name.substr(0, name.find(L'.'));
+    while (!name.empty() && (name.back() == L' ' || name.back() == L':'))
+        name.pop_back();
+    for (auto &letter : name)
+        if (letter >= L'a' && letter <= L'z')
+            letter = static_cast<wchar_t>(letter - L'a' + L'A');
+    if (name == L"CON" || name == L"PRN" || name == L"AUX" || name == L"NUL" || name == L"CONIN$" || name == L"CONOUT$")
+        return true;
+    return name.size() == 4 && (name.starts_with(L"COM") || name.starts_with(L"LPT")) && name[3] >= L'1'
+           && name[3] <= L'9';
+}
+#endif
+
 } // namespace
 
 FileType TypeOf(const std::filesystem::path &path, std::error_code *why)
 {
     namespace fs = std::filesystem;
+#if defined(_WIN32)
+    if (IsDeviceName(path)) {
+        if (why)
+            *why = {};
+        return FileType::Device;
+    }
+#endif
     std::error_code error;
     auto type = fs::status(path, error).type();
     if (why)
@@ -365,6 +396,9 @@ File File::OpenForReading(const std::filesystem::path &path, FileRole role, bool
     if (path.empty())
         throw Failure::CannotOpen(role, path, "");
     RefuseFolderName(role, path, path);
+    // A device is never opened: opening a serial port alone changes its lines.
+    if (IsDeviceName(path))
+        throw Failure::NotARegularFile(role, path, FileType::Device);
     // A folder cannot be opened this way (no FILE_FLAG_BACKUP_SEMANTICS),
     // and a pipe is opened without waiting for its other end.
     HANDLE handle = CreateFileW(path.c_str(), GENERIC_READ, ShareAll, nullptr, create ? OPEN_ALWAYS : OPEN_EXISTING,
