@@ -96,15 +96,8 @@ std::vector<std::string> CommandLineArguments(int argc, char **argv)
     std::vector<std::string> arguments;
     int count = 0;
     wchar_t **words = CommandLineToArgvW(GetCommandLineW(), &count);
-    for (int i = 1; words && i < count; ++i) {
-        // A lone surrogate, which no file name of the user holds, becomes
-        // U+FFFD.
-        int length = WideCharToMultiByte(CP_UTF8, 0, words[i], -1, nullptr, 0, nullptr, nullptr);
-        std::string argument(static_cast<size_t>(std::max(length, 1)), '\0');
-        WideCharToMultiByte(CP_UTF8, 0, words[i], -1, argument.data(), length, nullptr, nullptr);
-        argument.pop_back(); // the terminating NUL
-        arguments.push_back(std::move(argument));
-    }
+    for (int i = 1; words && i < count; ++i)
+        arguments.push_back(TextFromWide(words[i]));
     LocalFree(words);
     return arguments;
 #else
