@@ -170,6 +170,17 @@ std::vector<CommandLineCommand> CoreCommands()
     };
 }
 
+std::vector<CommandLineCommand> PaintedCommands()
+{
+    return {
+        {"sheet",
+         "sheet DATABASE MAPFILE -o OUT.pdf|.svg|.png [--scale N|fit] [--paper A4|A3] [--landscape] "
+         "[--title T] [--author A] [--date D] [--grid METRES|off] [--list LIST]",
+         "φτιάχνει το φύλλο του χάρτη σε κλίμακα 1:N (PDF, SVG ή PNG 300 dpi)",
+         "makes the map's sheet at a scale of 1:N (PDF, SVG or 300 dpi PNG)", nullptr},
+    };
+}
+
 int RunCommandLine(std::span<const std::string> arguments, std::span<const CommandLineCommand> more, std::ostream &out,
                    std::ostream &err)
 {

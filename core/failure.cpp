@@ -456,4 +456,15 @@ Failure Failure::CannotWrite(const std::filesystem::path &path, std::string_view
     return {FailureKind::Io, "δεν γράφεται το αρχείο «" + PathText(path) + "»: " + std::string(why)};
 }
 
+Failure Failure::CannotStartProgram(const std::filesystem::path &program, const std::error_code &error)
+{
+    std::string why = error == std::errc::executable_format_error ? "δεν είναι πρόγραμμα αυτού του συστήματος"
+                      : error == std::errc::function_not_supported
+                          ? "αυτό το σύστημα δεν ξεκινά άλλο πρόγραμμα στη θέση του chartis"
+                          : SystemReason(error);
+    return {FailureKind::Open, "δεν ξεκινά το «" + PathText(program)
+                                   + "», το μέρος του chartis που ανοίγει τα παράθυρα και σχεδιάζει: " + why
+                                   + "· εγκατάστησε ξανά το chartis"};
+}
+
 } // namespace chartis

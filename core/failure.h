@@ -112,6 +112,9 @@ public:
                                    std::optional<int32_t> largest);
     // A sheet's file could not be written: its painter failed.
     static Failure CannotWrite(const std::filesystem::path &path, std::string_view why);
+    // The part of the program that opens the windows and paints did not
+    // start (core/handover.h).
+    static Failure CannotStartProgram(const std::filesystem::path &program, const std::error_code &error);
 
 private:
     FailureKind kind_;

@@ -29,7 +29,6 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -49,7 +48,7 @@
 #include "ui/twips.h"
 #endif
 #ifdef CHARTIS_TRACE_CANVASES
-#include <unistd.h>
+#include "core/handover.h"
 #endif
 #ifdef _WIN32
 #include <fcntl.h>
@@ -308,11 +307,7 @@ int Run(const Arguments &arguments, [[maybe_unused]] char **argv)
 #elif defined(CHARTIS_TRACE_CANVASES)
     if (NeedsCanvases(arguments)) {
         // The tool with the canvases lies beside this one.
-        std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe");
-        auto other = (self.parent_path() / CHARTIS_TRACE_CANVASES).string();
-        std::fflush(stdout);
-        ::execv(other.c_str(), argv);
-        throw std::runtime_error("cannot start " + other);
+        chartis::HandOver(chartis::ProgramBesideThisOne(CHARTIS_TRACE_CANVASES), argv);
     }
 #endif
     // Without canvases anywhere (a build without Qt), a draw step draws

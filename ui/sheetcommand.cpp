@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QGuiApplication>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -118,11 +119,10 @@ int RunSheet(std::span<const std::string> arguments, std::ostream &out, std::ost
 
 CommandLineCommand SheetCommand()
 {
-    return {"sheet",
-            "sheet DATABASE MAPFILE -o OUT.pdf|.svg|.png [--scale N|fit] [--paper A4|A3] [--landscape] "
-            "[--title T] [--author A] [--date D] [--grid METRES|off] [--list LIST]",
-            "φτιάχνει το φύλλο του χάρτη σε κλίμακα 1:N (PDF, SVG ή PNG 300 dpi)",
-            "makes the map's sheet at a scale of 1:N (PDF, SVG or 300 dpi PNG)", RunSheet};
+    auto painted = PaintedCommands();
+    auto command = *std::ranges::find(painted, std::string_view("sheet"), &CommandLineCommand::Name);
+    command.Run = RunSheet;
+    return command;
 }
 
 } // namespace chartis
