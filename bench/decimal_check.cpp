@@ -2,7 +2,8 @@
 // Copyright 2026 The chartis authors
 
 // The long check of the decimal fast path: ParseDecimal must give the same
-// double, end and error as std::from_chars on every text. Checks the hard
+// double, end and error as std::from_chars on every text, and so must the
+// reader's short path, the mantissa alone, where it takes a text. Checks the hard
 // cases and COUNT random decimals (default 2 * 10^7), then times both on
 // survey-like coordinates.
 //   chartis_bench_decimal [COUNT]
@@ -34,6 +35,16 @@ bool Same(const std::string &text)
     return false;
 }
 
+// The reader's short path, its mantissa alone.
+bool SameMantissa(const std::string &text)
+{
+    auto why = chartis::test::MantissaDisagreement(text);
+    if (why.empty())
+        return true;
+    std::printf("DIFFERENT %s\n", why.c_str());
+    return false;
+}
+
 template <typename Parse> double Seconds(const std::vector<std::string> &texts, Parse parse, double &sum)
 {
     auto start = std::chrono::steady_clock::now();
@@ -53,10 +64,12 @@ int main(int argc, char **argv)
     long long different = 0;
     auto hard = chartis::test::HardDecimals();
     for (const auto &text : hard)
-        different += !Same(text);
+        different += !Same(text) + !SameMantissa(text);
     chartis::test::DecimalRandom random(0xDEC1);
-    for (long long i = 0; i < count; ++i)
-        different += !Same(chartis::test::RandomDecimal(random));
+    for (long long i = 0; i < count; ++i) {
+        auto text = chartis::test::RandomDecimal(random);
+        different += !Same(text) + !SameMantissa(text);
+    }
     std::printf("decimal: %zu hard cases and %lld random decimals, %lld different from from_chars\n", hard.size(),
                 count, different);
 

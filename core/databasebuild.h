@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <type_traits>
 
 #include "core/pointdatabase.h"
 #include "core/valuereader.h"
@@ -23,6 +24,11 @@ struct NoValueHook
 template <typename AfterValue = NoValueHook>
 void ReadListEntry(ValueReader &list, PointRecord &into, AfterValue &&afterValue = {})
 {
+    if constexpr (std::is_same_v<std::remove_cvref_t<AfterValue>, NoValueHook>) {
+        // Nobody looks between the values: they are read in one go.
+        list.ReadWholeAndThreeNumbers(into.Number, into.X, into.Y, into.Elevation);
+        return;
+    }
     into.Number = list.ReadWholeNumber();
     afterValue(list);
     into.X = list.ReadNumber();

@@ -14,12 +14,10 @@
 // The fast path is inline, so that a reader's loop takes it without a call.
 
 #include <array>
-#include <bit>
 #include <cfloat>
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 
 namespace chartis {
 
@@ -37,84 +35,118 @@ inline constexpr int LargestExponent = 100000;
 
 inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-inline constexpr std::array<uint64_t, 9> WholePowers{1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+// Where a text ends: at a pointer, or, for NoEnd, at the first character
+// that cannot continue it (a reader whose buffer ends in such a character
+// needs no other end).
+struct NoEnd
+{
+    friend constexpr bool operator==(const char *, NoEnd) noexcept { return false; }
+};
+
+// What TakeDigits tells of the character after the digits: that character
+// less '0' (so that a point is Point), or AtEnd where the text ends.
+inline constexpr unsigned Point = static_cast<unsigned>('.' - '0');
+inline constexpr unsigned AtEnd = 10;
 
 // Appends the digits from `at` on to `whole`, one decimal place each, and
-// gives where they end. Eight characters at a time where the machine is
-// little-endian: the digits among them are found and converted at once.
-inline const char *TakeDigits(const char *at, const char *end, uint64_t &whole) noexcept
+// gives where they end, and in `next` what follows them. Past 19 digits
+// `whole` wraps around; the caller counts them. (One character at a time
+// measured faster here than eight at once: numbers are short, and the end
+// of each is foreseen.)
+template <typename End> const char *TakeDigits(const char *at, End end, uint64_t &whole, unsigned &next) noexcept
 {
-    if constexpr (std::endian::native == std::endian::little) {
-        constexpr uint64_t HighNibbles = 0xF0F0F0F0F0F0F0F0;
-        constexpr uint64_t Threes = 0x3030303030303030;
-        while (end - at >= 8) {
-            uint64_t chunk = 0;
-            std::memcpy(&chunk, at, 8);
-            // A zero byte for each digit: its high half is 3, and adding 6 leaves it 3.
-            uint64_t nonDigits = ((chunk & HighNibbles) ^ Threes)
-                                 | (((chunk + 0x0606060606060606) & HighNibbles) ^ Threes);
-            int count = nonDigits == 0 ? 8 : std::countr_zero(nonDigits) / 8;
-            if (count == 0)
-                return at;
-            // The digits moved to the top, so that zeros (leading zeros)
-            // stand in front of them; what follows them is shifted out.
-            uint64_t value = (chunk - Threes) << (8 * (8 - count));
-            value = value * 10 + (value >> 8);
-            value = (((value & 0x000000FF000000FF) * 0x000F424000000064)
-                     + (((value >> 16) & 0x000000FF000000FF) * 0x0000271000000001))
-                    >> 32;
-            whole = whole * WholePowers[static_cast<std::size_t>(count)] + value;
-            at += count;
-            if (count < 8)
-                return at;
-        }
+    for (; at != end; ++at) {
+        next = unsigned{static_cast<unsigned char>(*at)} - '0';
+        if (next > 9)
+            return at;
+        whole = whole * 10 + next;
     }
-    for (; at != end && IsDigit(*at); ++at)
-        whole = whole * 10 + static_cast<uint64_t>(*at - '0');
+    next = AtEnd;
     return at;
+}
+
+// The digits of a plain decimal, [-] digits [. digits], as they were read.
+struct Mantissa
+{
+    uint64_t Whole = 0;        // the digits as one whole number (wrapped past 19 of them)
+    std::ptrdiff_t Digits = 0; // how many, leading zeros too
+    std::ptrdiff_t Scale = 0;  // minus the digits after the point
+    bool Negative = false;
+    const char *End = nullptr; // where the digits end
+    unsigned Next = AtEnd;     // what follows them, as TakeDigits tells it
+};
+
+template <typename End> Mantissa ReadMantissa(const char *at, End end) noexcept
+{
+    Mantissa mantissa;
+    mantissa.Negative = at != end && *at == '-';
+    if (mantissa.Negative)
+        ++at;
+    const char *digitsStart = at;
+    at = TakeDigits(at, end, mantissa.Whole, mantissa.Next);
+    mantissa.Digits = at - digitsStart;
+    if (mantissa.Next == Point) {
+        const char *fractionStart = ++at;
+        at = TakeDigits(at, end, mantissa.Whole, mantissa.Next);
+        mantissa.Scale = fractionStart - at;
+        mantissa.Digits -= mantissa.Scale;
+    }
+    mantissa.End = at;
+    return mantissa;
+}
+
+// The double of `mantissa` x 10^`scale` where the fast path holds it
+// exactly: at least one and at most 19 digits (every digit counts, leading
+// zeros too: a number with more of them is rare and goes to from_chars),
+// a whole of at most 2^53 and a power of ten of at most 22 either way.
+// False otherwise.
+inline bool ExactValue(const Mantissa &mantissa, std::ptrdiff_t scale, double &value) noexcept
+{
+#if FLT_EVAL_METHOD != 0
+    // Without plain double arithmetic the one rounding is not guaranteed.
+    (void)mantissa, (void)scale, (void)value;
+    return false;
+#else
+    if (mantissa.Digits == 0 || mantissa.Digits > MostDigits || mantissa.Whole > LargestExactWhole)
+        return false;
+    if (scale < -HighestExactPower || scale > HighestExactPower)
+        return false;
+    double magnitude = static_cast<double>(mantissa.Whole); // exact
+    // One correctly rounded operation on two exact doubles (zero stays zero).
+    if (scale < 0)
+        magnitude /= ExactPowers[static_cast<std::size_t>(-scale)];
+    else
+        magnitude *= ExactPowers[static_cast<std::size_t>(scale)];
+    value = mantissa.Negative ? -magnitude : magnitude;
+    return true;
+#endif
+}
+
+// The same for the mantissa alone: with at most 19 digits its scale lies
+// between -19 and 0, and one division (by 1 where it is 0) gives it.
+inline bool ExactValue(const Mantissa &mantissa, double &value) noexcept
+{
+#if FLT_EVAL_METHOD != 0
+    (void)mantissa, (void)value;
+    return false;
+#else
+    if (mantissa.Digits == 0 || mantissa.Digits > MostDigits || mantissa.Whole > LargestExactWhole)
+        return false;
+    double magnitude = static_cast<double>(mantissa.Whole) / ExactPowers[static_cast<std::size_t>(-mantissa.Scale)];
+    value = mantissa.Negative ? -magnitude : magnitude;
+    return true;
+#endif
 }
 
 // The fast path. False where from_chars must decide; then `value` and
 // `stop` are not to be used.
 inline bool FastDecimal(const char *begin, const char *end, double &value, const char *&stop) noexcept
 {
-#if FLT_EVAL_METHOD != 0
-    // Without plain double arithmetic the one rounding is not guaranteed.
-    (void)begin, (void)end, (void)value, (void)stop;
-    return false;
-#else
-    const char *at = begin;
-    bool negative = at != end && *at == '-';
-    if (negative)
-        ++at;
-    // Leading zeros are not significant. Past 19 digits `whole` wraps
-    // around, harmlessly: such a number goes to from_chars.
-    const char *digitsStart = at;
-    while (at != end && *at == '0')
-        ++at;
-    const char *significantStart = at;
-    uint64_t whole = 0;
-    at = TakeDigits(at, end, whole);
-    bool anyDigit = at != digitsStart;
-    auto digits = at - significantStart;
-    std::ptrdiff_t scale = 0; // the power of ten that `whole` is to be multiplied by
-    if (at != end && *at == '.') {
-        const char *fractionStart = ++at;
-        if (whole == 0)
-            while (at != end && *at == '0')
-                ++at;
-        const char *fractionDigits = at;
-        at = TakeDigits(at, end, whole);
-        digits += at - fractionDigits;
-        scale = fractionStart - at;
-        anyDigit = anyDigit || at != fractionStart;
-    }
-    if (!anyDigit)
-        return false; // "", "-", ".", "inf", "nan": from_chars says what they are
-    if (digits > MostDigits || scale < -LargestExponent)
-        return false;
+    auto mantissa = ReadMantissa(begin, end);
+    const char *at = mantissa.End;
+    std::ptrdiff_t scale = mantissa.Scale;
     // An exponent counts only with a digit: "1e" and "1e+" end before the "e".
-    if (at != end && (*at == 'e' || *at == 'E')) {
+    if (mantissa.Digits != 0 && at != end && (*at == 'e' || *at == 'E')) {
         const char *exponentAt = at + 1;
         bool exponentNegative = false;
         if (exponentAt != end && (*exponentAt == '+' || *exponentAt == '-')) {
@@ -132,22 +164,13 @@ inline bool FastDecimal(const char *begin, const char *end, double &value, const
             at = exponentAt;
         }
     }
-    if (whole > LargestExactWhole)
+    // A zero is zero whatever its exponent.
+    if (mantissa.Whole == 0 && mantissa.Digits != 0 && mantissa.Digits <= MostDigits)
+        scale = 0;
+    if (!ExactValue(mantissa, scale, value))
         return false;
-    double magnitude = static_cast<double>(whole); // exact
-    if (whole != 0) {
-        if (scale < -HighestExactPower || scale > HighestExactPower)
-            return false;
-        // One correctly rounded operation on two exact doubles.
-        if (scale < 0)
-            magnitude /= ExactPowers[static_cast<std::size_t>(-scale)];
-        else
-            magnitude *= ExactPowers[static_cast<std::size_t>(scale)];
-    }
-    value = negative ? -magnitude : magnitude;
     stop = at;
     return true;
-#endif
 }
 
 // std::from_chars, out of line.

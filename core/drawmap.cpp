@@ -80,12 +80,7 @@ struct Run
 
 void ReadMapInstruction(ValueReader &reader, MapInstruction &into, TextPlace *codePlace)
 {
-    into.Code = reader.ReadText();
-    if (codePlace)
-        *codePlace = reader.Place();
-    into.Mode = reader.ReadWholeNumber();
-    into.FirstPoint = reader.ReadWholeNumber();
-    into.SecondPoint = reader.ReadWholeNumber();
+    reader.ReadTextAndThreeWholeNumbers(into.Code, codePlace, into.Mode, into.FirstPoint, into.SecondPoint);
 }
 
 MapInstruction ReadMapInstruction(ValueReader &reader, TextPlace *codePlace)

@@ -211,6 +211,16 @@ void DatabaseWriter::Write(int32_t record, const PointRecord &from)
     if (record <= 0)
         throw Failure::NoSuchRecord(record);
     int64_t offset = RecordOffset(record);
+    // Usually the record right after the last one, with room for it.
+    if (offset != bufferStart_ + static_cast<int64_t>(buffered_) || buffered_ + RecordLength > buffer_.size())
+        MakeRoom(offset);
+    auto bytes = EncodeRecord(from);
+    std::memcpy(buffer_.data() + buffered_, bytes.data(), bytes.size());
+    buffered_ += bytes.size();
+}
+
+void DatabaseWriter::MakeRoom(int64_t offset)
+{
     if (offset != bufferStart_ + static_cast<int64_t>(buffered_) || buffered_ + RecordLength > WriteBufferSize) {
         Flush();
         bufferStart_ = offset;
@@ -219,9 +229,6 @@ void DatabaseWriter::Write(int32_t record, const PointRecord &from)
     // little memory.
     if (buffered_ + RecordLength > buffer_.size())
         buffer_.resize(std::min(std::max<size_t>(buffer_.size() * 2, 4096), WriteBufferSize));
-    auto bytes = EncodeRecord(from);
-    std::memcpy(buffer_.data() + buffered_, bytes.data(), bytes.size());
-    buffered_ += bytes.size();
 }
 
 void DatabaseWriter::Commit(int32_t records)

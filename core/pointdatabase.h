@@ -144,6 +144,9 @@ public:
 
 private:
     void Flush();
+    // Room in the buffer for the record at `offset`, after what it holds
+    // (flushed first where the record does not follow it).
+    [[gnu::noinline]] void MakeRoom(int64_t offset);
     [[noreturn]] void Fail(const std::error_code &error);
 
     FileReplacement file_;

@@ -23,6 +23,11 @@ constexpr int64_t BufferSize = 1 << 16;
 // cannot fill the memory.
 constexpr size_t LongestValue = 256;
 
+// The byte after what the buffer holds: a NUL, which ends every number and
+// text, so that the short paths look for no other end. Where it stands
+// for a NUL of the file, they leave it to the long ones.
+constexpr char Stop = '\0';
+
 // What each byte is to the reader. A carriage return counts as a blank:
 // the line feed after it ends the line.
 enum ByteClass : unsigned char { Plain, Blank, LineFeed, Comma, Nul };
@@ -228,15 +233,19 @@ ValueReader::ValueReader(const std::filesystem::path &path, FileRole role)
     // A small file takes a small buffer; one that grows while it is read
     // takes more reads.
     storageSize_ = static_cast<size_t>(std::clamp<int64_t>(size_ + 1, 4096, BufferSize));
-    storage_ = std::make_unique_for_overwrite<char[]>(storageSize_);
+    // One byte more for the stop after what was read.
+    storage_ = std::make_unique_for_overwrite<char[]>(storageSize_ + 1);
     data_ = storage_.get();
+    storage_[0] = Stop;
     Start();
 }
 
 ValueReader::ValueReader(std::string_view text, const std::filesystem::path &path, FileRole role)
-    : path_(path), role_(role), data_(text.data()), end_(text.size()), atEnd_(true),
-      size_(static_cast<int64_t>(text.size()))
+    : storage_(std::make_unique_for_overwrite<char[]>(text.size() + 1)), storageSize_(text.size()), path_(path),
+      role_(role), data_(storage_.get()), end_(text.size()), atEnd_(true), size_(static_cast<int64_t>(text.size()))
 {
+    std::copy(text.begin(), text.end(), storage_.get());
+    storage_[end_] = Stop;
     Start();
 }
 
@@ -257,6 +266,7 @@ bool ValueReader::Refill()
     bufferOffset_ += static_cast<int64_t>(end_);
     position_ = 0;
     end_ = got;
+    storage_[end_] = Stop;
     if (got == 0) {
         atEnd_ = true;
         return false;
@@ -367,7 +377,7 @@ bool ValueReader::ReadToken()
     unsigned char seen = 0;
     for (; end != stop && ClassOf(*end) == Plain; ++end)
         seen |= static_cast<unsigned char>(*end);
-    if (end != stop || !storage_) {
+    if (end != stop || atEnd_) {
         auto length = static_cast<size_t>(end - begin);
         position_ += length;
         place_.Column += (seen & 0x80) ? Characters(begin, end) : static_cast<int64_t>(length);
@@ -450,34 +460,137 @@ void ValueReader::SkipSpaceQuickly()
         SkipSpace();
 }
 
-bool ValueReader::TakeInPlace(const char *numberEnd)
+namespace {
+
+// The blanks and line ends in front of a value; the stop ends them at the latest.
+const char *SkipSpaceInPlace(const char *at, TextPlace &place) noexcept
 {
-    if (numberEnd == data_ + end_)
-        return false;
-    auto kind = ClassOf(*numberEnd);
-    if (kind == Plain || kind == Nul)
-        return false;
-    valuePlace_ = place_;
-    const char *begin = data_ + position_;
-    auto length = static_cast<size_t>(numberEnd - begin);
-    number_ = {begin, length};
-    ender_ = static_cast<unsigned char>(*numberEnd);
-    position_ += length;
-    place_.Column += static_cast<int64_t>(length); // digits, signs, points: one byte each
-    if (kind == Comma) {
-        ++position_;
-        ++place_.Column;
-        separated_ = true;
+    for (;; ++at) {
+        auto kind = ClassOf(*at);
+        if (kind == Blank) {
+            ++place.Column;
+        } else if (kind == LineFeed) {
+            ++place.Line;
+            place.Column = 1;
+        } else {
+            return at;
+        }
     }
-    EndValue();
+}
+
+// A blank, comma or line end is `ender` (never the stop, a NUL), given as
+// TakeDigits tells it: less '0'.
+bool EndsInPlace(unsigned ender) noexcept
+{
+    auto kind = ClassOf(static_cast<char>(ender + '0'));
+    return kind != Plain && kind != Nul;
+}
+
+} // namespace
+
+inline bool ValueReader::FinishInPlace(InPlace &in) noexcept
+{
+    // Digits, signs, points: one byte each.
+    in.Place.Column += in.End - in.Begin;
+    in.At = in.End;
+    auto kind = ClassOf(*in.End);
+    if (kind == Comma) {
+        ++in.At;
+        ++in.Place.Column;
+    }
+    if (kind != Blank)
+        return true; // a line end is left to the next value
+    // Blanks may still hide a comma.
+    const char *at = in.End;
+    int64_t column = in.Place.Column;
+    do {
+        ++at;
+        ++column;
+    } while (ClassOf(*at) == Blank);
+    if (ClassOf(*at) == Nul)
+        return false;
+    if (*at == ',') {
+        ++at;
+        ++column;
+    }
+    in.At = at;
+    in.Place.Column = column;
     return true;
 }
 
+inline void ValueReader::Take(const InPlace &in) noexcept
+{
+    position_ = static_cast<size_t>(in.At - data_);
+    place_ = in.Place;
+    valuePlace_ = in.ValuePlace;
+    number_ = {in.Begin, static_cast<size_t>(in.End - in.Begin)};
+    ender_ = static_cast<unsigned char>(*in.End);
+}
+
+bool ValueReader::TakeInPlace(const char *numberEnd)
+{
+    if (!EndsInPlace(unsigned{static_cast<unsigned char>(*numberEnd)} - '0'))
+        return false;
+    InPlace in{data_ + position_, place_, place_, data_ + position_, numberEnd};
+    bool finished = FinishInPlace(in);
+    Take(in);
+    if (!finished)
+        EndValue();
+    return true;
+}
+
+inline bool ValueReader::NumberInPlace(InPlace &in, double &value) noexcept
+{
+    const char *begin = SkipSpaceInPlace(in.At, in.Place);
+    auto mantissa = decimal_detail::ReadMantissa(begin, decimal_detail::NoEnd{});
+    if (!EndsInPlace(mantissa.Next) || !decimal_detail::ExactValue(mantissa, value))
+        return false;
+    in.ValuePlace = in.Place;
+    in.Begin = begin;
+    in.End = mantissa.End;
+    return FinishInPlace(in);
+}
+
+inline bool ValueReader::WholeInPlace(InPlace &in, int32_t &value) noexcept
+{
+    const char *begin = SkipSpaceInPlace(in.At, in.Place);
+    const char *at = begin;
+    bool negative = *at == '-';
+    if (negative || *at == '+')
+        ++at;
+    const char *digits = at;
+    uint64_t magnitude = 0;
+    unsigned next = 0;
+    at = decimal_detail::TakeDigits(at, decimal_detail::NoEnd{}, magnitude, next);
+    if (at == digits || at - digits > 10 || !EndsInPlace(next))
+        return false;
+    auto whole = negative ? -static_cast<int64_t>(magnitude) : static_cast<int64_t>(magnitude);
+    if (!std::in_range<int32_t>(whole))
+        return false;
+    value = static_cast<int32_t>(whole);
+    in.ValuePlace = in.Place;
+    in.Begin = begin;
+    in.End = at;
+    return FinishInPlace(in);
+}
+
 // Most numbers are plain decimals that lie whole in the buffer with what
-// ends them: they are read where they lie, in one pass. Any other number
-// is read by from_chars where it lies; only a number that from_chars
-// refuses, or one that crossed the buffer's end, is taken apart.
+// ends them, after blanks or a line end that lie there too: they are read
+// where they lie, in one pass, and only they take no call.
 double ValueReader::ReadNumber()
+{
+    InPlace in = Here();
+    double value = 0;
+    if (NumberInPlace(in, value)) {
+        Take(in);
+        return value;
+    }
+    return ReadOtherNumber();
+}
+
+// Any other number is read by from_chars where it lies; only a number that
+// from_chars refuses, or one that crossed the buffer's end, is taken apart.
+double ValueReader::ReadOtherNumber()
 {
     double value = 0;
     SkipSpaceQuickly();
@@ -502,22 +615,39 @@ double ValueReader::ReadNumber()
 
 int32_t ValueReader::ReadWholeNumber()
 {
-    // The short path: a sign and at most ten digits, and what ends them, in the buffer.
-    SkipSpaceQuickly();
-    if (position_ != end_) {
-        const char *at = data_ + position_;
-        const char *stop = data_ + end_;
-        bool negative = *at == '-';
-        if (negative || *at == '+')
-            ++at;
-        const char *digits = at;
-        int64_t magnitude = 0;
-        for (; at != stop && at - digits < 10 && IsDigit(*at); ++at)
-            magnitude = magnitude * 10 + (*at - '0');
-        int64_t value = negative ? -magnitude : magnitude;
-        if (at != digits && std::in_range<int32_t>(value) && TakeInPlace(at))
-            return static_cast<int32_t>(value);
+    // The short path: a sign and at most ten digits.
+    InPlace in = Here();
+    int32_t value = 0;
+    if (WholeInPlace(in, value)) {
+        Take(in);
+        return value;
     }
+    return ReadOtherWholeNumber();
+}
+
+void ValueReader::ReadWholeAndThreeNumbers(int32_t &whole, double &first, double &second, double &third)
+{
+    InPlace in = Here();
+    int32_t w = 0;
+    double a = 0, b = 0, c = 0;
+    if (WholeInPlace(in, w) && NumberInPlace(in, a) && NumberInPlace(in, b) && NumberInPlace(in, c)) {
+        Take(in);
+        whole = w;
+        first = a;
+        second = b;
+        third = c;
+        return;
+    }
+    // One by one from the first, as the reads of each would do.
+    whole = ReadWholeNumber();
+    first = ReadNumber();
+    second = ReadNumber();
+    third = ReadNumber();
+}
+
+int32_t ValueReader::ReadOtherWholeNumber()
+{
+    SkipSpaceQuickly();
     int32_t whole = 0;
     if (ReadToken()) {
         std::string_view text = WithoutPlus(number_);
@@ -534,7 +664,71 @@ int32_t ValueReader::ReadWholeNumber()
     return whole;
 }
 
+inline bool ValueReader::TextInPlace(InPlace &in, std::string &text)
+{
+    const char *begin = SkipSpaceInPlace(in.At, in.Place);
+    if (*begin == '"')
+        return false;
+    const char *end = begin;
+    unsigned char seen = 0;
+    for (; *end != ',' && *end != '\n' && *end != '\r' && *end != '\0'; ++end)
+        seen |= static_cast<unsigned char>(*end);
+    // A NUL, or the stop: the long path decides.
+    if (*end == '\0' || end - begin > static_cast<std::ptrdiff_t>(LongestValue))
+        return false;
+    text.assign(begin, end);
+    in.ValuePlace = in.Place;
+    in.Place.Column += (seen & 0x80) ? Characters(begin, end) : end - begin;
+    // No number's characters: Token() is empty after a text.
+    in.Begin = in.End = end;
+    in.At = end;
+    if (*end == ',') {
+        ++in.At;
+        ++in.Place.Column;
+    }
+    return true;
+}
+
 std::string ValueReader::ReadText()
+{
+    InPlace in = Here();
+    std::string text;
+    if (TextInPlace(in, text)) {
+        Take(in);
+        token_.clear();
+        return text;
+    }
+    return ReadOtherText();
+}
+
+void ValueReader::ReadTextAndThreeWholeNumbers(std::string &text, TextPlace *textPlace, int32_t &first, int32_t &second,
+                                               int32_t &third)
+{
+    InPlace in = Here();
+    int32_t a = 0, b = 0, c = 0;
+    if (TextInPlace(in, text)) {
+        TextPlace place = in.ValuePlace;
+        if (WholeInPlace(in, a) && WholeInPlace(in, b) && WholeInPlace(in, c)) {
+            Take(in);
+            token_.clear();
+            if (textPlace)
+                *textPlace = place;
+            first = a;
+            second = b;
+            third = c;
+            return;
+        }
+    }
+    // One by one from the text, as the reads of each would do.
+    text = ReadText();
+    if (textPlace)
+        *textPlace = Place();
+    first = ReadWholeNumber();
+    second = ReadWholeNumber();
+    third = ReadWholeNumber();
+}
+
+std::string ValueReader::ReadOtherText()
 {
     SkipSpace();
     if (Peek() < 0)
@@ -568,7 +762,7 @@ std::string ValueReader::ReadText()
         const char *end = begin;
         while (end != stop && *end != ',' && *end != '\n' && *end != '\r' && *end != '\0')
             ++end;
-        if ((end != stop || !storage_) && end - begin <= static_cast<std::ptrdiff_t>(LongestValue)) {
+        if ((end != stop || atEnd_) && end - begin <= static_cast<std::ptrdiff_t>(LongestValue)) {
             text.assign(begin, end);
             place_.Column += Characters(begin, end);
             position_ += text.size();

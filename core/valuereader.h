@@ -81,7 +81,7 @@ public:
     // Opens the file without waiting; throws open when it cannot be read
     // or is no regular file.
     ValueReader(const std::filesystem::path &path, FileRole role);
-    // Reads text that the caller keeps; `path` only names it in messages.
+    // Reads a copy of `text`; `path` only names it in messages.
     ValueReader(std::string_view text, const std::filesystem::path &path, FileRole role);
 
     double ReadNumber();
@@ -89,9 +89,17 @@ public:
     // 12. Wholeness is decided from the digits: "12.0000000000000001" is no
     // whole number.
     int32_t ReadWholeNumber();
+    // A whole number and three numbers, as ReadWholeNumber and three
+    // ReadNumber read them one after the other.
+    void ReadWholeAndThreeNumbers(int32_t &whole, double &first, double &second, double &third);
     // Leading blanks are skipped, the rest kept; very long texts are cut
     // (only their first characters ever count).
     std::string ReadText();
+    // A text and three whole numbers, as ReadText and three ReadWholeNumber
+    // read them one after the other; `textPlace`, when given, gets where
+    // the text began (also when a number fails).
+    void ReadTextAndThreeWholeNumbers(std::string &text, TextPlace *textPlace, int32_t &first, int32_t &second,
+                                      int32_t &third);
 
     // Where the last value read began.
     TextPlace Place() const noexcept { return valuePlace_; }
@@ -124,10 +132,40 @@ private:
     // as number_ (valid until the next read); false where they crossed its
     // end and were taken apart into digits_ as they came.
     bool ReadToken();
+    // A short path's reading: how far it has come in the buffer, and the
+    // last value it read. The reader takes it only once the short path has
+    // read all its values; otherwise the long paths read them again.
+    struct InPlace
+    {
+        const char *At;
+        TextPlace Place;
+        TextPlace ValuePlace;
+        const char *Begin = nullptr; // the last value's characters
+        const char *End = nullptr;
+    };
+    InPlace Here() const noexcept { return {data_ + position_, place_, place_}; }
+    // A plain decimal, or a whole number of at most ten digits, ended in
+    // the buffer by a blank, comma or line end; false, and `in` not to be
+    // used, otherwise.
+    [[gnu::always_inline]] static bool NumberInPlace(InPlace &in, double &value) noexcept;
+    [[gnu::always_inline]] static bool WholeInPlace(InPlace &in, int32_t &value) noexcept;
+    // Past the number from in.Begin to in.End: its comma, or its blanks and
+    // a comma after them. False where the blanks reach a NUL (the stop,
+    // perhaps), with `in` right after the number.
+    [[gnu::always_inline]] static bool FinishInPlace(InPlace &in) noexcept;
+    [[gnu::always_inline]] void Take(const InPlace &in) noexcept;
     // Takes the number from the current position to `numberEnd` as read,
     // with the comma after it, where a blank, comma or line end in the
     // buffer ends it there; false, and nothing taken, otherwise.
     bool TakeInPlace(const char *numberEnd);
+    // The numbers that the short paths leave: every other form, and those
+    // that reach the buffer's end.
+    [[gnu::noinline]] double ReadOtherNumber();
+    [[gnu::noinline]] int32_t ReadOtherWholeNumber();
+    // A text without quotes that ends in the buffer at a comma or a line
+    // end, and is no longer than a text is kept.
+    [[gnu::always_inline]] bool TextInPlace(InPlace &in, std::string &text);
+    [[gnu::noinline]] std::string ReadOtherText();
     double ToDouble(const DecimalDigits &digits);
     int32_t ToWhole(const DecimalDigits &digits);
     [[noreturn]] void ThrowNotANumber(const DecimalDigits &digits);
@@ -136,8 +174,8 @@ private:
     bool Refill();
 
     File file_;
-    std::unique_ptr<char[]> storage_; // what is read of a file; none for a text in memory
-    size_t storageSize_ = 0;
+    std::unique_ptr<char[]> storage_; // what is read of the file (or the text), and a stop after it
+    size_t storageSize_ = 0;          // without the stop
     std::filesystem::path path_;
     FileRole role_;
     const char *data_ = nullptr;

@@ -47,6 +47,19 @@ TEST(ParseDecimal, RandomDecimalsReadAsFromCharsReadsThem)
         ASSERT_TRUE(SameAsFromChars(test::RandomDecimal(random))) << "case " << i;
 }
 
+TEST(ParseDecimal, TheMantissaAloneReadsAsFromCharsReadsIt)
+{
+    for (const auto &text : test::HardDecimals())
+        ASSERT_EQ(test::MantissaDisagreement(text), "");
+    test::DecimalRandom random(20261225);
+    for (int i = 0; i < 1000000; ++i)
+        ASSERT_EQ(test::MantissaDisagreement(test::RandomDecimal(random)), "") << "case " << i;
+    for (const char *text : {"0", "-0", "-0.000", "5.", ".5", "-.5", "007.50", "1234567890123456789",
+                             "9007199254740992", "9007199254740993", "0.0000000000000000001", "18446744073709551617",
+                             "4434985.99", "408417.63x", "1622.09,", "1e5", "-2.5E-2"})
+        ASSERT_EQ(test::MantissaDisagreement(text), "");
+}
+
 TEST(ParseDecimal, ReadsOnlyTheNumberAtTheStart)
 {
     struct Case

@@ -2,7 +2,12 @@
 // Copyright 2026 The chartis authors
 #include "core/valuereader.h"
 
+#include <bit>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
 #include <locale>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -351,6 +356,263 @@ INSTANTIATE_TEST_SUITE_P(
                  0,
                  ""}),
     [](const auto &row) { return std::string(row.param.name); });
+
+// ---------------------------------------------------------------- short and long paths
+
+// A value that lies whole in the buffer is read by a short path, one that
+// crosses the buffer's end by a long one: both must tell the same.
+
+// The file's first buffer holds this many bytes.
+constexpr size_t FirstBuffer = 1 << 16;
+
+// Blanks and line ends, `size` bytes of them, as a value's company.
+std::string Padding(size_t size)
+{
+    std::string padding(size, ' ');
+    for (size_t i = 99; i < size; i += 100)
+        padding[i] = '\n';
+    return padding;
+}
+
+// Everything a read tells: the value (a number's bits), or the failure's
+// kind and text; where it began, its characters and what ended it; then
+// the same of the whole number after it. (Where a read failed, nothing is
+// read after it.)
+bool Describe(std::ostream &out, ValueReader &reader, Read read)
+{
+    try {
+        switch (read) {
+        case Read::Whole: out << reader.ReadWholeNumber(); break;
+        case Read::Number: out << std::bit_cast<uint64_t>(reader.ReadNumber()); break;
+        case Read::Text: out << '"' << reader.ReadText() << '"'; break;
+        }
+        out << " at " << reader.Place().Line << ':' << reader.Place().Column << " [" << reader.Token() << "] "
+            << reader.Ender();
+        return true;
+    } catch (const Failure &failure) {
+        out << "failure " << static_cast<int>(failure.Kind()) << ' ' << failure.Text();
+        return false;
+    }
+}
+
+std::string Outcome(ValueReader &reader, Read read)
+{
+    std::ostringstream out;
+    if (Describe(out, reader, read)) {
+        out << " then ";
+        Describe(out, reader, Read::Whole);
+    }
+    return out.str();
+}
+
+// The file of `padding` then `text`, written once per padding.
+class CutFiles
+{
+public:
+    std::filesystem::path Write(size_t padding, const std::string &text)
+    {
+        return folder_.Write("list.txt", Padding(padding) + text);
+    }
+
+private:
+    TempFolder folder_;
+};
+
+// Where the buffer's end falls in `text`: in its first characters, in its
+// middle, at its end and after it.
+std::vector<size_t> Cuts(const std::string &text)
+{
+    std::vector<size_t> cuts{1, 2, 3, text.size() / 2, text.size() - 1, text.size()};
+    std::erase_if(cuts, [&](size_t cut) { return cut == 0 || cut > text.size(); });
+    return cuts;
+}
+
+struct AgreeCase
+{
+    Read read;
+    std::string text; // the value, what ends it and a whole number after it
+};
+
+TEST(ValueReaderPaths, ShortAndLongPathsTellTheSame)
+{
+    using namespace std::string_literals;
+    const std::vector<AgreeCase> cases{
+        // Plain decimals at the short path's edges, and what lies beyond them.
+        {Read::Number, "0, 7\n"},
+        {Read::Number, "-0, 7\n"},
+        {Read::Number, "-0.00 ,7\n"},
+        {Read::Number, "5., 7\n"},
+        {Read::Number, ".5\n7\n"},
+        {Read::Number, "-.5 7"},
+        {Read::Number, "+5, 7"},
+        {Read::Number, "007.50, 7"},
+        {Read::Number, "408417.63, 7"},
+        {Read::Number, "4434985.99\r\n7"},
+        {Read::Number, "1234567890123456789, 7"},
+        {Read::Number, "12345678901234567890, 7"},
+        {Read::Number, "18446744073709551617, 7"}, // 2^64 + 1: its digits overflow to 1
+        {Read::Number, "1844674407370955161.7, 7"},
+        {Read::Number, "9007199254740992, 7"},
+        {Read::Number, "9007199254740993, 7"},
+        {Read::Number, "900719925474099.3, 7"},
+        {Read::Number, "0.1000000000000000055511151231257827, 7"},
+        {Read::Number, "0.0000000000000000001, 7"},
+        {Read::Number, "0.00000000000000000001, 7"},
+        {Read::Number, "-123.456, 7"},
+        {Read::Number, "1e5, 7"},
+        {Read::Number, "1.5E-3, 7"},
+        {Read::Number, "1e400, 7"},
+        {Read::Number, "1e-400, 7"},
+        {Read::Number, "1 ,\t7"},
+        {Read::Number, "1   7"},
+        // Texts that are no number.
+        {Read::Number, "12abc, 7"},
+        {Read::Number, "1-2, 7"},
+        {Read::Number, "--1, 7"},
+        {Read::Number, "-, 7"},
+        {Read::Number, "., 7"},
+        {Read::Number, "inf, 7"},
+        {Read::Number, "nan, 7"},
+        {Read::Number, "1;2, 7"},
+        {Read::Number, "1.2.3, 7"},
+        {Read::Number, "5\0, 7"s},
+        {Read::Number, "5 \0, 7"s},
+        {Read::Number, "5 x"},
+        // Whole numbers.
+        {Read::Whole, "2147483647, 7"},
+        {Read::Whole, "2147483648, 7"},
+        {Read::Whole, "-2147483648, 7"},
+        {Read::Whole, "-2147483649, 7"},
+        {Read::Whole, "+12, 7"},
+        {Read::Whole, "-0, 7"},
+        {Read::Whole, "0000000012, 7"},
+        {Read::Whole, "00000000012, 7"},
+        {Read::Whole, "9999999999, 7"},
+        {Read::Whole, "99999999999999999999999, 7"},
+        {Read::Whole, "18446744073709551617, 7"},
+        {Read::Whole, "12.0, 7"},
+        {Read::Whole, "1e1, 7"},
+        {Read::Whole, "12x, 7"},
+        {Read::Whole, "-, 7"},
+        {Read::Whole, "+, 7"},
+        {Read::Whole, "3 , 7"},
+        {Read::Whole, "3\r\n7"},
+        {Read::Whole, "4\0"s},
+        // Texts.
+        {Read::Text, "L, 7"},
+        {Read::Text, "Σπίτι, 7"},
+        {Read::Text, "a b , 7"},
+        {Read::Text, ", 7"},
+        {Read::Text, "\"q,r\", 7"},
+        {Read::Text, "D\r\n7"},
+        {Read::Text, std::string(256, 'x') + ", 7"},
+        {Read::Text, std::string(257, 'x') + ", 7"},
+        {Read::Text, "x\0, 7"s},
+        {Read::Text, "\"unclosed"},
+    };
+    CutFiles files;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        ValueReader shortReader(c.text, "list.txt", FileRole::CoordinateList);
+        auto expected = Outcome(shortReader, c.read);
+        if (c.read == Read::Number && !expected.starts_with("failure")) {
+            // A number that from_chars reads whole is that number.
+            auto text = c.text.substr(0, c.text.find_first_of(", \r\n\t"s + '\0'));
+            double value = 0;
+            auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+            if (error == std::errc() && end == text.data() + text.size() && std::isfinite(value)) {
+                EXPECT_EQ(expected.substr(0, expected.find(' ')), std::to_string(std::bit_cast<uint64_t>(value)));
+            }
+        }
+        for (size_t cut : Cuts(c.text)) {
+            SCOPED_TRACE("the buffer ends after " + std::to_string(cut) + " characters");
+            // The same company in memory: the same lines and columns, the same messages.
+            auto padded = Padding(FirstBuffer - cut) + c.text;
+            auto path = files.Write(FirstBuffer - cut, c.text);
+            ValueReader shortPadded(padded, path, FileRole::CoordinateList);
+            ValueReader longReader(path, FileRole::CoordinateList);
+            EXPECT_EQ(Outcome(longReader, c.read), Outcome(shortPadded, c.read));
+        }
+    }
+}
+
+// An entry read in one go tells what its values read one by one tell.
+std::string Entry(ValueReader &reader, bool inOneGo, bool map)
+{
+    std::ostringstream out;
+    std::string text;
+    int32_t whole = 0, second = 0, third = 0;
+    double a = 0, b = 0, c = 0;
+    TextPlace textPlace;
+    bool failed = false;
+    try {
+        if (map && inOneGo) {
+            reader.ReadTextAndThreeWholeNumbers(text, &textPlace, whole, second, third);
+        } else if (map) {
+            text = reader.ReadText();
+            textPlace = reader.Place();
+            whole = reader.ReadWholeNumber();
+            second = reader.ReadWholeNumber();
+            third = reader.ReadWholeNumber();
+        } else if (inOneGo) {
+            reader.ReadWholeAndThreeNumbers(whole, a, b, c);
+        } else {
+            whole = reader.ReadWholeNumber();
+            a = reader.ReadNumber();
+            b = reader.ReadNumber();
+            c = reader.ReadNumber();
+        }
+    } catch (const Failure &failure) {
+        out << "failure " << failure.Text() << ' ';
+        failed = true;
+    }
+    out << text << ' ' << textPlace.Line << ':' << textPlace.Column << ' ' << whole << ' ' << second << ' ' << third
+        << ' ' << a << ' ' << b << ' ' << c << " at " << reader.Place().Line << ':' << reader.Place().Column << " ["
+        << reader.Token() << "] " << reader.Ender();
+    if (!failed) {
+        out << " then ";
+        Describe(out, reader, Read::Whole);
+    }
+    return out.str();
+}
+
+TEST(ValueReaderPaths, AnEntryInOneGoTellsWhatItsValuesOneByOneTell)
+{
+    struct Case
+    {
+        bool map;
+        std::string text;
+    };
+    const std::vector<Case> cases{
+        {false, "12, 408417.63, 4434985.99, 1622.09\n7\n"},
+        {false, "12 408417.63 4434985.99 1622.09 , 7"},
+        {false, "12,\n1.5,\n2.5,\n3.5\n7"},
+        {false, "12, 1.5, 2.5e1, 3.5\n7"},
+        {false, "12, 1.5, x, 3.5\n7"},
+        {false, "12.0, 1.5, 2.5, 3.5\n7"},
+        {false, "12, 1.5, 2.5"},
+        {true, "L, 1, 10, 11\n7"},
+        {true, "Δ , 1 ,10 ,11\r\n7"},
+        {true, "\"L,D\", 1, 10, 11\n7"},
+        {true, "L, 1, 10.5, 11\n7"},
+        {true, "L, 1, 10"},
+    };
+    CutFiles files;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        for (size_t cut = 0; cut <= c.text.size(); ++cut) {
+            SCOPED_TRACE("the buffer ends after " + std::to_string(cut) + " characters");
+            auto padded = Padding(FirstBuffer - cut) + c.text;
+            auto path = files.Write(FirstBuffer - cut, c.text);
+            ValueReader oneByOne(padded, path, FileRole::CoordinateList);
+            auto expected = Entry(oneByOne, false, c.map);
+            ValueReader inOneGo(padded, path, FileRole::CoordinateList);
+            EXPECT_EQ(Entry(inOneGo, true, c.map), expected);
+            ValueReader fromFile(path, FileRole::CoordinateList);
+            EXPECT_EQ(Entry(fromFile, true, c.map), expected);
+        }
+    }
+}
 
 // ---------------------------------------------------------------- files
 

@@ -2,6 +2,8 @@
 // Copyright 2026 The chartis authors
 #include "tests/support/decimalcases.h"
 
+#include "core/decimal.h"
+
 #include <array>
 #include <bit>
 #include <charconv>
@@ -250,6 +252,25 @@ std::vector<std::string> HardDecimals()
         cases.push_back(digits);
     }
     return cases;
+}
+
+std::string MantissaDisagreement(const std::string &text)
+{
+    // A copy that ends in a NUL, as the reader's buffer does.
+    std::string stopped = text + '\0';
+    auto mantissa = decimal_detail::ReadMantissa(stopped.data(), decimal_detail::NoEnd{});
+    double value = 0;
+    if (!decimal_detail::ExactValue(mantissa, value))
+        return {};
+    // from_chars would take an exponent after the digits too: it is given the digits alone.
+    auto length = mantissa.End - stopped.data();
+    double expected = 0;
+    auto want = std::from_chars(text.data(), text.data() + length, expected);
+    if (want.ec == std::errc() && want.ptr == text.data() + length
+        && std::bit_cast<uint64_t>(expected) == std::bit_cast<uint64_t>(value))
+        return {};
+    return "\"" + text + "\": the mantissa of " + std::to_string(length) + " characters reads " + std::to_string(value)
+           + ", from_chars " + std::to_string(expected);
 }
 
 } // namespace chartis::test
