@@ -16,6 +16,7 @@ if [[ -z "$wine" || "$wine" == *NOTFOUND ]]; then
 fi
 export WINEPREFIX=$PWD/build/windows-cross/wine WINEDEBUG=-all
 server=$(dirname "$wine")/wineserver
+[[ -x "$server" ]] || server=$(command -v wineserver || echo /usr/lib/wine/wineserver)
 mkdir -p "$WINEPREFIX"
 # Wine's own services stop whenever no program of the prefix runs, and
 # start again with the next one: a test program that starts them keeps
@@ -32,6 +33,7 @@ exec 9>"$keep"
 stop() {
   exec 9>&-
   "$server" -k 2>/dev/null || true
+  kill "$keeper" 2>/dev/null || true
   wait "$keeper" 2>/dev/null || true
   rm -f "$keep"
 }
