@@ -528,7 +528,12 @@ TEST(TraceTextOfFailures, IsValidJsonWhateverTheBytes)
     // Control characters, C0 and C1, are escaped; a file name in bytes
     // that are not UTF-8 shows U+FFFD for them.
     EXPECT_EQ(TraceText("a\tb\u0085c\"\\"), "\"a\\u0009b\\u0085c\\\"\\\\\"");
+#if defined(_WIN32)
+    // There a name is UTF-16, which a lone surrogate breaks.
+    EXPECT_EQ(PathText(std::filesystem::path(L"no\xD800such.txt")), "no\uFFFDsuch.txt");
+#else
     EXPECT_EQ(PathText(std::filesystem::path("no\xffsuch.txt")), "no\uFFFDsuch.txt");
+#endif
 }
 
 } // namespace
