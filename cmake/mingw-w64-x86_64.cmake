@@ -29,3 +29,7 @@ find_program(CHARTIS_WINE NAMES wine64 wine HINTS /usr/lib/wine NO_CMAKE_FIND_RO
 if(CHARTIS_WINE)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${CHARTIS_WINE})
 endif()
+# The test programs are asked for their tests when ctest runs, under the
+# wine prefix that tools/windows-cross-check.sh has started, rather than
+# right after they are linked, when wine may still be making a prefix.
+set(CMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE PRE_TEST)

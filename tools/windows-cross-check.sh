@@ -6,6 +6,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=${1:-$(nproc 2>/dev/null || echo 2)}
 
+# Whatever runs under wine, here or in the build, uses the build's own
+# prefix, never the user's ~/.wine.
+export WINEPREFIX=$PWD/build/windows-cross/wine WINEDEBUG=-all
 cmake --preset windows-cross
 cmake --build --preset windows-cross -j "$jobs"
 
@@ -14,7 +17,6 @@ if [[ -z "$wine" || "$wine" == *NOTFOUND ]]; then
   echo "windows-cross: no wine here, the tests are built but not run"
   exit 0
 fi
-export WINEPREFIX=$PWD/build/windows-cross/wine WINEDEBUG=-all
 server=$(dirname "$wine")/wineserver
 [[ -x "$server" ]] || server=$(command -v wineserver || echo /usr/lib/wine/wineserver)
 mkdir -p "$WINEPREFIX"
