@@ -1,6 +1,7 @@
 # SPDX-License-Identifier: MIT
 # make run    installs what is missing, builds and starts chartis
-# make check  installs what is missing, builds release and sanitizer builds, runs every test
+# make check  installs what is missing, builds release and sanitizer builds, runs every test;
+#             cross-builds core and its tests for Windows and runs them under wine
 # make bench  runs the benchmarks;  make fuzz  runs each fuzz target (FUZZ_SECONDS each)
 # make format formats every C++ file;  make format-check  fails on one that is not formatted
 
@@ -9,7 +10,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 FUZZ_SECONDS ?= 60
 export CHARTIS_WERROR ?= $(if $(CI),ON,OFF)
 
-.PHONY: deps run build check check-release check-asan tidy format format-check bench fuzz screenshot clean
+.PHONY: deps run build check check-release check-asan check-windows tidy format format-check bench fuzz screenshot clean
 
 deps:
 	@bash tools/install-packages.sh packages.txt
@@ -31,10 +32,15 @@ check-asan: deps
 	cmake --build --preset asan -j $(JOBS)
 	ctest --preset asan -j $(JOBS)
 
+# Core, chartis-trace and the core tests for 64-bit Windows (MinGW-w64),
+# the tests run under wine.
+check-windows: deps
+	bash tools/windows-cross-check.sh $(JOBS)
+
 tidy: check-release
 	bash tools/run-clang-tidy.sh build/release
 
-check: check-release check-asan tidy format-check
+check: check-release check-asan check-windows tidy format-check
 
 format: deps
 	bash tools/format.sh

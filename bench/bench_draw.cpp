@@ -5,8 +5,9 @@
 // files of 10^4, 10^5 and 10^6 instructions, survey-like ones (short lines
 // between neighbours, a few symbols and elevation labels) and worst-case
 // ones (segments between random points across the whole map), through
-// QtWindowSystem over a Form2 on the offscreen platform, on a 28800 x 16200
-// twips screen (1920 x 1080 pixels).
+// QtWindowSystem over a Form2 on the offscreen platform, whose screen is set
+// to 28800 x 16200 twips (1920 x 1080 pixels at 96 dpi), so that the runs
+// meet no window system but the program's own.
 //
 // Beside each, its floor: QPainter drawing the same lines, dots and texts,
 // already resolved to pixels in memory, with the same pens and font, on an
@@ -223,7 +224,6 @@ struct Bench
     QLabel scaleLabel; // the main window's Label7
     std::unique_ptr<Form2> form;
     std::unique_ptr<QtWindowSystem> windows;
-    std::unique_ptr<FixedScreen> screen;
     fs::path database;
 };
 
@@ -269,7 +269,10 @@ bool Resolve(Bench &b, const MapSet &set, FloorDrawing &resolved, std::string &e
 
 int main(int argc, char **argv)
 {
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    // A full HD screen of the offscreen platform, so that the drawing runs
+    // go through the program's own window system alone, as on a screen.
+    const std::string platform = std::string("offscreen:configfile=") + CHARTIS_BENCH_DIR + "/fullhd-screen.json";
+    ::setenv("QT_QPA_PLATFORM", platform.c_str(), 1);
     bench::BenchmarkArguments arguments(argc, argv);
     if (!arguments.Ok)
         return 1;
@@ -284,7 +287,10 @@ int main(int argc, char **argv)
     b.form = std::make_unique<Form2>();
     b.windows = std::make_unique<QtWindowSystem>(*b.form, b.scaleLabel);
     b.form->show();
-    b.screen = std::make_unique<FixedScreen>(*b.windows, FullHd);
+    if (auto screen = b.windows->GetScreenSize(); screen.Width != FullHd.Width || screen.Height != FullHd.Height) {
+        std::cerr << "the offscreen screen is " << screen.Width << " x " << screen.Height << " twips, not full hd\n";
+        return 1;
+    }
 
     std::vector<MapSet> sets;
     for (auto kind : {bench::MapKind::Survey, bench::MapKind::WorstCase})
@@ -307,7 +313,7 @@ int main(int argc, char **argv)
             ImageCanvas &canvas = *b.form->MapCanvas();
             for (auto _ : state) {
                 try {
-                    DrawMap(b.session, *b.screen, b.database, current->File);
+                    DrawMap(b.session, *b.windows, b.database, current->File);
                 } catch (const std::exception &failure) {
                     state.SkipWithError(failure.what());
                     break;
@@ -352,7 +358,7 @@ int main(int argc, char **argv)
         QImage images[2];
         int i = 0;
         for (const auto *database : {&b.database, &spreadDatabase}) {
-            DrawMap(b.session, *b.screen, *database, segments);
+            DrawMap(b.session, *b.windows, *database, segments);
             images[i++] = b.form->MapCanvas()->Image().copy();
         }
         if (int64_t different = DifferentPixels(images[0], images[1]); different != 0) {
@@ -364,7 +370,7 @@ int main(int argc, char **argv)
                                          {"Draw/spread/1e5/Compact", b.database}}) {
         benchmark::RegisterBenchmark(name.c_str(), [&b, database, segments](benchmark::State &state) {
             for (auto _ : state) {
-                DrawMap(b.session, *b.screen, database, segments);
+                DrawMap(b.session, *b.windows, database, segments);
                 benchmark::DoNotOptimize(b.form->MapCanvas()->Image().constBits());
             }
             state.SetItemsProcessed(state.iterations() * 100000);

@@ -6,12 +6,25 @@
 #include <array>
 #include <exception>
 #include <optional>
+#include <utility>
 
 #include "core/check.h"
 #include "core/databasebuild.h"
 #include "core/dxf.h"
 #include "core/failure.h"
 #include "core/session.h"
+
+#if defined(_WIN32)
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+
+#include <shellapi.h> // after windows.h, which it needs
+#endif
 
 namespace chartis {
 
@@ -40,7 +53,7 @@ int BuildCommand(std::span<const std::string> arguments, std::ostream &, std::os
 {
     auto parsed = ParseArguments(arguments, {}, {}, 2, 2);
     Session session;
-    BuildDatabase(session, parsed.Positional[0], parsed.Positional[1]);
+    BuildDatabase(session, PathFromText(parsed.Positional[0]), PathFromText(parsed.Positional[1]));
     return ExitDone;
 }
 
@@ -53,9 +66,9 @@ int CheckCommand(std::span<const std::string> arguments, std::ostream &out, std:
     if (format != "text" && format != "json")
         throw UsageError("η μορφή «" + format + "» δεν υπάρχει· --format text ή --format json");
     CheckedFiles files;
-    files.CoordinateList = parsed.Positional[0];
+    files.CoordinateList = PathFromText(parsed.Positional[0]);
     if (parsed.Positional.size() > 1)
-        files.MapFile = parsed.Positional[1];
+        files.MapFile = PathFromText(parsed.Positional[1]);
     auto findings = CheckFiles(files);
     out << (format == "json" ? FindingsJson(findings) : FindingsText(findings));
     return HasErrors(findings) ? ExitFailed : ExitDone;
@@ -68,11 +81,29 @@ int DxfCommand(std::span<const std::string> arguments, std::ostream &, std::ostr
     if (!parsed.Has("-o") && !parsed.Has("--output"))
         throw UsageError("λείπει το αρχείο DXF που θα γραφτεί (-o OUT.dxf)");
     Session session;
-    ExportDxf(session, parsed.Positional[0], parsed.Positional[1], parsed.Value("-o", parsed.Value("--output")));
+    ExportDxf(session, PathFromText(parsed.Positional[0]), PathFromText(parsed.Positional[1]),
+              PathFromText(parsed.Value("-o", parsed.Value("--output"))));
     return ExitDone;
 }
 
 } // namespace
+
+std::vector<std::string> CommandLineArguments(int argc, char **argv)
+{
+#if defined(_WIN32)
+    (void)argc;
+    (void)argv;
+    std::vector<std::string> arguments;
+    int count = 0;
+    wchar_t **words = CommandLineToArgvW(GetCommandLineW(), &count);
+    for (int i = 1; words && i < count; ++i)
+        arguments.push_back(TextFromWide(words[i]));
+    LocalFree(words);
+    return arguments;
+#else
+    return {argv + std::min(argc, 1), argv + argc};
+#endif
+}
 
 std::string ParsedArguments::Value(std::string_view option, std::string_view fallback) const
 {

@@ -68,6 +68,11 @@ struct CommandLineCommand
 // The commands that need nothing but the core.
 std::vector<CommandLineCommand> CoreCommands();
 
+// The program's arguments, without its name, in UTF-8: on Windows from
+// the wide command line (argv holds them in the ANSI code page there,
+// which cannot hold every name), elsewhere argv as it is.
+std::vector<std::string> CommandLineArguments(int argc, char **argv);
+
 // The commands that need a painter, named and described but without their
 // Run: the windows' side gives it (ui/sheetcommand.h), and the program
 // that loads no Qt hands them over (core/handover.h). Known here so that

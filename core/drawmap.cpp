@@ -2,6 +2,8 @@
 // Copyright 2026 The chartis authors
 #include "core/drawmap.h"
 
+#include <array>
+#include <exception>
 #include <optional>
 
 #include "core/failure.h"
@@ -36,9 +38,17 @@ struct Run
     DrawObserver *observer;
 
     // Reads the record and gives its canvas position; RecordBuffer keeps it.
-    CanvasPoint Place(int32_t record)
+    CanvasPoint Place(int32_t record) { return Placed(record, MapToCanvas(session, database, record)); }
+
+    // The same for the record of a point that the instruction names.
+    CanvasPoint PlacePoint(int32_t point)
     {
-        auto position = MapToCanvas(session, database, record);
+        int32_t record = RecordOfPoint(session, point);
+        return Placed(record, MapToCanvas(session, database, record, point));
+    }
+
+    CanvasPoint Placed(int32_t record, CanvasPoint position)
+    {
         if (observer)
             observer->PointPlaced(record, session.RecordBuffer, position);
         return position;
@@ -46,8 +56,8 @@ struct Run
 
     void Segment(const MapInstruction &instruction)
     {
-        auto from = Place(RecordOfPoint(session, instruction.FirstPoint));
-        auto to = Place(RecordOfPoint(session, instruction.SecondPoint));
+        auto from = PlacePoint(instruction.FirstPoint);
+        auto to = PlacePoint(instruction.SecondPoint);
         DrawSegment(windows, instruction.Mode, from.X, from.Y, to.X, to.Y);
     }
 
@@ -55,23 +65,36 @@ struct Run
     // record of FirstPoint + 1 to the record of SecondPoint.
     void Chain(const MapInstruction &instruction)
     {
-        auto start = Place(RecordOfPoint(session, instruction.FirstPoint));
+        auto start = PlacePoint(instruction.FirstPoint);
         windows.SetPoint(Target::MapCanvas, start.X, start.Y, std::nullopt);
         // The end is only a bound: where SecondPoint has no entry it is 0 and
         // the chain draws nothing. Where FirstPoint + 1 has none, the first
         // read (of record 0) always fails.
         int32_t last = LookupPoint(session, instruction.SecondPoint);
         int32_t first = RecordOfPoint(session, CheckedAdd<int32_t>(instruction.FirstPoint, 1));
+        database.PrefetchRecords(first, last);
         for (int32_t record = first; record <= last; ++record) {
             auto next = Place(record);
             DrawChainSegment(windows, instruction.Mode, next.X, next.Y);
         }
     }
 
+    // What an instruction read ahead will read, asked for before it comes.
+    void Prefetch(const MapInstruction &instruction) const noexcept
+    {
+        for (int32_t point : {instruction.FirstPoint, instruction.SecondPoint}) {
+            database.PrefetchPoint(point);
+#if defined(__GNUC__)
+            if (point >= 0 && point <= HighestPointNumber)
+                __builtin_prefetch(&session.PointIndex[static_cast<size_t>(point)]);
+#endif
+        }
+    }
+
     void Symbol(const MapInstruction &instruction)
     {
         // The record is read before the code is looked at.
-        auto at = Place(RecordOfPoint(session, instruction.FirstPoint));
+        auto at = PlacePoint(instruction.FirstPoint);
         DrawPointSymbol(windows, instruction.Mode, at.X, at.Y, session.RecordBuffer.Elevation);
     }
 };
@@ -152,13 +175,40 @@ void DrawMap(Session &session, WindowSystem &windows, const std::filesystem::pat
     StartDrawing(session, windows, *database, options.Layout);
 
     Run run{session, windows, *database, options.Observer};
+    // Each instruction is read before the one ahead of it is carried out,
+    // so that the records it names are on their way meanwhile; a failure
+    // to read it waits for its turn, and the end marker ends the reading.
+    struct Read
+    {
+        MapInstruction Instruction;
+        TextPlace Place;
+        std::exception_ptr Failure;
+    };
+    auto readNext = [&map](Read &next) {
+        next.Place = {};
+        next.Failure = nullptr;
+        try {
+            ReadMapInstruction(*map, next.Instruction, &next.Place);
+        } catch (...) {
+            next.Failure = std::current_exception();
+        }
+    };
+    std::array<Read, 2> reads; // instruction n in reads[n % 2]
+    readNext(reads[1]);
     int64_t number = 1;
     for (;; ++number) {
-        TextPlace place;
+        Read &current = reads[static_cast<size_t>(number % 2)];
+        Read &next = reads[static_cast<size_t>((number + 1) % 2)];
+        const TextPlace &place = current.Place;
         try {
-            auto instruction = ReadMapInstruction(*map, &place);
+            if (current.Failure)
+                std::rethrow_exception(current.Failure);
+            const MapInstruction &instruction = current.Instruction;
             if (instruction.FirstPoint == 0)
                 break;
+            readNext(next);
+            if (!next.Failure)
+                run.Prefetch(next.Instruction);
             if (options.Observer)
                 options.Observer->InstructionBegins(number, place, instruction);
             auto code = CodeCharacter(instruction);

@@ -2,10 +2,21 @@
 // Copyright 2026 The chartis authors
 #include "core/failure.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
 #include "core/utf8.h"
+
+#if defined(_WIN32)
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+#endif
 
 namespace chartis {
 
@@ -121,9 +132,31 @@ std::string SystemReason(const std::error_code &error)
 
 std::string PathText(const std::filesystem::path &path)
 {
+#if defined(_WIN32)
+    return TextFromWide(path.native());
+#else
     // A name in bytes that are not UTF-8 shows U+FFFD for them.
     auto text = path.u8string();
     return ShownText({reinterpret_cast<const char *>(text.data()), text.size()});
+#endif
+}
+
+#if defined(_WIN32)
+std::string TextFromWide(std::wstring_view text)
+{
+    if (text.empty())
+        return {};
+    auto length = static_cast<int>(text.size());
+    int bytes = WideCharToMultiByte(CP_UTF8, 0, text.data(), length, nullptr, 0, nullptr, nullptr);
+    std::string utf8(static_cast<size_t>(std::max(bytes, 0)), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), length, utf8.data(), bytes, nullptr, nullptr);
+    return utf8;
+}
+#endif
+
+std::filesystem::path PathFromText(std::string_view text)
+{
+    return std::filesystem::path(std::u8string_view(reinterpret_cast<const char8_t *>(text.data()), text.size()));
 }
 
 std::string InternalErrorText(std::string_view detail)

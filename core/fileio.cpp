@@ -7,7 +7,14 @@
 #include <utility>
 
 #if defined(_WIN32)
-#include <cstdio>
+#include <algorithm>
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
 #else
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -32,14 +39,48 @@ std::string RandomLetters()
     return letters;
 }
 
+#if defined(_WIN32)
+// CON, PRN, AUX, NUL, COM1-9 and LPT1-9 (and CONIN$, CONOUT$) name a device
+// in every folder, with any extension, whatever the case and with blanks
+// after them; so does any name in \\.\. std::filesystem::status knows
+// nothing of them.
+bool IsDeviceName(const std::filesystem::path &path)
+{
+    const std::wstring &whole = path.native();
+    if (whole.starts_with(L"\\\\.\\") || whole.starts_with(L"//./"))
+        return true;
+    std::wstring name = path.filename().native();
+    name = name.substr(0, name.find(L'.'));
+    while (!name.empty() && (name.back() == L' ' || name.back() == L':'))
+        name.pop_back();
+    for (auto &letter : name)
+        if (letter >= L'a' && letter <= L'z')
+            letter = static_cast<wchar_t>(letter - L'a' + L'A');
+    if (name == L"CON" || name == L"PRN" || name == L"AUX" || name == L"NUL" || name == L"CONIN$" || name == L"CONOUT$")
+        return true;
+    return name.size() == 4 && (name.starts_with(L"COM") || name.starts_with(L"LPT")) && name[3] >= L'1'
+           && name[3] <= L'9';
+}
+#endif
+
 } // namespace
 
 namespace {
 
-// What a status of std::filesystem tells, as TypeOf gives it.
-FileType TypeOfStatus(std::filesystem::file_status status, const std::error_code &error, std::error_code *why)
+// What a status of std::filesystem of `path` tells, as TypeOf gives it.
+FileType TypeOfStatus(const std::filesystem::path &path, std::filesystem::file_status status,
+                      const std::error_code &error, std::error_code *why)
 {
     namespace fs = std::filesystem;
+#if defined(_WIN32)
+    if (IsDeviceName(path)) {
+        if (why)
+            *why = {};
+        return FileType::Device;
+    }
+#else
+    (void)path;
+#endif
     auto type = status.type();
     if (why)
         *why = type == fs::file_type::none ? error : std::error_code();
@@ -61,7 +102,7 @@ FileType TypeOf(const std::filesystem::path &path, std::error_code *why)
 {
     std::error_code error;
     auto status = std::filesystem::status(path, error);
-    return TypeOfStatus(status, error, why);
+    return TypeOfStatus(path, status, error, why);
 }
 
 void RefuseFolderName(FileRole role, const std::filesystem::path &path, const std::filesystem::path &shown)
@@ -284,44 +325,112 @@ std::error_code CheckWritable(const std::filesystem::path &path)
 
 #else
 
-// ---------------------------------------------------------------- elsewhere: the C library
+// ---------------------------------------------------------------- Windows
+//
+// The same rules through the Win32 calls themselves, with wide names only
+// (std::filesystem::path holds UTF-16 here), so that any name the user can
+// give, Greek or not, is the file meant: never a narrow call, which would
+// read the name in the user's ANSI code page. Handles are binary; every
+// file is opened sharing deletion, so that a file that is read or written
+// can still be renamed onto or away, as on POSIX.
+
+namespace {
+
+constexpr DWORD ShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+// One ReadFile or WriteFile moves at most this much.
+constexpr size_t LargestTransfer = size_t{1} << 30;
+
+// The system's error, as a generic one where it has a meaning there (the
+// messages tell those apart), else as Windows' own.
+std::error_code WindowsError(DWORD code = GetLastError())
+{
+    std::error_code error(static_cast<int>(code != 0 ? code : ERROR_GEN_FAILURE), std::system_category());
+    auto condition = error.default_error_condition();
+    if (condition.category() == std::generic_category())
+        return {condition.value(), std::generic_category()};
+    return error;
+}
+
+HANDLE HandleOf(void *handle) { return static_cast<HANDLE>(handle); }
+
+OVERLAPPED At(int64_t offset)
+{
+    OVERLAPPED where{};
+    auto position = static_cast<uint64_t>(offset);
+    where.Offset = static_cast<DWORD>(position & 0xffffffffu);
+    where.OffsetHigh = static_cast<DWORD>(position >> 32);
+    return where;
+}
+
+// What an open handle is: a disk file, a console or printer, a pipe.
+FileType TypeOfHandle(HANDLE handle)
+{
+    switch (GetFileType(handle)) {
+    case FILE_TYPE_DISK: {
+        BY_HANDLE_FILE_INFORMATION information{};
+        if (!GetFileInformationByHandle(handle, &information))
+            return FileType::Other;
+        return (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? FileType::Folder : FileType::Regular;
+    }
+    case FILE_TYPE_CHAR: return FileType::Device;
+    case FILE_TYPE_PIPE: return FileType::Fifo;
+    default: return FileType::Other;
+    }
+}
+
+bool SameFile(HANDLE one, HANDLE other)
+{
+    BY_HANDLE_FILE_INFORMATION first{}, second{};
+    return GetFileInformationByHandle(one, &first) && GetFileInformationByHandle(other, &second)
+           && first.dwVolumeSerialNumber == second.dwVolumeSerialNumber && first.nFileIndexHigh == second.nFileIndexHigh
+           && first.nFileIndexLow == second.nFileIndexLow;
+}
+
+} // namespace
 
 File::~File()
 {
-    if (stream_)
-        std::fclose(static_cast<std::FILE *>(stream_));
+    if (handle_)
+        CloseHandle(HandleOf(handle_));
 }
 
 File &File::operator=(File &&other) noexcept
 {
     if (this != &other) {
-        if (stream_)
-            std::fclose(static_cast<std::FILE *>(stream_));
-        stream_ = std::exchange(other.stream_, nullptr);
+        if (handle_)
+            CloseHandle(HandleOf(handle_));
+        handle_ = std::exchange(other.handle_, nullptr);
+        position_ = std::exchange(other.position_, 0);
         sizeWhenOpened_ = other.sizeWhenOpened_;
     }
     return *this;
 }
 
-bool File::IsOpen() const noexcept { return stream_ != nullptr; }
+bool File::IsOpen() const noexcept { return handle_ != nullptr; }
 
 File File::OpenForReading(const std::filesystem::path &path, FileRole role, bool create)
 {
     if (path.empty())
         throw Failure::CannotOpen(role, path, "");
-    auto type = TypeOf(path);
-    if (type == FileType::Missing && create) {
-        if (auto *made = _wfopen(path.c_str(), L"ab"))
-            std::fclose(made);
-        type = TypeOf(path);
+    RefuseFolderName(role, path, path);
+    // A device is never opened: opening a serial port alone changes its lines.
+    if (IsDeviceName(path))
+        throw Failure::NotARegularFile(role, path, FileType::Device);
+    // A folder cannot be opened this way (no FILE_FLAG_BACKUP_SEMANTICS),
+    // and a pipe is opened without waiting for its other end.
+    HANDLE handle = CreateFileW(path.c_str(), GENERIC_READ, ShareAll, nullptr, create ? OPEN_ALWAYS : OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        auto error = WindowsError();
+        if (auto type = TypeOf(path); type != FileType::Regular && type != FileType::Missing)
+            throw Failure::NotARegularFile(role, path, type);
+        throw Failure::CannotOpen(role, path, error);
     }
-    if (type != FileType::Regular && type != FileType::Missing)
-        throw Failure::NotARegularFile(role, path, type);
     File file;
-    errno = 0;
-    file.stream_ = _wfopen(path.c_str(), L"rb");
-    if (!file.stream_)
-        throw Failure::CannotOpen(role, path, SystemError(errno));
+    file.handle_ = handle;
+    // A device name (CON, NUL, COM1) opens as a device wherever it stands.
+    if (auto type = TypeOfHandle(handle); type != FileType::Regular)
+        throw Failure::NotARegularFile(role, path, type);
     file.sizeWhenOpened_ = file.Size();
     return file;
 }
@@ -331,86 +440,143 @@ std::error_code File::CreateNew(const std::filesystem::path &folder, const std::
 {
     for (int attempt = 0;; ++attempt) {
         auto candidate = folder / (prefix + RandomLetters());
-        errno = 0;
-        // "x": never a file that exists.
-        if (auto *stream = _wfopen(candidate.c_str(), L"w+bx")) {
+        // CREATE_NEW: a file of that name, whoever made it, is never opened.
+        HANDLE handle = CreateFileW(candidate.c_str(), GENERIC_READ | GENERIC_WRITE, ShareAll, nullptr, CREATE_NEW,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (handle != INVALID_HANDLE_VALUE) {
             file = File();
-            file.stream_ = stream;
+            file.handle_ = handle;
             made = std::move(candidate);
             return {};
         }
-        if (errno != EEXIST || attempt == 100)
-            return SystemError(errno);
+        DWORD code = GetLastError();
+        if ((code != ERROR_FILE_EXISTS && code != ERROR_ALREADY_EXISTS) || attempt == 100)
+            return WindowsError(code);
     }
 }
 
 int64_t File::Size() const
 {
-    auto *stream = static_cast<std::FILE *>(stream_);
-    auto here = _ftelli64(stream);
-    _fseeki64(stream, 0, SEEK_END);
-    auto size = _ftelli64(stream);
-    _fseeki64(stream, here, SEEK_SET);
-    return size < 0 ? 0 : size;
+    LARGE_INTEGER size{};
+    return GetFileSizeEx(HandleOf(handle_), &size) ? static_cast<int64_t>(size.QuadPart) : 0;
 }
 
 size_t File::Read(char *into, size_t size, FileRole role, const std::filesystem::path &path)
 {
-    auto *stream = static_cast<std::FILE *>(stream_);
-    auto got = std::fread(into, 1, size, stream);
-    if (got < size && std::ferror(stream))
-        throw Failure::FileAccess(role, path, SystemError(errno));
+    auto got = ReadAt(position_, into, size, role, path);
+    position_ += static_cast<int64_t>(got);
     return got;
 }
 
 size_t File::ReadAt(int64_t offset, char *into, size_t size, FileRole role, const std::filesystem::path &path)
 {
-    if (_fseeki64(static_cast<std::FILE *>(stream_), offset, SEEK_SET) != 0)
-        throw Failure::FileAccess(role, path, SystemError(errno));
-    return Read(into, size, role, path);
+    size_t done = 0;
+    while (done < size) {
+        auto where = At(offset + static_cast<int64_t>(done));
+        DWORD got = 0;
+        if (!ReadFile(HandleOf(handle_), into + done, static_cast<DWORD>(std::min(size - done, LargestTransfer)), &got,
+                      &where)) {
+            DWORD code = GetLastError();
+            if (code == ERROR_HANDLE_EOF)
+                break;
+            throw Failure::FileAccess(role, path, WindowsError(code));
+        }
+        if (got == 0)
+            break;
+        done += got;
+    }
+    return done;
 }
 
 std::error_code File::WriteAt(int64_t offset, const char *from, size_t size)
 {
-    auto *stream = static_cast<std::FILE *>(stream_);
-    errno = 0;
-    if (_fseeki64(stream, offset, SEEK_SET) != 0 || std::fwrite(from, 1, size, stream) != size)
-        return SystemError(errno);
+    size_t done = 0;
+    while (done < size) {
+        auto where = At(offset + static_cast<int64_t>(done));
+        DWORD written = 0;
+        if (!WriteFile(HandleOf(handle_), from + done, static_cast<DWORD>(std::min(size - done, LargestTransfer)),
+                       &written, &where))
+            return WindowsError();
+        if (written == 0)
+            return SystemError(ENOSPC);
+        done += written;
+    }
     return {};
 }
 
-std::error_code File::Sync()
-{
-    return std::fflush(static_cast<std::FILE *>(stream_)) == 0 ? std::error_code() : SystemError(errno);
-}
+std::error_code File::Sync() { return FlushFileBuffers(HandleOf(handle_)) ? std::error_code() : WindowsError(); }
 
 std::error_code File::Close()
 {
-    auto *stream = static_cast<std::FILE *>(std::exchange(stream_, nullptr));
-    return !stream || std::fclose(stream) == 0 ? std::error_code() : SystemError(errno);
+    auto *handle = std::exchange(handle_, nullptr);
+    position_ = 0;
+    return !handle || CloseHandle(HandleOf(handle)) ? std::error_code() : WindowsError();
 }
 
-void File::TakeOwnerAndModeOf(const File &) {}
+void File::TakeOwnerAndModeOf(const File &model)
+{
+    // What Windows keeps in place of POSIX's mode: a hidden or system file
+    // stays one. The new file's permissions are those its folder gives;
+    // a read-only file was refused before, as it may not be written.
+    BY_HANDLE_FILE_INFORMATION information{};
+    if (!GetFileInformationByHandle(HandleOf(model.handle_), &information))
+        return;
+    constexpr DWORD kept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+    if ((information.dwFileAttributes & kept) == 0)
+        return;
+    FILE_BASIC_INFO basic{};
+    if (!GetFileInformationByHandleEx(HandleOf(handle_), FileBasicInfo, &basic, sizeof basic))
+        return;
+    basic.FileAttributes = (basic.FileAttributes & ~static_cast<DWORD>(FILE_ATTRIBUTE_NORMAL))
+                           | (information.dwFileAttributes & kept);
+    if (!SetFileInformationByHandle(HandleOf(handle_), FileBasicInfo, &basic, sizeof basic)) {
+        // It keeps the attributes it was made with.
+    }
+}
 
-bool File::IsAt(const std::filesystem::path &path) const { return TypeOf(path) == FileType::Regular; }
+bool File::IsAt(const std::filesystem::path &path) const
+{
+    // The name itself, not what a link there points to (as lstat).
+    HANDLE there = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, ShareAll, nullptr, OPEN_EXISTING,
+                               FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (there == INVALID_HANDLE_VALUE)
+        return false;
+    bool same = SameFile(HandleOf(handle_), there);
+    CloseHandle(there);
+    return same;
+}
 
 std::error_code File::PutInPlace(const std::filesystem::path &from, const std::filesystem::path &to)
 {
-    // An open file cannot be renamed here.
-    if (auto error = Close())
-        return error;
-    std::error_code error;
-    std::filesystem::rename(from, to, error);
-    return error;
+    // One rename that replaces the old file, the file staying open (it was
+    // opened sharing deletion); MOVEFILE_WRITE_THROUGH returns only once
+    // the rename is on the disk. ReplaceFileW is no such step: where it
+    // fails half-way the old file may be gone under its name.
+    if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return {};
+    DWORD code = GetLastError();
+    // Windows replaces no file that is open, even one opened sharing
+    // deletion, and says only "access denied": where the old file is open
+    // elsewhere (a viewer, another build), the user is told that instead.
+    if (code == ERROR_ACCESS_DENIED) {
+        HANDLE alone = CreateFileW(to.c_str(), DELETE, 0, nullptr, OPEN_EXISTING,
+                                   FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        if (alone == INVALID_HANDLE_VALUE && GetLastError() == ERROR_SHARING_VIOLATION)
+            code = ERROR_SHARING_VIOLATION;
+        else if (alone != INVALID_HANDLE_VALUE)
+            CloseHandle(alone);
+    }
+    return WindowsError(code);
 }
 
 std::error_code CheckWritable(const std::filesystem::path &path)
 {
-    errno = 0;
-    auto *stream = _wfopen(path.c_str(), L"r+b");
-    if (!stream)
-        return SystemError(errno);
-    std::fclose(stream);
+    // Opened for writing without truncating; a read-only file is refused.
+    HANDLE handle = CreateFileW(path.c_str(), GENERIC_WRITE, ShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                                nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return WindowsError();
+    CloseHandle(handle);
     return {};
 }
 
@@ -440,7 +606,7 @@ FileReplacement::FileReplacement(const std::filesystem::path &path, FileRole rol
     // The last look tells what the target is: no symbolic link, so what
     // it names is what the path names.
     std::error_code unknown;
-    auto type = TypeOfStatus(status, error, &unknown);
+    auto type = TypeOfStatus(target_, status, error, &unknown);
     auto folder = target_.parent_path().empty() ? fs::path(".") : target_.parent_path();
     auto refuseNoFolder = [&] {
         if (auto folderType = TypeOf(folder); folderType != FileType::Folder)
@@ -450,7 +616,13 @@ FileReplacement::FileReplacement(const std::filesystem::path &path, FileRole rol
     // folder is looked at only when the work file cannot be made in it,
     // which is where a missing folder would have stopped the build.
     bool found = type != FileType::Missing;
-    if (!found && unknown)
+#if defined(_WIN32)
+    // A device name names a device in any folder, even one that is not there.
+    bool folderThere = found && !IsDeviceName(target_);
+#else
+    bool folderThere = found;
+#endif
+    if (!folderThere && (found || unknown))
         refuseNoFolder();
     if (unknown)
         throw Failure::CannotOpen(role, path, unknown);

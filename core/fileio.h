@@ -66,7 +66,8 @@ public:
 
 private:
 #if defined(_WIN32)
-    void *stream_ = nullptr; // a std::FILE
+    void *handle_ = nullptr; // a HANDLE; never INVALID_HANDLE_VALUE
+    int64_t position_ = 0;   // where Read goes on
 #else
     int descriptor_ = -1;
 #endif

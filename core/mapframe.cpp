@@ -9,6 +9,7 @@
 #include "core/failure.h"
 #include "core/numbers.h"
 #include "core/numbertext.h"
+#include "core/pointdatabase.h"
 #include "core/session.h"
 #include "core/windowsystem.h"
 
@@ -84,15 +85,31 @@ CanvasPoint CanvasPosition(const MapFrame &frame, MapPoint point)
     return {RoundToInt32(canvasX), RoundToInt32(canvasY)};
 }
 
-CanvasPoint MapToCanvas(Session &session, PointDatabase &database, int32_t record)
+namespace {
+
+// The position of the record in RecordBuffer, read as `record`.
+CanvasPoint RecordBufferPosition(const Session &session, int32_t record)
 {
-    ReadPointRecord(session, database, record);
     const auto &point = session.RecordBuffer;
     try {
         return CanvasPosition(session.Frame, {point.X, point.Y});
     } catch (const Failure &) {
         throw Failure::CanvasOverflow(point.Number, record);
     }
+}
+
+} // namespace
+
+CanvasPoint MapToCanvas(Session &session, PointDatabase &database, int32_t record)
+{
+    database.Read(record, session.RecordBuffer); // ReadPointRecord without its call
+    return RecordBufferPosition(session, record);
+}
+
+CanvasPoint MapToCanvas(Session &session, PointDatabase &database, int32_t record, int32_t point)
+{
+    database.ReadPoint(point, record, session.RecordBuffer);
+    return RecordBufferPosition(session, record);
 }
 
 MapPoint CanvasToMap(const MapFrame &frame, float canvasX, float canvasY)

@@ -72,6 +72,8 @@ CanvasPoint CanvasPosition(const MapFrame &frame, MapPoint point);
 // overflow, naming the point and the record, when a position does not fit
 // 32 bits.
 CanvasPoint MapToCanvas(Session &session, PointDatabase &database, int32_t record);
+// The same for the record that the point index gives for `point`.
+CanvasPoint MapToCanvas(Session &session, PointDatabase &database, int32_t record, int32_t point);
 // Map coordinates of a canvas position, cut down to hundredths. Throws
 // division-by-zero while a scale is zero.
 MapPoint CanvasToMap(const MapFrame &frame, float canvasX, float canvasY);

@@ -16,6 +16,10 @@
 
 #include "core/failure.h"
 
+#if defined(__x86_64__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
+
 namespace chartis {
 
 template <typename Int>
@@ -43,9 +47,17 @@ template <CheckedInt Int> Int RoundToInt(double value)
     constexpr double high = static_cast<double>(std::numeric_limits<Int>::max()) + 0.5;
     if (!(value >= low && value <= high))
         throw Failure::IntegerOverflow();
+#if defined(__x86_64__) || defined(_M_X64)
+    // The processor's conversion rounds as nearbyint does, in the current
+    // mode, without a call: every canvas position passes here.
+    const int64_t rounded = _mm_cvtsd_si64(_mm_set_sd(value));
+    if (!std::in_range<Int>(rounded))
+        throw Failure::IntegerOverflow();
+#else
     double rounded = std::nearbyint(value);
     if (rounded < std::numeric_limits<Int>::min() || rounded > std::numeric_limits<Int>::max())
         throw Failure::IntegerOverflow();
+#endif
     return static_cast<Int>(rounded);
 }
 

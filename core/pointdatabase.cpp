@@ -74,20 +74,13 @@ int32_t DecodeNumber(const unsigned char *bytes)
     }
 }
 
-PointRecord DecodeRecord(const unsigned char *bytes)
+PointRecord DecodeSwappedRecord(const unsigned char *bytes)
 {
     PointRecord record;
-    if constexpr (std::endian::native == std::endian::little) {
-        std::memcpy(&record.Number, bytes, 4);
-        std::memcpy(&record.X, bytes + 4, 8);
-        std::memcpy(&record.Y, bytes + 12, 8);
-        std::memcpy(&record.Elevation, bytes + 20, 8);
-    } else {
-        record.Number = static_cast<int32_t>(Get32(bytes));
-        record.X = std::bit_cast<double>(Get64(bytes + 4));
-        record.Y = std::bit_cast<double>(Get64(bytes + 12));
-        record.Elevation = std::bit_cast<double>(Get64(bytes + 20));
-    }
+    record.Number = static_cast<int32_t>(Get32(bytes));
+    record.X = std::bit_cast<double>(Get64(bytes + 4));
+    record.Y = std::bit_cast<double>(Get64(bytes + 12));
+    record.Elevation = std::bit_cast<double>(Get64(bytes + 20));
     return record;
 }
 
@@ -147,6 +140,32 @@ const unsigned char *PointDatabase::SingleRecord(int32_t record, int64_t offset)
     return into.Bytes;
 }
 
+void PointDatabase::KeepPoint(int32_t point, int32_t record, const unsigned char *bytes)
+{
+    if (!kept_)
+        kept_ = std::make_unique<KeptSlot[]>(size_t{HighestPointNumber} + 1);
+    KeptSlot &slot = kept_[static_cast<size_t>(point)];
+    slot.Record = record;
+    std::memcpy(slot.Bytes, bytes, RecordLength);
+}
+
+void PointDatabase::PrefetchRecords(int32_t first, int32_t last) const noexcept
+{
+    constexpr int64_t most = 32;
+    if (first <= 0)
+        return;
+    int64_t end = std::min<int64_t>(RecordOffset(std::max(first, last)) + RecordLength,
+                                    std::min(RecordOffset(first) + most * RecordLength, length_));
+    // A touch every record's length reaches every cache line they lie in.
+    for (int64_t offset = RecordOffset(first); offset < end; offset += RecordLength) {
+        int64_t block = offset / BlockSize;
+        auto slot = static_cast<size_t>(block % BlockSlots);
+        if (cachedBlock_[slot] != block)
+            return;
+        Prefetch(cache_.get() + slot * BlockSize + offset % BlockSize);
+    }
+}
+
 int64_t PointDatabase::OffsetInFile(int32_t record) const
 {
     if (record <= 0)
@@ -157,7 +176,7 @@ int64_t PointDatabase::OffsetInFile(int32_t record) const
     return offset;
 }
 
-void PointDatabase::Read(int32_t record, PointRecord &into)
+void PointDatabase::ReadUncached(int32_t record, PointRecord &into)
 {
     int64_t offset = OffsetInFile(record);
     int64_t block = offset / BlockSize;
@@ -166,9 +185,9 @@ void PointDatabase::Read(int32_t record, PointRecord &into)
     // the file in order (the index build, a chain); a jump elsewhere reads
     // only the record.
     if (cachedBlock_[static_cast<size_t>(block % BlockSlots)] == block || block == previous || block == previous + 1)
-        into = DecodeRecord(Block(block, block == previous + 1) + offset % BlockSize);
+        DecodeRecord(Block(block, block == previous + 1) + offset % BlockSize, into);
     else
-        into = DecodeRecord(SingleRecord(record, offset));
+        DecodeRecord(SingleRecord(record, offset), into);
 }
 
 int32_t PointDatabase::RecordsFrom(int32_t record, const unsigned char *&bytes)
@@ -321,6 +340,7 @@ void BuildPointIndex(Session &session, PointDatabase &database)
                 throw Failure::PointOutOfRangeInDatabase(database.Path(), point, first + k);
             }
             session.PointIndex[static_cast<size_t>(point)] = first + k;
+            database.KeepPoint(point, first + k, bytes + int64_t{k} * RecordLength);
         }
         session.RecordBuffer = DecodeRecord(bytes + int64_t{run - 1} * RecordLength);
         i += run;

@@ -8,7 +8,9 @@
 // read or written passes through the session's RecordBuffer.
 
 #include <array>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <vector>
@@ -36,7 +38,28 @@ using RecordBytes = std::array<unsigned char, RecordLength>;
 
 // Little-endian, no gaps: Number at 0, X at 4, Y at 12, Elevation at 20.
 RecordBytes EncodeRecord(const PointRecord &record);
-PointRecord DecodeRecord(const unsigned char *bytes);
+// On big-endian machines, byte by byte.
+PointRecord DecodeSwappedRecord(const unsigned char *bytes);
+// Decodes into `into` field by field, so that what reads the fields next
+// takes them straight from the stores (a whole record decoded elsewhere
+// and copied over costs a stall every record).
+inline void DecodeRecord(const unsigned char *bytes, PointRecord &into)
+{
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(&into.Number, bytes, 4);
+        std::memcpy(&into.X, bytes + 4, 8);
+        std::memcpy(&into.Y, bytes + 12, 8);
+        std::memcpy(&into.Elevation, bytes + 20, 8);
+    } else {
+        into = DecodeSwappedRecord(bytes);
+    }
+}
+inline PointRecord DecodeRecord(const unsigned char *bytes)
+{
+    PointRecord record;
+    DecodeRecord(bytes, record);
+    return record;
+}
 // The Number of the record at `bytes` alone.
 int32_t DecodeNumber(const unsigned char *bytes);
 
@@ -65,7 +88,45 @@ public:
     explicit PointDatabase(const std::filesystem::path &path);
 
     // Throws no-record for n <= 0, end-of-file at or past the end.
-    void Read(int32_t record, PointRecord &into);
+    void Read(int32_t record, PointRecord &into)
+    {
+        // A record whose block the cache holds is taken from it here.
+        if (record > 0) {
+            const int64_t offset = RecordOffset(record);
+            const int64_t block = offset / BlockSize;
+            const auto slot = static_cast<size_t>(block % BlockSlots);
+            if (offset + RecordLength <= length_ && cachedBlock_[slot] == block) {
+                lastBlock_ = block;
+                DecodeRecord(cache_.get() + static_cast<int64_t>(slot) * BlockSize + offset % BlockSize, into);
+                return;
+            }
+        }
+        ReadUncached(record, into);
+    }
+    // The same for the record that the point index gives for `point`: the
+    // index build keeps each point's record, so that a drawing run's
+    // lookups read no file, however the points lie in it. A record that is
+    // not the point's kept one is read as Read reads it.
+    void ReadPoint(int32_t point, int32_t record, PointRecord &into)
+    {
+        if (record > 0 && point >= 0 && point <= HighestPointNumber && kept_
+            && kept_[static_cast<size_t>(point)].Record == record)
+            DecodeRecord(kept_[static_cast<size_t>(point)].Bytes, into);
+        else
+            Read(record, into);
+    }
+    // Asks the processor for the point's kept record, for a read soon after.
+    void PrefetchPoint(int32_t point) const noexcept
+    {
+        if (point >= 0 && point <= HighestPointNumber && kept_)
+            Prefetch(&kept_[static_cast<size_t>(point)]);
+    }
+    // The same for records `first` to `last` (a few at most) where the
+    // cache holds their block.
+    void PrefetchRecords(int32_t first, int32_t last) const noexcept;
+    // Keeps the bytes of `record` as the one of `point`, in place of any
+    // kept before; for the index build. `point` is from 0 to 10000.
+    void KeepPoint(int32_t point, int32_t record, const unsigned char *bytes);
     // The bytes of `record` and of the records after it that lie with it
     // in one block of the cache, for a pass through the file: gives how
     // many (at least 1), valid until the next read. Throws as Read does.
@@ -74,12 +135,19 @@ public:
     const std::filesystem::path &Path() const noexcept { return path_; }
 
 private:
+    static void Prefetch([[maybe_unused]] const void *address) noexcept
+    {
+#if defined(__GNUC__)
+        __builtin_prefetch(address);
+#endif
+    }
     // A whole number of records, so that no record lies across two blocks.
     static constexpr int64_t BlockRecords = 292;
     static constexpr int64_t BlockSize = BlockRecords * RecordLength; // 8176 bytes
     static constexpr int BlockSlots = 64;                             // at most 511 KiB held
     static constexpr int64_t BlocksOnward = 16;                       // read at once on the way through the file
     const unsigned char *Block(int64_t blockNumber, bool onward);
+    void ReadUncached(int32_t record, PointRecord &into);
     // Records read one by one, where the reads jump about a large file:
     // a table by record number, made at the first such read and emptied
     // when half full; at most 1 MiB held.
@@ -103,6 +171,13 @@ private:
     int64_t lastBlock_ = -1; // of the last record read
     std::unique_ptr<SingleSlot[]> singles_;
     size_t singleCount_ = 0;
+    // Each point's record, by point number: 32 bytes, one half of a cache line.
+    struct alignas(32) KeptSlot
+    {
+        int32_t Record = 0; // 0: none
+        unsigned char Bytes[RecordLength];
+    };
+    std::unique_ptr<KeptSlot[]> kept_;
 };
 
 // Writes a new database beside the one at `database` and puts it in its

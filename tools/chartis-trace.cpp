@@ -34,6 +34,7 @@
 #include <system_error>
 #include <vector>
 
+#include "core/commandline.h"
 #include "core/databasebuild.h"
 #include "core/drawmap.h"
 #include "core/failure.h"
@@ -48,6 +49,10 @@
 #endif
 #ifdef CHARTIS_TRACE_CANVASES
 #include "core/handover.h"
+#endif
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
 #endif
 
 namespace {
@@ -73,6 +78,12 @@ steps, run left to right:
   frame               print the map frame: layout, extents and scales
   png DIR             write DIR/map.png and DIR/legend.png, 15 twips a pixel
 )";
+
+#if defined(CHARTIS_TRACE_WITH_QT) || defined(CHARTIS_TRACE_CANVASES)
+constexpr bool HasCanvases = true;
+#else
+constexpr bool HasCanvases = false;
+#endif
 
 enum class StepKind { Build, Draw, Press, Scale, Frame, Png };
 
@@ -122,15 +133,14 @@ chartis::ScreenSize ParseScreen(std::string_view text)
 }
 
 // Every argument is checked before any step runs.
-Arguments ParseArguments(int argc, char **argv)
+Arguments ParseArguments(const std::vector<std::string> &words)
 {
     Arguments arguments;
-    std::vector<std::string_view> words(argv + 1, argv + argc);
     size_t at = 0;
     auto next = [&](std::string_view step, const char *what) {
         if (at >= words.size())
             throw UsageError{std::string(step) + " wants " + what};
-        return words[at++];
+        return std::string_view(words[at++]);
     };
     while (at < words.size()) {
         std::string_view word = words[at++];
@@ -147,12 +157,12 @@ Arguments ParseArguments(int argc, char **argv)
             continue;
         } else if (word == "build") {
             step.Kind = StepKind::Build;
-            step.First = next(word, "LIST DB");
-            step.Second = next(word, "LIST DB");
+            step.First = chartis::PathFromText(next(word, "LIST DB"));
+            step.Second = chartis::PathFromText(next(word, "LIST DB"));
         } else if (word == "draw") {
             step.Kind = StepKind::Draw;
-            step.First = next(word, "DB MAPFILE");
-            step.Second = next(word, "DB MAPFILE");
+            step.First = chartis::PathFromText(next(word, "DB MAPFILE"));
+            step.Second = chartis::PathFromText(next(word, "DB MAPFILE"));
         } else if (word == "press") {
             step.Kind = StepKind::Press;
             for (float *coordinate : {&step.X, &step.Y}) {
@@ -167,8 +177,10 @@ Arguments ParseArguments(int argc, char **argv)
         } else if (word == "frame") {
             step.Kind = StepKind::Frame;
         } else if (word == "png") {
+            if (!HasCanvases)
+                throw UsageError{"png needs the canvases, and this chartis-trace is built without Qt"};
             step.Kind = StepKind::Png;
-            step.First = next(word, "DIR");
+            step.First = chartis::PathFromText(next(word, "DIR"));
         } else {
             throw UsageError{"unknown step \"" + std::string(word) + "\""};
         }
@@ -222,7 +234,7 @@ void WritePng(chartis::Form2 &form2, const std::filesystem::path &folder)
 
 #endif
 
-bool NeedsCanvases(const Arguments &arguments)
+[[maybe_unused]] bool NeedsCanvases(const Arguments &arguments)
 {
     for (const auto &step : arguments.Steps)
         if (step.Kind == StepKind::Draw || step.Kind == StepKind::Png)
@@ -285,19 +297,21 @@ void RunWithCanvases(const Arguments &arguments, char *programName)
 }
 #endif
 
-int Run(const Arguments &arguments, char **argv)
+int Run(const Arguments &arguments, [[maybe_unused]] char **argv)
 {
-    if (NeedsCanvases(arguments)) {
 #if defined(CHARTIS_TRACE_WITH_QT)
+    if (NeedsCanvases(arguments)) {
         RunWithCanvases(arguments, argv[0]);
         return 0;
+    }
 #elif defined(CHARTIS_TRACE_CANVASES)
+    if (NeedsCanvases(arguments)) {
         // The tool with the canvases lies beside this one.
         chartis::HandOver(chartis::ProgramBesideThisOne(CHARTIS_TRACE_CANVASES), argv);
-#else
-#error "chartis-trace needs Qt or a tool with canvases beside it"
-#endif
     }
+#endif
+    // Without canvases anywhere (a build without Qt), a draw step draws
+    // into the recorder alone; a png step was refused with the arguments.
     chartis::Session session;
     chartis::test::RecordingWindowSystem windows(arguments.Screen);
     RunSteps(
@@ -309,11 +323,15 @@ int Run(const Arguments &arguments, char **argv)
 
 int main(int argc, char **argv)
 {
+#ifdef _WIN32
+    // The trace's lines end in a line feed alone, as everywhere.
+    _setmode(_fileno(stdout), _O_BINARY);
+#endif
     static char output[1 << 16];
     std::setvbuf(stdout, output, _IOFBF, sizeof output);
     Arguments arguments;
     try {
-        arguments = ParseArguments(argc, argv);
+        arguments = ParseArguments(chartis::CommandLineArguments(argc, argv));
     } catch (const UsageError &error) {
         std::fprintf(stderr, "chartis-trace: %s\n\n%s", error.Text.c_str(), Usage);
         return 2;

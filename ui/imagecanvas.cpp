@@ -7,9 +7,13 @@
 #include <QPaintEvent>
 #include <QPalette>
 #include <QResizeEvent>
+#include <QTextLayout>
+#include <QTextOption>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 #include "ui/twips.h"
 
@@ -24,6 +28,34 @@ constexpr double MetresPerInch = 0.0254;
 int DotsPerMetre() { return static_cast<int>(std::lround(1440 / TwipsPerPixel() / MetresPerInch)); }
 
 QPoint ToPixels(double x, double y) { return {TwipsToPixels(x), TwipsToPixels(y)}; }
+
+// TwipsToPixels of whole twips. At 15 twips a pixel (96 dpi) without a
+// division: twips / 15 + 1/2 lies at least 1/30 from any whole number, far
+// beyond the rounding of the division, so its floor is that of
+// (2 twips + 15) / 30, for every 32-bit value.
+int WholeTwipsToPixels(int32_t twips)
+{
+    if (TwipsPerPixel() != 15)
+        return TwipsToPixels(twips);
+    const int64_t twice = 2 * int64_t{twips} + 15;
+    const int64_t quotient = twice / 30;
+    return static_cast<int>(twice % 30 < 0 ? quotient - 1 : quotient);
+}
+
+QPoint ToPixels(int32_t x, int32_t y) { return {WholeTwipsToPixels(x), WholeTwipsToPixels(y)}; }
+
+// The current position is whole twips but after a text line.
+QPoint ToPixels(QPointF position)
+{
+    constexpr double low = std::numeric_limits<int32_t>::min(), high = std::numeric_limits<int32_t>::max();
+    const double x = position.x(), y = position.y();
+    if (x >= low && x <= high && y >= low && y <= high) {
+        const auto wholeX = static_cast<int32_t>(x), wholeY = static_cast<int32_t>(y);
+        if (wholeX == x && wholeY == y)
+            return ToPixels(wholeX, wholeY);
+    }
+    return ToPixels(x, y);
+}
 
 } // namespace
 
@@ -81,6 +113,7 @@ void ImageCanvas::FitImage()
     }
     image_ = std::move(fitted);
     metrics_.reset(); // they were measured on the image gone
+    laidOut_.clear();
 }
 
 QRgb ImageCanvas::PenColour(const std::optional<QColor> &colour) const
@@ -180,7 +213,7 @@ void ImageCanvas::DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, std::
 
 void ImageCanvas::DrawLineTo(int32_t x, int32_t y, std::optional<QColor> colour)
 {
-    AddLine(ToPixels(position_.x(), position_.y()), ToPixels(x, y), colour);
+    AddLine(ToPixels(position_), ToPixels(x, y), colour);
     position_ = {double(x), double(y)};
 }
 
@@ -204,13 +237,52 @@ void ImageCanvas::PrintLine(const QString &text)
         }
         UsePen(foreground_.rgb(), 1); // what setPen(foreground_) would make
         const QPointF topLeft(TwipsToPixels(position_.x()), TwipsToPixels(position_.y()));
-        painter.drawText(topLeft + QPointF(0, Metrics().ascent()), text);
+        // The glyphs that drawText(topLeft + (0, ascent), text) draws, in
+        // the same places: the baseline where the font's ascent puts it,
+        // whatever the line's own ascent is.
+        const QPointF baseline = topLeft + QPointF(0, Metrics().ascent());
+        if (const LaidOutText *laidOut = LayOut(text)) {
+            const QPointF origin = baseline - QPointF(0, laidOut->Ascent);
+            for (const GlyphsOfOneFont &glyphs : laidOut->Runs) {
+                QGlyphRun run;
+                run.setRawFont(glyphs.Font);
+                run.setGlyphIndexes(glyphs.Glyphs);
+                run.setPositions(glyphs.Positions);
+                painter.drawGlyphRun(origin, run);
+            }
+        } else {
+            painter.drawText(baseline, text);
+        }
         ScheduleUpdate();
     }
     position_ = {0, position_.y() + TextLineHeight()};
 }
 
-void ImageCanvas::SetPenWidth(int pixels) { penWidth_ = pixels > 0 ? pixels : 1; }
+const ImageCanvas::LaidOutText *ImageCanvas::LayOut(const QString &text)
+{
+    auto found = laidOut_.constFind(text);
+    if (found != laidOut_.constEnd())
+        return &*found;
+    if (laidOut_.size() >= MostLaidOutTexts)
+        return nullptr;
+    // One line, left to right as the painter draws, in the font the painter
+    // has on this image.
+    QTextLayout layout(text, font_, &image_);
+    QTextOption option;
+    option.setTextDirection(painter_.isActive() ? painter_.layoutDirection() : layoutDirection());
+    option.setWrapMode(QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    layout.endLayout();
+    LaidOutText laidOut;
+    if (line.isValid()) {
+        for (const QGlyphRun &run : layout.glyphRuns())
+            laidOut.Runs.append({run.rawFont(), run.glyphIndexes(), run.positions()});
+        laidOut.Ascent = line.ascent();
+    }
+    return &*laidOut_.insert(text, laidOut);
+}
 
 const QImage &ImageCanvas::Image()
 {

@@ -17,11 +17,16 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QFrame>
+#include <QGlyphRun>
+#include <QHash>
 #include <QImage>
 #include <QLine>
+#include <QList>
 #include <QPainter>
 #include <QPen>
 #include <QPointF>
+#include <QRawFont>
+#include <QString>
 
 #include <cstdint>
 #include <optional>
@@ -51,7 +56,8 @@ public:
     // and the canvas's font; then the position goes to the left edge one
     // text line lower (empty text: only that).
     void PrintLine(const QString &text);
-    void SetPenWidth(int pixels);
+    // Inline: a map sets the width twice for every line it draws.
+    void SetPenWidth(int pixels) { penWidth_ = pixels > 0 ? pixels : 1; }
 
     int PenWidth() const { return penWidth_; }
     QPointF CurrentPosition() const { return position_; } // twips
@@ -98,6 +104,23 @@ private:
     const QFontMetricsF &Metrics();
     void ScheduleUpdate();
 
+    // A text as PrintLine draws it: its glyphs, placed from the left end of
+    // a line at the top of the layout, and that line's ascent. Kept as the
+    // parts of its glyph runs, a quarter smaller than the runs themselves.
+    struct GlyphsOfOneFont
+    {
+        QRawFont Font;
+        QList<quint32> Glyphs;
+        QList<QPointF> Positions;
+    };
+    struct LaidOutText
+    {
+        QList<GlyphsOfOneFont> Runs;
+        qreal Ascent = 0;
+    };
+    // Null once as many texts are kept as may be.
+    const LaidOutText *LayOut(const QString &text);
+
     struct MadePen
     {
         QRgb Colour;
@@ -106,6 +129,10 @@ private:
     };
     static constexpr size_t MostPens = 64;
     static constexpr size_t MostPendingLines = 4096;
+    // A map prints the same symbols and elevations again and again: the
+    // first texts, up to this many, are laid out once and kept; the rest
+    // are drawn as they come (about 300 bytes a text).
+    static constexpr qsizetype MostLaidOutTexts = 3072;
 
     QImage image_;
     QSize fittedTo_; // the widget size the image was made for
@@ -118,6 +145,7 @@ private:
     QRgb pendingColour_ = 0;
     int pendingWidth_ = 0;
     std::optional<QFontMetricsF> metrics_; // of font_ on image_
+    QHash<QString, LaidOutText> laidOut_;  // of font_ on image_
     bool updatePending_ = false;
 
     QPointF position_{0, 0}; // twips

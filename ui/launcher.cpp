@@ -44,6 +44,6 @@ int main(int argc, char *argv[])
         command.Run = [argv](std::span<const std::string>, std::ostream &, std::ostream &) -> int {
             HandOverToQt(argv);
         };
-    std::vector<std::string> arguments(argv + 1, argv + argc);
+    auto arguments = chartis::CommandLineArguments(argc, argv);
     return chartis::RunCommandLine(arguments, painted, std::cout, std::cerr);
 }

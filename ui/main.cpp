@@ -17,7 +17,7 @@ int main(int argc, char *argv[])
 {
     // A command on the command line runs without any window.
     if (argc > 1) {
-        std::vector<std::string> arguments(argv + 1, argv + argc);
+        auto arguments = chartis::CommandLineArguments(argc, argv);
         const chartis::CommandLineCommand painted[] = {chartis::SheetCommand()};
         return chartis::RunCommandLine(arguments, painted, std::cout, std::cerr);
     }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/failure.h"
 #include "tests/support/testsupport.h"
 
 namespace chartis {
@@ -36,6 +37,19 @@ TEST(CommandLine, BuildMakesTheDatabase)
     EXPECT_EQ(outcome.status, ExitDone) << outcome.err;
     EXPECT_EQ(outcome.err, "");
     EXPECT_EQ(test::ReadFileBytes(folder / "db.raf").size(), 5u * 28);
+}
+
+// The arguments are UTF-8, whatever the system's own code page for names.
+TEST(CommandLine, BuildTakesGreekNames)
+{
+    TempFolder folder;
+    const auto greek = folder.Path() / PathFromText("λόφος");
+    std::filesystem::create_directory(greek);
+    ASSERT_TRUE(test::WriteFileBytes(greek / PathFromText("σημεία.txt"), "1, 1000, 2000, 120.5\n0, 0, 0, 0\n"));
+    const std::string greekFolder = PathText(folder.Path()) + "/λόφος/";
+    auto outcome = RunChartis({"build", greekFolder + "σημεία.txt", greekFolder + "βάση.raf"});
+    EXPECT_EQ(outcome.status, ExitDone) << outcome.err;
+    EXPECT_EQ(test::ReadFileBytes(greek / PathFromText("βάση.raf")).size(), 4u * 28);
 }
 
 TEST(CommandLine, AFailedBuildGivesOneAndItsGreekMessage)

@@ -2,8 +2,12 @@
 // Copyright 2026 The chartis authors
 #include "core/databasebuild.h"
 
+#if defined(_WIN32)
+#include <windows.h>
+#else
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <cctype>
 #include <cstdio>
@@ -35,7 +39,28 @@ using test::ReadFileBytes;
 using test::RecordsOf;
 using test::TempFolder;
 
+#if defined(_WIN32)
+// Windows has no root, but wine run by root (as CI runs it) writes a
+// read-only file all the same.
+bool RunningAsRoot()
+{
+    static const bool root = [] {
+        TempFolder folder("chartis-root");
+        auto file = folder.Write("file", "");
+        fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+        HANDLE handle = CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                                    nullptr);
+        fs::permissions(file, fs::perms::owner_all);
+        if (handle == INVALID_HANDLE_VALUE)
+            return false;
+        CloseHandle(handle);
+        return true;
+    }();
+    return root;
+}
+#else
 bool RunningAsRoot() { return geteuid() == 0; }
+#endif
 
 const std::string ExampleList = "1, 1000.00, 2000.00, 120.5\n"
                                 "2, 1050.25, 2010.75, 118.0\n"
@@ -328,6 +353,7 @@ struct SameFileCase
     const char *name;
     // Makes the two paths in the folder; the list is "list.txt".
     std::function<std::pair<fs::path, fs::path>(const fs::path &folder)> paths;
+    bool symbolicLink = false;
 };
 
 class SameFileBuild : public testing::TestWithParam<SameFileCase>
@@ -336,6 +362,8 @@ class SameFileBuild : public testing::TestWithParam<SameFileCase>
 
 TEST_P(SameFileBuild, FailsBeforeAnythingIsWritten)
 {
+    if (GetParam().symbolicLink && !test::SymbolicLinksWork())
+        GTEST_SKIP() << "no symbolic links here";
     TempFolder folder;
     auto list = folder.Write("list.txt", ExampleList);
     fs::create_directory(folder / "sub");
@@ -373,12 +401,14 @@ INSTANTIATE_TEST_SUITE_P(Paths, SameFileBuild,
                                                       [](const fs::path &f) {
                                                           fs::create_symlink("list.txt", f / "db.raf");
                                                           return std::pair{f / "list.txt", f / "db.raf"};
-                                                      }},
+                                                      },
+                                                      true},
                                          SameFileCase{"ListIsALinkToTheDatabase",
                                                       [](const fs::path &f) {
                                                           fs::create_symlink("list.txt", f / "link.txt");
                                                           return std::pair{f / "link.txt", f / "list.txt"};
-                                                      }}),
+                                                      },
+                                                      true}),
                          [](const auto &row) { return std::string(row.param.name); });
 
 // ---------------------------------------------------------------- databases that cannot be written
@@ -409,6 +439,8 @@ TEST(BuildDatabase, ReadOnlyFolderFailsOpen)
 {
     if (RunningAsRoot())
         GTEST_SKIP() << "running as root: permission bits do not stop root from writing";
+    if (!test::PermissionBitsWork())
+        GTEST_SKIP() << "a folder's read-only attribute keeps no file out on Windows";
     TempFolder folder;
     auto list = folder.Write("list.txt", ExampleList);
     fs::create_directory(folder / "locked");
@@ -438,6 +470,8 @@ TEST(BuildDatabase, NoPlaceForTheDatabaseFailsOpenBeforeReading)
 
 TEST(BuildDatabase, SymbolicLinkKeepsPointingToTheReplacedFile)
 {
+    if (!test::SymbolicLinksWork())
+        GTEST_SKIP() << "no symbolic links here";
     TempFolder folder;
     auto list = folder.Write("list.txt", ExampleList);
     fs::create_directory(folder / "data");
@@ -458,6 +492,8 @@ TEST(BuildDatabase, SymbolicLinkKeepsPointingToTheReplacedFile)
 
 TEST(BuildDatabase, DanglingSymbolicLinkGetsItsFile)
 {
+    if (!test::SymbolicLinksWork())
+        GTEST_SKIP() << "no symbolic links here";
     TempFolder folder;
     auto list = folder.Write("list.txt", ExampleList);
     fs::create_directory(folder / "data");
@@ -474,6 +510,8 @@ TEST(BuildDatabase, DanglingSymbolicLinkGetsItsFile)
 
 TEST(BuildDatabase, AbandonedBuildThroughALinkLeavesTheTarget)
 {
+    if (!test::SymbolicLinksWork())
+        GTEST_SKIP() << "no symbolic links here";
     TempFolder folder;
     auto list = folder.Write("list.txt", "1,2,3,4\n5,6,7\n");
     fs::create_directory(folder / "data");
@@ -502,6 +540,10 @@ TEST_P(KeptPermissions, OfAnExistingDatabase)
     bool writable = (perms & fs::perms::owner_write) != fs::perms::none;
     if (!writable && !RunningAsRoot())
         GTEST_SKIP() << "a read-only database is refused unless the build runs as root";
+    // Under wine run by root, a read-only database is replaced by a
+    // writable one: Windows itself refuses it to anyone.
+    if (!test::PermissionBitsWork() && perms != fs::perms(0666))
+        GTEST_SKIP() << "this system keeps no permission bits but read-only";
     TempFolder folder;
     auto list = folder.Write("list.txt", ExampleList);
     auto database = folder / "db.raf";
@@ -607,6 +649,10 @@ TEST_P(LongDatabaseName, BuildsUpToTheLongestName)
     name += c.tail;
     name += ".raf";
     auto database = folder.Path() / fs::u8path(name);
+#if defined(_WIN32)
+    if (!c.fits)
+        GTEST_SKIP() << "Windows counts a name's length in UTF-16 units, not in bytes";
+#endif
     Session session;
     if (c.fits) {
         BuildDatabase(session, list, database);
@@ -708,10 +754,21 @@ TEST_P(BuildWhileAnotherIsHeld, LeavesOneWholeResult)
     DatabaseWriter::WorkFileMade = nullptr;
 
     ASSERT_TRUE(innerRan);
-    EXPECT_EQ(innerFailure.has_value(), c.innerFails);
+#if defined(_WIN32)
+    // Windows replaces no file that is open, and the held build holds the
+    // earlier database open: the other build fails, saying why.
+    const bool innerFails = c.innerFails || c.earlier;
+    if (c.earlier && !c.innerFails && innerFailure) {
+        EXPECT_NE(innerFailure->Text().find("το χρησιμοποιεί άλλο πρόγραμμα"), std::string::npos)
+            << innerFailure->Text();
+    }
+#else
+    const bool innerFails = c.innerFails;
+#endif
+    EXPECT_EQ(innerFailure.has_value(), innerFails) << (innerFailure ? innerFailure->Text() : "");
     EXPECT_EQ(outerFailure.has_value(), c.outerFails);
-    std::string expected = !c.outerFails ? alone(ExampleList) : !c.innerFails ? alone(OtherList) : old;
-    if (c.outerFails && c.innerFails && !c.earlier) {
+    std::string expected = !c.outerFails ? alone(ExampleList) : !innerFails ? alone(OtherList) : old;
+    if (c.outerFails && innerFails && !c.earlier) {
         EXPECT_FALSE(fs::exists(database));
     } else {
         EXPECT_EQ(Hex(ReadFileBytes(database)), Hex(expected));
@@ -737,6 +794,7 @@ INSTANTIATE_TEST_SUITE_P(Interleavings, BuildWhileAnotherIsHeld,
 namespace chartis {
 namespace {
 
+#if !defined(_WIN32)
 // The replaced database keeps its owner and group, where the user may set
 // them: root any, as here.
 TEST(BuildDatabase, KeepsTheOwnerAndGroupOfTheDatabase)
@@ -760,6 +818,7 @@ TEST(BuildDatabase, KeepsTheOwnerAndGroupOfTheDatabase)
     EXPECT_EQ(status.st_mode & 07777, 0640u);
     ExpectDatabase(database, DatabaseBytes(ExampleDatabase) + HundredPointDatabase().substr(168));
 }
+#endif
 
 } // namespace
 } // namespace chartis

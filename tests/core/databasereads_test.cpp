@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -132,6 +133,45 @@ TEST_F(LargeIndex, EveryPointHasItsLastRecordAndTheBufferTheLastRead)
         ASSERT_EQ(session_.PointIndex[static_cast<size_t>(point)], point == 1 ? 20000 + 3 : 10000 + point - 1 + 3)
             << "point " << point;
     EXPECT_EQ(session_.RecordBuffer, (PointRecord{1, 20000, -20000, 2500}));
+}
+
+TEST_F(LargeIndex, EveryPointReadsItsIndexedRecordAndAnyOtherRecordFromTheFile)
+{
+    Write(Points);
+    PointDatabase database(folder_ / "index.raf");
+    ReadDatabaseHeader(session_, database);
+    BuildPointIndex(session_, database);
+    auto recordOf = [](int32_t record) {
+        int32_t n = record - 3;
+        return PointRecord{n % 10000 + 1, double(n), double(-n), n / 8.0};
+    };
+    // The indexed records in an order that jumps about the file, then each
+    // point with a record that is not its indexed one: its earlier record,
+    // another point's, a header record.
+    for (int32_t i = 0; i < 3 * 10000; ++i) {
+        int32_t point = static_cast<int32_t>((uint32_t(i) * 7919u) % 10000u) + 1;
+        int32_t record = session_.PointIndex[static_cast<size_t>(point)];
+        PointRecord got;
+        database.ReadPoint(point, record, got);
+        ASSERT_EQ(got, recordOf(record)) << "point " << point;
+    }
+    for (auto [point, record] : {std::pair{2, 4}, {2, 5}, {10000, 10002}, {1, 17}, {5000, 20003}}) {
+        PointRecord got;
+        database.ReadPoint(point, record, got);
+        EXPECT_EQ(got, recordOf(record)) << "point " << point << ", record " << record;
+    }
+    PointRecord header;
+    database.ReadPoint(0, 1, header);
+    EXPECT_EQ(header, (PointRecord{Points, 0, 0, 0}));
+    // A record the file lacks fails as a plain read does, also for a point
+    // whose indexed record the database holds.
+    for (int32_t point : {1, 0, -1, 10001}) {
+        PointRecord got;
+        auto failure = test::ExpectFailure(FailureKind::EndOfFile, [&] { database.ReadPoint(point, Points + 4, got); });
+        auto plain = test::ExpectFailure(FailureKind::EndOfFile, [&] { database.Read(Points + 4, got); });
+        EXPECT_STREQ(failure.what(), plain.what());
+        test::ExpectFailure(FailureKind::NoRecord, [&] { database.ReadPoint(point, 0, got); });
+    }
 }
 
 TEST_F(LargeIndex, AShorterCountStopsWithinABlock)

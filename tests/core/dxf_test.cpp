@@ -102,13 +102,17 @@ TEST_F(StreamedWholeFile, CommitPutsTheNewFileInPlaceWithTheOldPermissions)
     writer.Write(" FILE");
     writer.Commit();
     EXPECT_EQ(ReadFileBytes(target), "NEW FILE");
-    EXPECT_EQ(fs::status(target).permissions() & fs::perms::all,
-              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    if (test::PermissionBitsWork()) {
+        EXPECT_EQ(fs::status(target).permissions() & fs::perms::all,
+                  fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    }
     EXPECT_EQ(FolderEntries(folder.Path()), (std::set<std::string>{"out.dxf"}));
 }
 
 TEST_F(StreamedWholeFile, ALinkKeepsPointingToTheReplacedFile)
 {
+    if (!test::SymbolicLinksWork())
+        GTEST_SKIP() << "no symbolic links here";
     auto real = folder.Write("real.dxf", "OLD");
     fs::create_symlink("real.dxf", folder / "link.dxf");
     WholeFileWriter writer(folder / "link.dxf", FileRole::DxfFile);

@@ -29,13 +29,17 @@ TEST(WholeFile, ReplacesTheFileAndLeavesNoWorkFile)
     fs::permissions(report, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     WriteWholeFile(report, "νέα αναφορά\n", FileRole::Report);
     EXPECT_EQ(test::ReadFileBytes(report), "νέα αναφορά\n");
-    EXPECT_EQ(fs::status(report).permissions() & fs::perms::all,
-              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    if (test::PermissionBitsWork()) {
+        EXPECT_EQ(fs::status(report).permissions() & fs::perms::all,
+                  fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    }
     EXPECT_EQ(Names(folder.Path()), std::vector<std::string>{"report.txt"});
 }
 
 TEST(WholeFile, ALinkKeepsPointingToTheNewFile)
 {
+    if (!test::SymbolicLinksWork())
+        GTEST_SKIP() << "no symbolic links here";
     TempFolder folder;
     auto target = folder.Write("target.txt", "old\n");
     fs::create_symlink("target.txt", folder / "link.txt");

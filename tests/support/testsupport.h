@@ -26,4 +26,12 @@ std::filesystem::path DataFile(const std::string &name);
 Failure ExpectFailure(FailureKind kind, const std::function<void()> &action, const char *file = __builtin_FILE(),
                       int line = __builtin_LINE());
 
+// What the file system under the tests can do, for the tests of what only
+// some systems have: symbolic links (Windows makes them only with a
+// privilege, GCC's library there none at all) and permission bits beyond
+// read-only (Windows keeps no others). Each is tried once, in a scratch
+// folder.
+bool SymbolicLinksWork();
+bool PermissionBitsWork();
+
 } // namespace chartis::test

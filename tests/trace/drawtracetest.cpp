@@ -295,6 +295,14 @@ INSTANTIATE_TEST_SUITE_P(
                         Join({RedSegment1To2, {"pen map 2", "pen map 1"}}), FailureKind::NoRecord,
                         "Η σχεδίαση σταμάτησε στην εντολή 3 (γραμμή 6): το σημείο 245 δεν υπάρχει στη βάση "
                         "δεδομένων"},
+        InstructionCase{"AFailingInstructionStopsTheRunBeforeAnUnreadableOneAfterIt",
+                        "L,3,1,2\nL,3,1,245\nL,x,1,2\nL,0,0,0\n", RedSegment1To2, FailureKind::NoRecord,
+                        "Η σχεδίαση σταμάτησε στην εντολή 2 (γραμμή 2): το σημείο 245 δεν υπάρχει στη βάση "
+                        "δεδομένων"},
+        InstructionCase{"AFailingLastInstructionOfAFileWithoutEndMarker", "L,3,1,2\nL,3,245,1", RedSegment1To2,
+                        FailureKind::NoRecord,
+                        "Η σχεδίαση σταμάτησε στην εντολή 2 (γραμμή 2): το σημείο 245 δεν υπάρχει στη βάση "
+                        "δεδομένων"},
         InstructionCase{"NotANumberWhereTheModeStands", "L,3,1,2\nL,x,1,2\nL,0,0,0\n", RedSegment1To2,
                         FailureKind::BadValue,
                         "Η σχεδίαση σταμάτησε στην εντολή 2 (γραμμή 2): μη έγκυρη τιμή «x» στο αρχείο χάρτη "
@@ -520,7 +528,12 @@ TEST(TraceTextOfFailures, IsValidJsonWhateverTheBytes)
     // Control characters, C0 and C1, are escaped; a file name in bytes
     // that are not UTF-8 shows U+FFFD for them.
     EXPECT_EQ(TraceText("a\tb\u0085c\"\\"), "\"a\\u0009b\\u0085c\\\"\\\\\"");
+#if defined(_WIN32)
+    // There a name is UTF-16, which a lone surrogate breaks.
+    EXPECT_EQ(PathText(std::filesystem::path(L"no\xD800such.txt")), "no\uFFFDsuch.txt");
+#else
     EXPECT_EQ(PathText(std::filesystem::path("no\xffsuch.txt")), "no\uFFFDsuch.txt");
+#endif
 }
 
 } // namespace

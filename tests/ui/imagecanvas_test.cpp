@@ -1,8 +1,13 @@
 // SPDX-License-Identifier: MIT
 // Copyright 2026 The chartis authors
+#include <QFontMetricsF>
+#include <QPainter>
 #include <QSignalSpy>
+#include <QStringList>
 #include <QTest>
 #include <QVBoxLayout>
+
+#include <initializer_list>
 
 #include "ui/imagecanvas.h"
 #include "ui/twips.h"
@@ -13,6 +18,14 @@ namespace {
 
 // Twips of a pixel's top-left corner at 15 twips per pixel.
 constexpr int32_t Px(int pixels) { return pixels * 15; }
+
+QStringList Texts(std::initializer_list<const char *> texts)
+{
+    QStringList list;
+    for (const char *text : texts)
+        list << QString::fromUtf8(text);
+    return list;
+}
 
 QColor PixelAt(const QImage &image, int x, int y) { return image.pixelColor(x, y); }
 
@@ -58,6 +71,26 @@ private slots:
         chartis::SetTwipsPerPixel(twipsPerPixel);
         QCOMPARE(chartis::TwipsToPixels(twips), pixels);
         QCOMPARE(chartis::PixelsToTwips(pixels), pixels * twipsPerPixel);
+        chartis::SetTwipsPerPixel(15);
+    }
+
+    // Whole twips land on the pixel that TwipsToPixels gives, at the
+    // common 15 twips a pixel and at another factor.
+    void wholeTwipsLandWhereTwipsToPixelsSays()
+    {
+        for (double factor : {15.0, 12.0}) {
+            chartis::SetTwipsPerPixel(factor);
+            ImageCanvas canvas;
+            canvas.resize(80, 80);
+            for (int32_t twips = 0; twips < 900; ++twips) {
+                canvas.ClearCanvas();
+                canvas.SetPoint(twips, 899 - twips, QColor(250, 0, 0));
+                const QList<QPoint> marked = Marked(canvas.Image(), canvas.BackgroundColour());
+                const QPoint expected(chartis::TwipsToPixels(twips), chartis::TwipsToPixels(899 - twips));
+                QVERIFY2(marked == QList<QPoint>{expected},
+                         qPrintable(QStringLiteral("%1 twips at %2 a pixel").arg(twips).arg(factor)));
+            }
+        }
         chartis::SetTwipsPerPixel(15);
     }
 
@@ -180,6 +213,45 @@ private slots:
         canvas.PrintLine(QString());
         QCOMPARE(canvas.CurrentPosition(), QPointF(0, Px(10) + 2 * line));
         QCOMPARE(canvas.Image(), before);
+    }
+
+    // PrintLine keeps the glyphs of the texts it has drawn; what it draws
+    // stays what drawText draws at the same baseline, the first time and
+    // the next, past the texts it keeps, and for a text that needs a
+    // second font.
+    void printedTextIsWhatDrawTextDraws_data()
+    {
+        QTest::addColumn<QStringList>("texts");
+        QTest::newRow("symbols") << Texts({"K", "Π", "+ο", "Σ", "K", "+ο"});
+        QTest::newRow("elevations") << Texts({"1234.5", "-12.25", "0", "1234.5"});
+        QTest::newRow("legend lines") << Texts({"     YΠΟΜΝΗΜΑ", "  Λ = καλύβα (3)", " +ο = εκκλησία (5)"});
+        QTest::newRow("another font's glyphs") << Texts({"K \u6c34 \u2603", "K \u6c34 \u2603"});
+        QStringList many;
+        for (int i = 0; i < 2100; ++i)
+            many << QString::number(i * 7 + 0.5);
+        many << Texts({"7.5", "14693.5", "Κ"});
+        QTest::newRow("more texts than are kept") << many;
+    }
+    void printedTextIsWhatDrawTextDraws()
+    {
+        QFETCH(QStringList, texts);
+        ImageCanvas canvas;
+        canvas.resize(400, 300);
+        canvas.ClearCanvas();
+        QImage expected = canvas.Image().copy();
+        QPainter painter(&expected);
+        painter.setFont(canvas.TextFont());
+        painter.setPen(canvas.ForegroundColour());
+        const double ascent = QFontMetricsF(canvas.TextFont(), &expected).ascent();
+        for (qsizetype i = 0; i < texts.size(); ++i) {
+            const int x = int(i * 37 % 300), y = int(i * 53 % 250);
+            canvas.SetPoint(Px(x), Px(y), canvas.BackgroundColour());
+            canvas.PrintLine(texts[i]);
+            painter.fillRect(QRect(x, y, 1, 1), canvas.BackgroundColour());
+            painter.drawText(QPointF(x, y + ascent), texts[i]);
+        }
+        painter.end();
+        QCOMPARE(canvas.Image(), expected);
     }
 
     void keepsItsDrawingThroughHideAndShow()
