@@ -142,9 +142,13 @@ const unsigned char *PointDatabase::SingleRecord(int32_t record, int64_t offset)
 
 void PointDatabase::KeepPoint(int32_t point, int32_t record, const unsigned char *bytes)
 {
-    if (!kept_)
-        kept_ = std::make_unique<KeptSlot[]>(size_t{HighestPointNumber} + 1);
-    KeptSlot &slot = kept_[static_cast<size_t>(point)];
+    auto index = static_cast<size_t>(point);
+    if (index / KeptPart >= kept_.size())
+        kept_.resize(index / KeptPart + 1);
+    auto &part = kept_[index / KeptPart];
+    if (!part)
+        part = std::make_unique<KeptSlot[]>(KeptPart);
+    KeptSlot &slot = part[index % KeptPart];
     slot.Record = record;
     std::memcpy(slot.Bytes, bytes, RecordLength);
 }

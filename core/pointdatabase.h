@@ -109,17 +109,16 @@ public:
     // not the point's kept one is read as Read reads it.
     void ReadPoint(int32_t point, int32_t record, PointRecord &into)
     {
-        if (record > 0 && point >= 0 && point <= HighestPointNumber && kept_
-            && kept_[static_cast<size_t>(point)].Record == record)
-            DecodeRecord(kept_[static_cast<size_t>(point)].Bytes, into);
+        if (const KeptSlot *slot = KeptOf(point); slot != nullptr && record > 0 && slot->Record == record)
+            DecodeRecord(slot->Bytes, into);
         else
             Read(record, into);
     }
     // Asks the processor for the point's kept record, for a read soon after.
     void PrefetchPoint(int32_t point) const noexcept
     {
-        if (point >= 0 && point <= HighestPointNumber && kept_)
-            Prefetch(&kept_[static_cast<size_t>(point)]);
+        if (const KeptSlot *slot = KeptOf(point); slot != nullptr)
+            Prefetch(slot);
     }
     // The same for records `first` to `last` (a few at most) where the
     // cache holds their block.
@@ -171,13 +170,23 @@ private:
     int64_t lastBlock_ = -1; // of the last record read
     std::unique_ptr<SingleSlot[]> singles_;
     size_t singleCount_ = 0;
-    // Each point's record, by point number: 32 bytes, one half of a cache line.
+    // Each point's record, by point number: 32 bytes, one half of a cache
+    // line, in parts of 256 points made as points of theirs are kept, so
+    // that a drawing run of a few points clears no table for 10000.
     struct alignas(32) KeptSlot
     {
         int32_t Record = 0; // 0: none
         unsigned char Bytes[RecordLength];
     };
-    std::unique_ptr<KeptSlot[]> kept_;
+    static constexpr size_t KeptPart = 256;
+    const KeptSlot *KeptOf(int32_t point) const noexcept
+    {
+        auto index = static_cast<size_t>(point);
+        if (point < 0 || index / KeptPart >= kept_.size() || !kept_[index / KeptPart])
+            return nullptr;
+        return &kept_[index / KeptPart][index % KeptPart];
+    }
+    std::vector<std::unique_ptr<KeptSlot[]>> kept_;
 };
 
 // Writes a new database beside the one at `database` and puts it in its
