@@ -821,8 +821,10 @@ private:
 
     void CheckInstruction(int64_t number, const MapInstruction &instruction, TextPlace place, const PointSource *points)
     {
-        const std::string shown = InstructionText(instruction);
+        std::string shown; // written out only for a finding: most instructions have none
         auto add = [&](Severity level, std::string kind, const std::string &message) {
+            if (shown.empty())
+                shown = InstructionText(instruction);
             AddMap(number, shown, place, level, std::move(kind), "Η εντολή «" + shown + "»: " + message);
         };
         if (auto fixed = JoinedCode(instruction.Code))
