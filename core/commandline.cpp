@@ -15,13 +15,7 @@
 #include "core/session.h"
 
 #if defined(_WIN32)
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
+#include "core/win32.h"
 
 #include <shellapi.h> // after windows.h, which it needs
 #endif

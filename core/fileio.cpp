@@ -7,14 +7,8 @@
 #include <utility>
 
 #if defined(_WIN32)
+#include "core/win32.h"
 #include <algorithm>
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
 #else
 #include <fcntl.h>
 #include <sys/stat.h>

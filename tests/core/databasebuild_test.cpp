@@ -3,7 +3,7 @@
 #include "core/databasebuild.h"
 
 #if defined(_WIN32)
-#include <windows.h>
+#include "core/win32.h"
 #else
 #include <sys/stat.h>
 #include <unistd.h>

@@ -4,7 +4,7 @@
 // Files on Windows: what the system does otherwise than POSIX, and how the
 // program keeps its rules there all the same.
 
-#include <windows.h>
+#include "core/win32.h"
 
 #include <filesystem>
 #include <set>
