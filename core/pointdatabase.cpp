@@ -116,30 +116,6 @@ const unsigned char *PointDatabase::Block(int64_t blockNumber, bool onward)
     return data;
 }
 
-const unsigned char *PointDatabase::SingleRecord(int32_t record, int64_t offset)
-{
-    static_assert(SingleSlots == size_t{1} << 15, "the scattering below gives 15 bits");
-    if (!singles_)
-        singles_ = std::make_unique<SingleSlot[]>(SingleSlots);
-    // Open addressing: the slot that the record's number scatters to, or the next free one.
-    size_t slot = (static_cast<uint32_t>(record) * 2654435761u) >> 17;
-    for (; singles_[slot].Record != 0; slot = (slot + 1) % SingleSlots)
-        if (singles_[slot].Record == record)
-            return singles_[slot].Bytes;
-    if (singleCount_ == MostSingles) {
-        std::fill_n(singles_.get(), SingleSlots, SingleSlot{});
-        singleCount_ = 0;
-        return SingleRecord(record, offset);
-    }
-    SingleSlot &into = singles_[slot];
-    if (file_.ReadAt(offset, reinterpret_cast<char *>(into.Bytes), RecordLength, FileRole::Database, path_)
-        != RecordLength)
-        throw Failure::FileAccess(FileRole::Database, path_, std::make_error_code(std::errc::io_error));
-    into.Record = record;
-    ++singleCount_;
-    return into.Bytes;
-}
-
 void PointDatabase::KeepPoint(int32_t point, int32_t record, const unsigned char *bytes)
 {
     auto index = static_cast<size_t>(point);
@@ -182,16 +158,9 @@ int64_t PointDatabase::OffsetInFile(int32_t record) const
 
 void PointDatabase::ReadUncached(int32_t record, PointRecord &into)
 {
-    int64_t offset = OffsetInFile(record);
-    int64_t block = offset / BlockSize;
-    int64_t previous = std::exchange(lastBlock_, block);
-    // A block is read where it is cached already or the reads go through
-    // the file in order (the index build, a chain); a jump elsewhere reads
-    // only the record.
-    if (cachedBlock_[static_cast<size_t>(block % BlockSlots)] == block || block == previous || block == previous + 1)
-        DecodeRecord(Block(block, block == previous + 1) + offset % BlockSize, into);
-    else
-        DecodeRecord(SingleRecord(record, offset), into);
+    const unsigned char *bytes = nullptr;
+    RecordsFrom(record, bytes);
+    DecodeRecord(bytes, into);
 }
 
 int32_t PointDatabase::RecordsFrom(int32_t record, const unsigned char *&bytes)

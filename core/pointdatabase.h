@@ -78,9 +78,9 @@ struct Extents
 
 // A database opened for reading records by number. The file is read
 // through a bounded cache of blocks, so that a drawing run's many reads
-// cost no system call each. Where the reads jump about a file larger than
-// that cache, only the record is read, into a bounded cache of records. A missing file is created empty, as the
-// program has always done; a file that may be read but not written can
+// cost no system call each; the points that a drawing run looks up by
+// number are kept by the index build (ReadPoint). A missing file is
+// created empty, as the program has always done; a file that may be read but not written can
 // still be drawn. Anything that is no regular file is refused.
 class PointDatabase
 {
@@ -147,17 +147,6 @@ private:
     static constexpr int64_t BlocksOnward = 16;                       // read at once on the way through the file
     const unsigned char *Block(int64_t blockNumber, bool onward);
     void ReadUncached(int32_t record, PointRecord &into);
-    // Records read one by one, where the reads jump about a large file:
-    // a table by record number, made at the first such read and emptied
-    // when half full; at most 1 MiB held.
-    struct SingleSlot
-    {
-        int32_t Record = 0; // 0: empty
-        unsigned char Bytes[RecordLength];
-    };
-    static constexpr size_t SingleSlots = 32768;
-    static constexpr size_t MostSingles = SingleSlots / 2;
-    const unsigned char *SingleRecord(int32_t record, int64_t offset);
     // Byte offset of a record that the file holds whole; throws no-record
     // for n <= 0, end-of-file at or past the end.
     int64_t OffsetInFile(int32_t record) const;
@@ -168,8 +157,6 @@ private:
     std::unique_ptr<unsigned char[]> cache_;
     std::array<int64_t, BlockSlots> cachedBlock_{};
     int64_t lastBlock_ = -1; // of the last record read
-    std::unique_ptr<SingleSlot[]> singles_;
-    size_t singleCount_ = 0;
     // Each point's record, by point number: 32 bytes, one half of a cache
     // line, in parts of 256 points made as points of theirs are kept, so
     // that a drawing run of a few points clears no table for 10000.

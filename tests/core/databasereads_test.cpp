@@ -29,8 +29,7 @@ PointRecord Expected(int32_t record) { return {record % 10000, double(record), -
 class LargeDatabase : public ::testing::Test
 {
 protected:
-    // Well past 64 blocks of 292 records, and more than the 16384 single
-    // records held before their table is emptied.
+    // Well past 64 blocks of 292 records.
     static constexpr int32_t Records = 40000;
 
     void SetUp() override
