@@ -29,19 +29,6 @@ int DotsPerMetre() { return static_cast<int>(std::lround(1440 / TwipsPerPixel() 
 
 QPoint ToPixels(double x, double y) { return {TwipsToPixels(x), TwipsToPixels(y)}; }
 
-// TwipsToPixels of whole twips. At 15 twips a pixel (96 dpi) without a
-// division: twips / 15 + 1/2 lies at least 1/30 from any whole number, far
-// beyond the rounding of the division, so its floor is that of
-// (2 twips + 15) / 30, for every 32-bit value.
-int WholeTwipsToPixels(int32_t twips)
-{
-    if (TwipsPerPixel() != 15)
-        return TwipsToPixels(twips);
-    const int64_t twice = 2 * int64_t{twips} + 15;
-    const int64_t quotient = twice / 30;
-    return static_cast<int>(twice % 30 < 0 ? quotient - 1 : quotient);
-}
-
 QPoint ToPixels(int32_t x, int32_t y) { return {WholeTwipsToPixels(x), WholeTwipsToPixels(y)}; }
 
 // The current position is whole twips but after a text line.

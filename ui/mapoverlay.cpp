@@ -23,7 +23,7 @@ const QColor NoteBackground(255, 250, 205, 235);
 constexpr int RingRadius = 5; // pixels
 constexpr int LabelGap = 3;   // pixels between a point and its number
 
-QPoint Pixels(int32_t x, int32_t y) { return {TwipsToPixels(x), TwipsToPixels(y)}; }
+QPoint Pixels(int32_t x, int32_t y) { return {WholeTwipsToPixels(x), WholeTwipsToPixels(y)}; }
 
 } // namespace
 

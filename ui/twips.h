@@ -11,6 +11,7 @@
 #include <QRect>
 
 #include <cmath>
+#include <cstdint>
 
 namespace chartis {
 
@@ -39,6 +40,18 @@ inline int TwipsToPixels(double twips)
     pixels = pixels > limit ? limit : pixels < -limit ? -limit : pixels;
     const int truncated = static_cast<int>(pixels);
     return truncated > pixels ? truncated - 1 : truncated;
+}
+// TwipsToPixels of whole twips. At 15 twips a pixel (96 dpi) without a
+// division: twips / 15 + 1/2 lies at least 1/30 from any whole number, far
+// beyond the rounding of the division, so its floor is that of
+// (2 twips + 15) / 30, for every 32-bit value.
+inline int WholeTwipsToPixels(int32_t twips)
+{
+    if (TwipsPerPixel() != 15)
+        return TwipsToPixels(twips);
+    const int64_t twice = 2 * int64_t{twips} + 15;
+    const int64_t quotient = twice / 30;
+    return static_cast<int>(twice % 30 < 0 ? quotient - 1 : quotient);
 }
 inline double PixelsToTwips(double pixels) { return pixels * TwipsPerPixel(); }
 // A rectangle given in twips, in pixels.
