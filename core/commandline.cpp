@@ -6,7 +6,6 @@
 #include <array>
 #include <exception>
 #include <optional>
-#include <utility>
 
 #include "core/check.h"
 #include "core/databasebuild.h"

@@ -5,7 +5,7 @@
 // Decimal numbers read into doubles, as std::from_chars reads them (general
 // format), only faster for the numbers that text files mostly hold.
 //
-// A plain decimal of at most 19 significant digits whose digits make a whole
+// A plain decimal of at most 19 digits (leading zeros too) whose digits make a whole
 // number no larger than 2^53, with a power of ten of at most 22 either way,
 // is one exact double divided or multiplied by another: IEEE arithmetic
 // rounds that once, to the nearest double, which is what from_chars gives.

@@ -57,10 +57,6 @@ bool IsDeviceName(const std::filesystem::path &path)
 }
 #endif
 
-} // namespace
-
-namespace {
-
 // What a status of std::filesystem of `path` tells, as TypeOf gives it.
 FileType TypeOfStatus(const std::filesystem::path &path, std::filesystem::file_status status,
                       const std::error_code &error, std::error_code *why)
@@ -422,7 +418,7 @@ File File::OpenForReading(const std::filesystem::path &path, FileRole role, bool
     }
     File file;
     file.handle_ = handle;
-    // A device name (CON, NUL, COM1) opens as a device wherever it stands.
+    // What opened may still be no disk file: a pipe, a console, another device.
     if (auto type = TypeOfHandle(handle); type != FileType::Regular)
         throw Failure::NotARegularFile(role, path, type);
     file.sizeWhenOpened_ = file.Size();

@@ -15,15 +15,6 @@
 
 namespace chartis {
 
-bool CanHandOver()
-{
-#if defined(__linux__)
-    return true;
-#else
-    return false;
-#endif
-}
-
 std::filesystem::path ProgramBesideThisOne(const std::filesystem::path &relative)
 {
 #if defined(__linux__)

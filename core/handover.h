@@ -15,10 +15,6 @@
 
 namespace chartis {
 
-// Whether this platform can hand over: it has exec and tells a running
-// program where its own file lies.
-bool CanHandOver();
-
 // The program at `relative` from the folder of the running program's own
 // file (links followed), as a normal path. Throws Failure (open) where the
 // platform does not tell that folder.

@@ -50,15 +50,11 @@ template <CheckedInt Int> Int RoundToInt(double value)
 #if defined(__x86_64__) || defined(_M_X64)
     // The processor's conversion rounds as nearbyint does, in the current
     // mode, without a call: every canvas position passes here.
-    const int64_t rounded = _mm_cvtsd_si64(_mm_set_sd(value));
-    if (!std::in_range<Int>(rounded))
-        throw Failure::IntegerOverflow();
+    return detail::Narrow<Int>(_mm_cvtsd_si64(_mm_set_sd(value)));
 #else
-    double rounded = std::nearbyint(value);
-    if (rounded < std::numeric_limits<Int>::min() || rounded > std::numeric_limits<Int>::max())
-        throw Failure::IntegerOverflow();
+    // Within the range above, so the rounded value fits 64 bits.
+    return detail::Narrow<Int>(static_cast<int64_t>(std::nearbyint(value)));
 #endif
-    return static_cast<Int>(rounded);
 }
 
 inline int16_t RoundToInt16(double value) { return RoundToInt<int16_t>(value); }

@@ -236,7 +236,6 @@ ValueReader::ValueReader(const std::filesystem::path &path, FileRole role)
     // One byte more for the stop after what was read.
     storage_ = std::make_unique_for_overwrite<char[]>(storageSize_ + 1);
     data_ = storage_.get();
-    storage_[0] = Stop;
     Start();
 }
 

@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 
+#include "core/failure.h"
 #include "core/session.h"
 #include "ui/qtext.h"
 #include "ui/sheetrender.h"
@@ -21,8 +22,6 @@
 namespace chartis {
 
 namespace {
-
-std::filesystem::path ToPath(const std::string &text) { return chartis::ToPath(FromUtf8(text)); }
 
 // A whole number from 1 to `largest`, or nothing.
 std::optional<int64_t> WholeNumber(const std::string &text, int64_t largest)
@@ -75,11 +74,11 @@ int RunSheet(std::span<const std::string> arguments, std::ostream &out, std::ost
         throw UsageError("το αρχείο εξόδου «" + output + "» πρέπει να τελειώνει σε .pdf, .svg ή .png");
 
     SheetRequest request;
-    request.Database = ToPath(parsed.Positional[0]);
-    request.MapFile = ToPath(parsed.Positional[1]);
+    request.Database = PathFromText(parsed.Positional[0]);
+    request.MapFile = PathFromText(parsed.Positional[1]);
     // Only named in the title block, as the windows name the chosen list.
     if (parsed.Has("--list"))
-        request.CoordinateList = ToPath(parsed.Value("--list"));
+        request.CoordinateList = PathFromText(parsed.Value("--list"));
     std::string scale = parsed.Value("--scale", "fit");
     if (scale != "fit") {
         auto number = WholeNumber(scale, LargestScaleNumber);
@@ -109,7 +108,7 @@ int RunSheet(std::span<const std::string> arguments, std::ostream &out, std::ost
     request.Date = parsed.Has("--date") ? FromUtf8(parsed.Value("--date"))
                                         : QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
     Session session;
-    auto placement = ExportSheet(session, request, ToPath(output), *format);
+    auto placement = ExportSheet(session, request, PathFromText(output), *format);
     out << output << ": " << ScaleText(placement.Scale) << ", " << PaperName(request.PaperSize)
         << (request.Landscape ? " οριζόντιο" : " κατακόρυφο") << "\n";
     return ExitDone;

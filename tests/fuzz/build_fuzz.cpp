@@ -113,13 +113,10 @@ struct Folder
     {
         if (Database < 0)
             Database = open(DatabasePath.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        bool written = Database >= 0;
-        for (size_t done = 0; written && done < bytes.size();) {
-            auto put = pwrite(Database, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
-            written = put > 0;
-            done += written ? static_cast<size_t>(put) : 0;
-        }
-        if (!written || ftruncate(Database, static_cast<off_t>(bytes.size())) != 0)
+        if (Database < 0)
+            Finding("cannot make the earlier database");
+        fuzz::WriteWhole(Database, bytes, "the earlier database");
+        if (ftruncate(Database, static_cast<off_t>(bytes.size())) != 0)
             Finding("cannot write the earlier database");
     }
     void Link(const std::string &target)

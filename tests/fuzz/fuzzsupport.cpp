@@ -149,12 +149,7 @@ ScratchFile::~ScratchFile() { close(descriptor_); }
 
 void ScratchFile::Write(std::string_view bytes)
 {
-    for (size_t done = 0; done < bytes.size();) {
-        auto put = pwrite(descriptor_, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
-        if (put <= 0)
-            Finding("cannot write the scratch file " + path_.string());
-        done += static_cast<size_t>(put);
-    }
+    WriteWhole(descriptor_, bytes, "the scratch file " + path_.string());
     // Cut only where the bytes before were longer.
     if (bytes.size() < size_ && ftruncate(descriptor_, static_cast<off_t>(bytes.size())) != 0)
         Finding("cannot cut the scratch file " + path_.string());
@@ -176,6 +171,16 @@ std::string_view ScratchFile::Bytes()
 {
     ReadWhole(descriptor_, bytes_, path_);
     return bytes_;
+}
+
+void WriteWhole(int descriptor, std::string_view bytes, const std::string &what)
+{
+    for (size_t done = 0; done < bytes.size();) {
+        auto put = pwrite(descriptor, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
+        if (put <= 0)
+            Finding("cannot write " + what);
+        done += static_cast<size_t>(put);
+    }
 }
 
 void ReadWhole(int descriptor, std::string &into, const std::filesystem::path &path)

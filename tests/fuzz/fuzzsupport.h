@@ -79,6 +79,9 @@ private:
     std::string bytes_;
 };
 
+// Writes `bytes` at the start of the open file `descriptor`; a failure is
+// a finding that it cannot write `what`.
+void WriteWhole(int descriptor, std::string_view bytes, const std::string &what);
 // Reads the whole of the open file `descriptor` into `into`.
 void ReadWhole(int descriptor, std::string &into, const std::filesystem::path &path);
 
