@@ -19,12 +19,36 @@ if [[ -z "$wine" || "$wine" == *NOTFOUND ]]; then
 fi
 server=$(dirname "$wine")/wineserver
 [[ -x "$server" ]] || server=$(command -v wineserver || echo /usr/lib/wine/wineserver)
-mkdir -p "$WINEPREFIX"
+# Wine maps the Windows names of files to the bytes of Unix names through
+# the locale: without a UTF-8 one the tests' Greek names have no file.
+export LC_ALL=C.UTF-8
+log=build/windows-cross/wine.log
+# Wine could not start its programs here at all: say why, and leave the
+# built tests unrun, as where there is no wine.
+no_wine() {
+  cat "$log" >&2 || true
+  echo "windows-cross: wine does not run here ($1), the tests are built but not run" >&2
+  exit 0
+}
+# The prefix is made first and alone: a second program started while
+# wineboot makes it can find the server's folder half made and fail.
+made=0
+for _ in 1 2 3; do
+  rm -rf "$WINEPREFIX"
+  mkdir -p "$WINEPREFIX"
+  if "$wine" wineboot -i >"$log" 2>&1 && "$server" -w; then
+    made=1
+    break
+  fi
+  "$server" -k 2>/dev/null || true
+  sleep 1
+done
+[[ $made -eq 1 ]] || no_wine "wineboot failed three times"
 # Wine's own services stop whenever no program of the prefix runs, and
 # start again with the next one: a test program that starts them keeps
 # ctest waiting on its output. So one program (a shell reading commands
-# from a pipe that never gets any) runs for the whole run, from before
-# the services start, and they are started once, by wineboot.
+# from a pipe that never gets any) runs for the whole run and starts
+# them, with its output going nowhere.
 keep=$WINEPREFIX/keep
 rm -f "$keep"
 mkfifo "$keep"
@@ -40,5 +64,7 @@ stop() {
   rm -f "$keep"
 }
 trap stop EXIT
-"$wine" wineboot -i >/dev/null 2>&1
+# A program of the prefix runs only once its services are up: when this
+# one has run, the keeper's are, and no test starts them again.
+"$wine" cmd.exe /c exit >>"$log" 2>&1 || no_wine "a first program failed"
 ctest --preset windows-cross -j "$jobs"
