@@ -564,10 +564,12 @@ private:
     TextPlace TextAfterEnd(ValueReader &reader, TextPlace endPlace, std::vector<Finding> &to, const fs::path &file,
                            std::string_view end, std::string_view fix)
     {
+        if (reader.AtEnd())
+            return {}; // nothing more
         try {
             reader.ReadText();
         } catch (const Failure &) {
-            return {}; // nothing more, or nothing that can be read
+            return {}; // nothing that can be read
         }
         Add(to, file, reader.Place(), Severity::Warning, "text-after-end",
             "Μετά " + std::string(end) + " (γραμμή " + Number(endPlace.Line)

@@ -333,6 +333,12 @@ void ValueReader::EndValue()
         Advance();
 }
 
+bool ValueReader::AtEnd()
+{
+    SkipSpace();
+    return Peek() < 0;
+}
+
 void ValueReader::ThrowEnded()
 {
     TextPlace last = place_;

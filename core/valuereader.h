@@ -101,6 +101,10 @@ public:
     void ReadTextAndThreeWholeNumbers(std::string &text, TextPlace *textPlace, int32_t &first, int32_t &second,
                                       int32_t &third);
 
+    // Skips blanks and line ends; true where nothing else is left, so that
+    // a read would fail as ended.
+    bool AtEnd();
+
     // Where the last value read began.
     TextPlace Place() const noexcept { return valuePlace_; }
     // How many bytes of the file have been read so far, and its size in
