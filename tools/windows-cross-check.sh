@@ -30,11 +30,12 @@ no_wine() {
   echo "windows-cross: wine does not run here ($1), the tests are built but not run" >&2
   exit 0
 }
-# The prefix is made first and alone: a second program started while
-# wineboot makes it can find the server's folder half made and fail.
+# The prefix is made (or brought up to date) first and alone: a second
+# program started while wineboot makes it can find the server's folder
+# half made and fail. A failed try is made again on a new prefix.
 made=0
-for _ in 1 2 3; do
-  rm -rf "$WINEPREFIX"
+for try in 1 2 3; do
+  [[ $try -eq 1 ]] || rm -rf "$WINEPREFIX"
   mkdir -p "$WINEPREFIX"
   if "$wine" wineboot -i >"$log" 2>&1 && "$server" -w; then
     made=1
