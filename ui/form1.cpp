@@ -225,8 +225,7 @@ void Form1::Mp1Click()
         dialogs_.ShowMessage(GuardText(), this);
         return;
     }
-    form2_->show();
-    form2_->raise();
+    WorkProgress::ShowForWork(*form2_);
     // A failure is shown over the map window, where the student sees how
     // far the map came, and the map window stays in front after it. Before
     // the map window was ever laid out there is nothing to see: it goes

@@ -2,14 +2,19 @@
 // Copyright 2026 The chartis authors
 #include "ui/progress.h"
 
+#include <QCoreApplication>
 #include <QCursor>
+#include <QEvent>
+#include <QEventLoop>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
 #include <QProgressBar>
+#include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -29,7 +34,50 @@ QString Count(int64_t items)
     return QLocale(QLocale::Greek, QLocale::Greece).toString(static_cast<qlonglong>(items));
 }
 
+// What the panel says: the items so far, and the share done when the whole
+// is known (percent < 0: it is not).
+QString Said(WorkProgress::Work work, int64_t items, int64_t percent)
+{
+    QString text = work == WorkProgress::Work::Build ? QString::fromUtf8("Διαβάστηκαν %1 σημεία").arg(Count(items))
+                                                     : QString::fromUtf8("Σχεδιάστηκαν %1 εντολές").arg(Count(items));
+    if (percent >= 0)
+        text += QStringLiteral(" (%1%)").arg(percent);
+    return text;
+}
+
+// Ends `loop` once `window` is exposed.
+class ExposeWaiter : public QObject
+{
+public:
+    ExposeWaiter(QWindow &window, QEventLoop &loop) : window_(window), loop_(loop) { window.installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *object, QEvent *event) override
+    {
+        if (event->type() == QEvent::Expose && window_.isExposed())
+            loop_.quit();
+        return QObject::eventFilter(object, event);
+    }
+
+private:
+    QWindow &window_;
+    QEventLoop &loop_;
+};
+
 } // namespace
+
+void WorkProgress::ShowForWork(QWidget &window)
+{
+    window.show();
+    window.raise();
+    QWindow *handle = window.windowHandle();
+    if (!handle || handle->isExposed())
+        return;
+    QEventLoop loop;
+    ExposeWaiter waiter(*handle, loop);
+    QTimer::singleShot(1000, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+}
 
 void WorkProgress::SetDelay(std::chrono::milliseconds value) { delay = value; }
 
@@ -75,10 +123,13 @@ void WorkProgress::Show()
     auto *layout = new QHBoxLayout(panel);
     layout->setContentsMargins(6, 3, 6, 3);
     text_ = new QLabel(panel);
+    // No events are handled while the work goes on, so the panel is laid
+    // out only now: the text gets the room of the longest it will say.
+    text_->setMinimumWidth(text_->fontMetrics().horizontalAdvance(Said(work_, 9'999'999'999, 100)));
     bar_ = new QProgressBar(panel);
     bar_->setTextVisible(false);
-    layout->addWidget(text_, 1);
-    layout->addWidget(bar_, 2);
+    layout->addWidget(text_);
+    layout->addWidget(bar_, 1);
     const int height = panel->sizeHint().height();
     panel->setGeometry(0, window_.height() - height, window_.width(), height);
     panel->raise();
@@ -92,17 +143,16 @@ void WorkProgress::Show()
 
 void WorkProgress::Paint(int64_t items, int64_t done, int64_t total)
 {
-    QString text = work_ == Work::Build ? QString::fromUtf8("Διαβάστηκαν %1 σημεία").arg(Count(items))
-                                        : QString::fromUtf8("Σχεδιάστηκαν %1 εντολές").arg(Count(items));
+    int64_t percent = -1;
     if (total > 0) {
         auto share = std::clamp<int64_t>(done * BarSteps / total, 0, BarSteps);
         bar_->setRange(0, BarSteps);
         bar_->setValue(static_cast<int>(share));
-        text += QStringLiteral(" (%1%)").arg(share * 100 / BarSteps);
+        percent = share * 100 / BarSteps;
     } else {
         bar_->setRange(0, 0); // busy: how much is left is not known
     }
-    text_->setText(text);
+    text_->setText(Said(work_, items, percent));
     panel_->repaint();
     if (paintWatcher)
         paintWatcher(*panel_, *text_, *bar_);

@@ -55,6 +55,12 @@ public:
         return observer_;
     }
 
+    // Shows `window` and waits, at most a second and handling no input,
+    // until the window system has it on screen: while the work runs no
+    // event is handled, so a window that only then came up would show
+    // neither the bar nor anything else until the work ended.
+    static void ShowForWork(QWidget &window);
+
     // How long work runs before it shows; tests shorten it.
     static void SetDelay(std::chrono::milliseconds delay);
     // Told each time the panel (its text and its bar) has been painted; for tests.

@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
+#include <QWindow>
 
 #include <chrono>
 #include <vector>
@@ -40,6 +41,8 @@ struct Painted
     bool Visible = false;
     bool AlongTheBottom = false;
     Qt::CursorShape Cursor = Qt::ArrowCursor;
+    bool TextWhole = false; // the label is as wide as its text
+    bool Exposed = false;   // the window system shows the window
 };
 
 QWidget *Panel(QWidget &window) { return window.findChild<QWidget *>(QStringLiteral("WorkProgress")); }
@@ -81,7 +84,8 @@ private slots:
             painted_.push_back(
                 {window, text.text(), bar.value(), bar.maximum(), panel.isVisible(),
                  window && panel.geometry().bottom() == window->height() - 1 && panel.width() == window->width(),
-                 OverrideShape()});
+                 OverrideShape(), text.width() >= text.fontMetrics().horizontalAdvance(text.text()),
+                 window && window->windowHandle() && window->windowHandle()->isExposed()});
         });
     }
     void cleanup()
@@ -130,6 +134,7 @@ private slots:
         QCOMPARE(painted_[0].Value, 250);
         QCOMPARE(painted_[0].Maximum, 1000);
         QVERIFY(painted_[0].Visible && painted_[0].AlongTheBottom);
+        QVERIFY(painted_[0].TextWhole);
     }
 
     void aDrawingCountsInstructionsWithoutAWholeAndKeepsTheCrosshair()
@@ -177,6 +182,7 @@ private slots:
             chartis::test::FakeDialogs dialogs;
             Form1 form(dialogs);
             form.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&form)); // as when the student picks a command
             const QString database = folder.filePath(QStringLiteral("db%1.raf").arg(shown));
             dialogs.Answers = {listPath, database, mapPath};
             for (const char *item : {"ff1", "ff2", "ff3", "Db1", "Mp1"})
@@ -196,8 +202,11 @@ private slots:
             QVERIFY(painted_.front().Text.startsWith(QString::fromUtf8("Διαβάστηκαν 4.096 σημεία (")));
             QCOMPARE(painted_.back().Window, form.MapWindow());
             QVERIFY(painted_.back().Text.startsWith(QString::fromUtf8("Σχεδιάστηκαν ")));
-            for (const auto &p : painted_)
+            for (const auto &p : painted_) {
                 QVERIFY(p.Visible && p.AlongTheBottom && p.Cursor == Qt::WaitCursor);
+                QVERIFY2(p.TextWhole, qPrintable(p.Text)); // not cut off in the small main window
+                QVERIFY(p.Exposed);                        // the map window too, just shown for the drawing
+            }
             while (QGuiApplication::overrideCursor())
                 QGuiApplication::restoreOverrideCursor();
         }
