@@ -99,6 +99,9 @@ struct Run
     }
 };
 
+// Puts in front of a failure at the start of a drawing that it did not start.
+Failure &DrawingNotStarted(Failure &failure) { return failure.Within("Η σχεδίαση δεν ξεκίνησε"); }
+
 } // namespace
 
 void ReadMapInstruction(ValueReader &reader, MapInstruction &into, TextPlace *codePlace)
@@ -125,8 +128,6 @@ std::string_view CodeCharacter(std::string_view code)
         ++length;
     return code.substr(0, length);
 }
-
-Failure &DrawingNotStarted(Failure &failure) { return failure.Within("Η σχεδίαση δεν ξεκίνησε"); }
 
 void StartDrawing(Session &session, WindowSystem &windows, PointDatabase &database, const FrameLayout &layout)
 {

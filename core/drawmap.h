@@ -8,7 +8,6 @@
 #include <string>
 #include <string_view>
 
-#include "core/failure.h"
 #include "core/mapframe.h"
 #include "core/pointdatabase.h"
 
@@ -82,8 +81,6 @@ void StartDrawing(Session &session, WindowSystem &windows, PointDatabase &databa
 // and closed again.
 void StartDrawing(Session &session, WindowSystem &windows, const std::filesystem::path &database,
                   const FrameLayout &layout);
-// Puts in front of a failure at the start of a drawing that it did not start.
-Failure &DrawingNotStarted(Failure &failure);
 
 // The drawing run: the map of the database after the instructions of the
 // map file, then the legend. A failure abandons the run where it happens

@@ -3,7 +3,6 @@
 #include "core/recordedrun.h"
 
 #include <algorithm>
-#include <array>
 #include <limits>
 #include <stdexcept>
 

@@ -453,18 +453,6 @@ int32_t ValueReader::ToWhole(const DecimalDigits &digits)
     return whole;
 }
 
-// The blanks between two values on a line, skipped here; line ends and
-// the buffer's end are left to SkipSpace.
-void ValueReader::SkipSpaceQuickly()
-{
-    while (position_ != end_ && ClassOf(data_[position_]) == Blank) {
-        ++position_;
-        ++place_.Column;
-    }
-    if (position_ == end_ || ClassOf(data_[position_]) != Plain)
-        SkipSpace();
-}
-
 namespace {
 
 // The blanks and line ends in front of a value; the stop ends them at the latest.
@@ -598,7 +586,7 @@ double ValueReader::ReadNumber()
 double ValueReader::ReadOtherNumber()
 {
     double value = 0;
-    SkipSpaceQuickly();
+    SkipSpace();
     if (position_ != end_) {
         auto [end, error] = ParseDecimal(data_ + position_, data_ + end_, value);
         if (error == std::errc() && std::isfinite(value) && TakeInPlace(end))
@@ -652,7 +640,7 @@ void ValueReader::ReadWholeAndThreeNumbers(int32_t &whole, double &first, double
 
 int32_t ValueReader::ReadOtherWholeNumber()
 {
-    SkipSpaceQuickly();
+    SkipSpace();
     int32_t whole = 0;
     if (ReadToken()) {
         std::string_view text = WithoutPlus(number_);

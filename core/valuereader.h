@@ -127,7 +127,6 @@ private:
     int Peek();
     void Advance();
     void SkipSpace();
-    void SkipSpaceQuickly();
     void SkipBlanks();
     void EndValue();
     [[noreturn]] void ThrowEnded();

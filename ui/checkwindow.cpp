@@ -178,8 +178,7 @@ void CheckWindow::SaveReport()
     if (path.isEmpty())
         return;
     const std::string text = FindingsText(findings_);
-    if (RunCommand(dialogs_, this,
-                   [&] { WriteWholeFile(std::filesystem::path(path.toStdU16String()), text, FileRole::Report); }))
+    if (RunCommand(dialogs_, this, [&] { WriteWholeFile(ToPath(path), text, FileRole::Report); }))
         where_->setText(QString::fromUtf8("Η αναφορά αποθηκεύτηκε στο «%1».").arg(path));
 }
 

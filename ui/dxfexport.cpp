@@ -19,7 +19,7 @@ bool ChooseAndExportDxf(Dialogs &dialogs, QWidget *over, const Session &session,
     QString chosen = dialogs.ChooseSaveFile(QStringLiteral("DXF|*.dxf"), FromPath(suggested), over);
     if (chosen.isEmpty())
         return false;
-    std::filesystem::path dxf(chosen.toStdU16String());
+    std::filesystem::path dxf = ToPath(chosen);
     return RunCommand(dialogs, over, [&] { ExportDxf(session, database, mapFile, dxf, screen); });
 }
 

@@ -3,6 +3,7 @@
 #include "ui/imagecanvas.h"
 
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPalette>
@@ -29,7 +30,7 @@ int DotsPerMetre() { return static_cast<int>(std::lround(1440 / TwipsPerPixel() 
 
 QPoint ToPixels(double x, double y) { return {TwipsToPixels(x), TwipsToPixels(y)}; }
 
-QPoint ToPixels(int32_t x, int32_t y) { return {WholeTwipsToPixels(x), WholeTwipsToPixels(y)}; }
+QPoint ToPixels(int32_t x, int32_t y) { return TwipsPointToPixels(x, y); }
 
 // The current position is whole twips but after a text line.
 QPoint ToPixels(QPointF position)
@@ -256,7 +257,7 @@ const ImageCanvas::LaidOutText *ImageCanvas::LayOut(const QString &text)
     // has on this image.
     QTextLayout layout(text, font_, &image_);
     QTextOption option;
-    option.setTextDirection(painter_.isActive() ? painter_.layoutDirection() : layoutDirection());
+    option.setTextDirection(painter_.layoutDirection());
     option.setWrapMode(QTextOption::NoWrap);
     layout.setTextOption(option);
     layout.beginLayout();

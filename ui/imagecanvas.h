@@ -17,7 +17,6 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QFrame>
-#include <QGlyphRun>
 #include <QHash>
 #include <QImage>
 #include <QLine>

@@ -9,6 +9,7 @@
 
 #include "core/recordedrun.h"
 #include "ui/imagecanvas.h"
+#include "ui/qtext.h"
 #include "ui/twips.h"
 
 namespace chartis {
@@ -22,8 +23,6 @@ const QColor NoteBackground(255, 250, 205, 235);
 
 constexpr int RingRadius = 5; // pixels
 constexpr int LabelGap = 3;   // pixels between a point and its number
-
-QPoint Pixels(int32_t x, int32_t y) { return {WholeTwipsToPixels(x), WholeTwipsToPixels(y)}; }
 
 } // namespace
 
@@ -114,21 +113,21 @@ void MapOverlay::PaintHighlight(QPainter &painter)
         case RecordedOperation::Kind::PenWidth: penWidth = operation.X2 > 0 ? operation.X2 : 1; break;
         case RecordedOperation::Kind::Point:
             painter.setPen(QPen(HaloColour, haloWidth, Qt::SolidLine, Qt::SquareCap));
-            painter.drawPoint(Pixels(operation.X2, operation.Y2));
+            painter.drawPoint(TwipsPointToPixels(operation.X2, operation.Y2));
             break;
         case RecordedOperation::Kind::Line:
         case RecordedOperation::Kind::LineTo:
             if (operation.FromKnown) {
                 painter.setPen(QPen(HaloColour, haloWidth, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
-                painter.drawLine(Pixels(operation.X1, operation.Y1), Pixels(operation.X2, operation.Y2));
+                painter.drawLine(TwipsPointToPixels(operation.X1, operation.Y1),
+                                 TwipsPointToPixels(operation.X2, operation.Y2));
             }
             break;
         case RecordedOperation::Kind::Text:
             if (operation.FromKnown) {
                 const QFontMetricsF metrics(canvas_.TextFont(), &canvas_.Image());
-                const QString text = QString::fromUtf8(run_->Text(operation).data(),
-                                                       static_cast<qsizetype>(run_->Text(operation).size()));
-                const QPointF topLeft = Pixels(operation.X1, operation.Y1);
+                const QString text = FromUtf8(run_->Text(operation));
+                const QPointF topLeft = TwipsPointToPixels(operation.X1, operation.Y1);
                 const QRectF box(topLeft, QSizeF(metrics.horizontalAdvance(text), metrics.height()));
                 painter.setPen(Qt::NoPen);
                 painter.setBrush(HaloColour);
@@ -142,7 +141,7 @@ void MapOverlay::PaintHighlight(QPainter &painter)
     painter.setPen(QPen(RingColour, 2));
     painter.setBrush(Qt::NoBrush);
     for (const PlacedPoint &point : run_->Placed(number_))
-        painter.drawEllipse(QPointF(Pixels(point.Position.X, point.Position.Y)), RingRadius, RingRadius);
+        painter.drawEllipse(QPointF(TwipsPointToPixels(point.Position.X, point.Position.Y)), RingRadius, RingRadius);
     painter.restore();
 }
 
@@ -159,7 +158,7 @@ void MapOverlay::PaintLabels(QPainter &painter)
         layer.setPen(LabelColour);
         const QRect bounds(QPoint(0, 0), area);
         for (const SurveyPoint &point : points_) {
-            const QPoint at = Pixels(point.Position.X, point.Position.Y);
+            const QPoint at = TwipsPointToPixels(point.Position.X, point.Position.Y);
             if (!bounds.adjusted(-50, -20, 0, 20).contains(at))
                 continue;
             layer.drawPoint(at);

@@ -32,8 +32,6 @@ namespace {
 // How near a press must be to a point, and hovering to a drawn element, in pixels.
 constexpr double NearPixels = 4;
 
-QPointF Pixels(int32_t x, int32_t y) { return {double(TwipsToPixels(x)), double(TwipsToPixels(y))}; }
-
 double DistanceToSegment(QPointF p, QPointF a, QPointF b)
 {
     const QPointF ab = b - a;
@@ -251,7 +249,7 @@ void MapStudy::Pressed(float x, float y)
     const SurveyPoint *nearest = nullptr;
     double best = NearPixels;
     for (const SurveyPoint &point : overlay_->Points()) {
-        const QPointF p = Pixels(point.Position.X, point.Position.Y);
+        const QPointF p = TwipsPointToPixels(point.Position.X, point.Position.Y);
         const double distance = std::hypot(p.x() - at.x(), p.y() - at.y());
         if (distance <= best) {
             best = distance;
@@ -286,20 +284,21 @@ QString MapStudy::InstructionAt(QPoint pixel) const
             switch (operation.What) {
             case RecordedOperation::Kind::PenWidth: penWidth = std::max(1, operation.X2); break;
             case RecordedOperation::Kind::Point: {
-                const QPointF at = Pixels(operation.X2, operation.Y2);
+                const QPointF at = TwipsPointToPixels(operation.X2, operation.Y2);
                 hit = std::hypot(p.x() - at.x(), p.y() - at.y()) <= reach;
                 break;
             }
             case RecordedOperation::Kind::Line:
             case RecordedOperation::Kind::LineTo:
                 hit = operation.FromKnown
-                      && DistanceToSegment(p, Pixels(operation.X1, operation.Y1), Pixels(operation.X2, operation.Y2))
+                      && DistanceToSegment(p, TwipsPointToPixels(operation.X1, operation.Y1),
+                                           TwipsPointToPixels(operation.X2, operation.Y2))
                              <= reach;
                 break;
             case RecordedOperation::Kind::Text:
                 if (operation.FromKnown) {
                     const QFontMetricsF metrics(canvas.TextFont(), &canvas.Image());
-                    const QRectF box(Pixels(operation.X1, operation.Y1),
+                    const QRectF box(TwipsPointToPixels(operation.X1, operation.Y1),
                                      QSizeF(metrics.horizontalAdvance(FromUtf8(run_->Text(operation))),
                                             metrics.height()));
                     hit = box.contains(p);

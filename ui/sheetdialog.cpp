@@ -258,7 +258,7 @@ void ExportSheetCommand(QWidget *parent, const Session &session, const SheetRequ
     const QFileInfo chosen(name);
     settings.setValue(QStringLiteral("sheet/folder"), chosen.absolutePath());
     settings.setValue(QStringLiteral("sheet/type"), chosen.suffix().toLower());
-    ExportSheet(session, request, std::filesystem::path(name.toStdU16String()), *SheetFormatOf(name));
+    ExportSheet(session, request, ToPath(name), *SheetFormatOf(name));
 }
 
 void PrintSheetCommand(QWidget *parent, const Session &session, const SheetRequest &files)

@@ -592,8 +592,7 @@ void PrintSheet(QPrinter &printer, const Session &session, const SheetRequest &r
     SheetPlacement placement = PlanSheet(request);
     QPainter painter;
     if (!painter.begin(&printer))
-        throw Failure::CannotWrite(std::filesystem::path(printer.printerName().toStdU16String()),
-                                   "ο εκτυπωτής δεν ξεκινά");
+        throw Failure::CannotWrite(ToPath(printer.printerName()), "ο εκτυπωτής δεν ξεκινά");
     // With the full page, the painter's (0, 0) is the paper's corner.
     PaintSheet(painter, printer.resolution() / MmPerInch, session, request, placement);
     painter.end();

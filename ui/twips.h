@@ -8,6 +8,7 @@
 // trace tool's png: one pixel per 15 twips) sets it before any window is
 // made.
 
+#include <QPoint>
 #include <QRect>
 
 #include <cmath>
@@ -53,6 +54,8 @@ inline int WholeTwipsToPixels(int32_t twips)
     const int64_t quotient = twice / 30;
     return static_cast<int>(twice % 30 < 0 ? quotient - 1 : quotient);
 }
+// A point given in whole twips, in pixels.
+inline QPoint TwipsPointToPixels(int32_t x, int32_t y) { return {WholeTwipsToPixels(x), WholeTwipsToPixels(y)}; }
 inline double PixelsToTwips(double pixels) { return pixels * TwipsPerPixel(); }
 // A rectangle given in twips, in pixels.
 QRect TwipsRect(int left, int top, int width, int height);
