@@ -19,6 +19,12 @@ void Repeated(benchmark::internal::Benchmark *benchmark)
         ->ReportAggregatesOnly(true);
 }
 
+namespace {
+
+// The program's arguments with random interleaving switched on in front,
+// so that a benchmark and its floor take turns and meet the same load;
+// a later --benchmark_enable_random_interleaving=false still wins. Ends
+// in a null pointer, as argv does: the count is size() - 1.
 std::vector<char *> WithInterleaving(int argc, char **argv)
 {
     static char interleaving[] = "--benchmark_enable_random_interleaving=true";
@@ -27,6 +33,8 @@ std::vector<char *> WithInterleaving(int argc, char **argv)
     arguments.push_back(nullptr); // argv[argc], as main's
     return arguments;
 }
+
+} // namespace
 
 BenchmarkArguments::BenchmarkArguments(int argc, char **argv) : Values(WithInterleaving(argc, argv))
 {

@@ -22,12 +22,6 @@ namespace chartis::bench {
 // programs on the machine only ever slow a run down).
 void Repeated(benchmark::internal::Benchmark *benchmark);
 
-// The program's arguments with random interleaving switched on in front,
-// so that a benchmark and its floor take turns and meet the same load;
-// a later --benchmark_enable_random_interleaving=false still wins. Ends
-// in a null pointer, as argv does: the count is size() - 1.
-std::vector<char *> WithInterleaving(int argc, char **argv);
-
 // A benchmark program's arguments with the interleaving option, after
 // Google Benchmark has taken its own: what is left (for a QApplication) in
 // Values and Count. Ok is false when an argument was not understood.

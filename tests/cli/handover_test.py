@@ -62,9 +62,13 @@ def fake_words(out):
     return int(words[0]), [word.decode("utf-8") for word in words[1:-1]]
 
 
-def missing_text(path):
+def start_failure_text(path, why):
     return ("δεν ξεκινά το «" + path + "», το μέρος του chartis που ανοίγει τα παράθυρα και σχεδιάζει: "
-            "το αρχείο ή ο φάκελός του δεν υπάρχει· εγκατάστησε ξανά το chartis\n")
+            + why + "· εγκατάστησε ξανά το chartis\n")
+
+
+def missing_text(path):
+    return start_failure_text(path, "το αρχείο ή ο φάκελός του δεν υπάρχει")
 
 
 class HandOver(unittest.TestCase):
@@ -154,11 +158,9 @@ class HandOver(unittest.TestCase):
 
     def test_the_qt_program_is_never_looked_for_on_path_or_in_the_current_folder(self):
         installed = Installation(os.path.join(self.folder, "installed"), with_qt_program=False)
-        # A Qt program where PATH and the current folder would find one.
+        # A Qt program where PATH and the current folder would find one
+        # (QT_PROGRAM from elsewhere's bin, the current folder, is its own).
         elsewhere = Installation(os.path.join(self.folder, "elsewhere"))
-        relative = os.path.join(self.folder, "elsewhere", "bin", QT_PROGRAM)
-        os.makedirs(os.path.dirname(relative), exist_ok=True)
-        shutil.copy2(FAKE, relative)
         shutil.copy2(FAKE, os.path.join(elsewhere.bin, "chartis-qt"))
         path = os.pathsep.join([elsewhere.bin, os.path.dirname(elsewhere.qt_program), os.environ.get("PATH", "")])
         _, code, out, err = run(installed.chartis, "sheet", cwd=elsewhere.bin, env={"PATH": path})
@@ -172,9 +174,7 @@ class HandOver(unittest.TestCase):
             self.skipTest("runs as a user that may run any file")
         _, code, out, err = run(installed.chartis)
         self.assertEqual((code, out), (1, b""))
-        self.assertEqual(err.decode("utf-8"),
-                         "δεν ξεκινά το «" + installed.qt_program + "», το μέρος του chartis που ανοίγει τα "
-                         "παράθυρα και σχεδιάζει: δεν επιτρέπεται η πρόσβαση· εγκατάστησε ξανά το chartis\n")
+        self.assertEqual(err.decode("utf-8"), start_failure_text(installed.qt_program, "δεν επιτρέπεται η πρόσβαση"))
 
 
 class RealQtProgram(unittest.TestCase):

@@ -405,19 +405,6 @@ std::string Outcome(ValueReader &reader, Read read)
     return out.str();
 }
 
-// The file of `padding` then `text`, written once per padding.
-class CutFiles
-{
-public:
-    std::filesystem::path Write(size_t padding, const std::string &text)
-    {
-        return folder_.Write("list.txt", Padding(padding) + text);
-    }
-
-private:
-    TempFolder folder_;
-};
-
 // Where the buffer's end falls in `text`: in its first characters, in its
 // middle, at its end and after it.
 std::vector<size_t> Cuts(const std::string &text)
@@ -510,7 +497,7 @@ TEST(ValueReaderPaths, ShortAndLongPathsTellTheSame)
         {Read::Text, "x\0, 7"s},
         {Read::Text, "\"unclosed"},
     };
-    CutFiles files;
+    TempFolder folder;
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text);
         ValueReader shortReader(c.text, "list.txt", FileRole::CoordinateList);
@@ -528,7 +515,7 @@ TEST(ValueReaderPaths, ShortAndLongPathsTellTheSame)
             SCOPED_TRACE("the buffer ends after " + std::to_string(cut) + " characters");
             // The same company in memory: the same lines and columns, the same messages.
             auto padded = Padding(FirstBuffer - cut) + c.text;
-            auto path = files.Write(FirstBuffer - cut, c.text);
+            auto path = folder.Write("list.txt", padded);
             ValueReader shortPadded(padded, path, FileRole::CoordinateList);
             ValueReader longReader(path, FileRole::CoordinateList);
             EXPECT_EQ(Outcome(longReader, c.read), Outcome(shortPadded, c.read));
@@ -597,13 +584,13 @@ TEST(ValueReaderPaths, AnEntryInOneGoTellsWhatItsValuesOneByOneTell)
         {true, "L, 1, 10.5, 11\n7"},
         {true, "L, 1, 10"},
     };
-    CutFiles files;
+    TempFolder folder;
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text);
         for (size_t cut = 0; cut <= c.text.size(); ++cut) {
             SCOPED_TRACE("the buffer ends after " + std::to_string(cut) + " characters");
             auto padded = Padding(FirstBuffer - cut) + c.text;
-            auto path = files.Write(FirstBuffer - cut, c.text);
+            auto path = folder.Write("list.txt", padded);
             ValueReader oneByOne(padded, path, FileRole::CoordinateList);
             auto expected = Entry(oneByOne, false, c.map);
             ValueReader inOneGo(padded, path, FileRole::CoordinateList);

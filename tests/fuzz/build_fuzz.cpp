@@ -141,7 +141,6 @@ struct Folder
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    // The only files a run may leave; any other is a finding.
     static Folder folder;
     fuzz::InputReader input(data, size);
     auto flags = input.Byte();
@@ -192,12 +191,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         fuzz::ReadWhole(folder.Database, folder.Bytes, databasePath);
         after = folder.Bytes;
     }
-    auto strays = fuzz::StrayScratchFiles(
-        {"list.txt", exists && !sameFile ? "points.raf" : "", viaLink ? "chosen.raf" : ""});
     // A failed build that made a database where there was none shows as
     // a stray file of that name.
-    for (const auto &stray : strays)
-        Finding("the build left a stray file " + stray);
+    fuzz::CheckScratchFiles({"list.txt", exists && !sameFile ? "points.raf" : "", viaLink ? "chosen.raf" : ""},
+                            "the build left a stray file");
     if (built) {
         if (sameFile)
             Finding("a build from the database into itself succeeded");

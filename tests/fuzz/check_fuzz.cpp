@@ -107,8 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (finding.Line < 0 || finding.Column < 0 || (finding.Line == 0) != (finding.Column == 0))
             fuzz::Finding("a finding at " + std::to_string(finding.Line) + ":" + std::to_string(finding.Column));
     }
-    for (const auto &stray : fuzz::StrayScratchFiles({"list.txt", "map.img"}))
-        fuzz::Finding("the check made the file " + stray);
+    fuzz::CheckScratchFiles({"list.txt", "map.img"}, "the check made the file");
 
     if (!files.CoordinateList.empty()) {
         auto checked = CheckedFailure(findings, files.CoordinateList);
@@ -119,8 +118,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         });
         if (!built && unlink(builtPath.c_str()) != 0)
             fuzz::Finding("a successful build left no database");
-        for (const auto &stray : fuzz::StrayScratchFiles({"list.txt", "map.img"}))
-            fuzz::Finding("the build left the file " + stray);
+        fuzz::CheckScratchFiles({"list.txt", "map.img"}, "the build left the file");
         // The build fails on what it reads; its place is the check's.
         if (checked.has_value() != built.has_value()
             || (built && (built->Line != checked->Line || built->Column != checked->Column)))

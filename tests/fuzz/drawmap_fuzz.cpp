@@ -286,8 +286,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             Finding("a second run in the same session differs from the first: " + first.FailureText + " / "
                     + second.FailureText);
     }
-    for (const auto &stray : fuzz::StrayScratchFiles({"points.raf", "map.img"}))
-        Finding("the drawing run left the file " + stray);
+    fuzz::CheckScratchFiles({"points.raf", "map.img"}, "the drawing run left the file");
     if (!databaseFile.InPlace() || !mapFile.InPlace())
         Finding("the drawing run moved, replaced or changed its files");
     return 0;

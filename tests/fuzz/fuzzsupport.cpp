@@ -2,7 +2,6 @@
 // Copyright 2026 The chartis authors
 #include "tests/fuzz/fuzzsupport.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -107,7 +106,7 @@ Scratch &TheScratch()
 
 const std::filesystem::path &ScratchFolder() { return TheScratch().Path; }
 
-std::vector<std::string> StrayScratchFiles(std::initializer_list<std::string_view> expected)
+void CheckScratchFiles(std::initializer_list<std::string_view> expected, std::string_view what)
 {
     auto &scratch = TheScratch();
     if (scratch.SizeCounts) {
@@ -120,22 +119,20 @@ std::vector<std::string> StrayScratchFiles(std::initializer_list<std::string_vie
         for (auto name : expected)
             names += name.empty() ? 0 : 1;
         if (status.st_size == (2 + names) * Scratch::NameSize)
-            return {};
+            return;
     }
-    std::vector<std::string> strays;
     for (const auto &entry : std::filesystem::directory_iterator(scratch.Path)) {
         auto name = entry.path().filename().string();
         bool known = false;
         for (auto wanted : expected)
             known = known || name == wanted;
         if (!known)
-            strays.push_back(name);
+            Finding(std::string(what) + " " + name);
     }
     // The size of the folder said something was amiss: if no name is
     // stray, one that should be there is missing.
-    if (strays.empty() && scratch.SizeCounts)
-        strays.emplace_back("(a name missing)");
-    return strays;
+    if (scratch.SizeCounts)
+        Finding(std::string(what) + " (a name missing)");
 }
 
 ScratchFile::ScratchFile(const char *name) : path_(ScratchFolder() / name)

@@ -46,12 +46,12 @@ private:
 // making and removing files that the next one makes again.
 const std::filesystem::path &ScratchFolder();
 
-// The names in the scratch folder other than these, read from the folder
-// itself. Where the folder is a tmpfs, one look at the folder's size (it
-// grows by the same amount for each name) tells whether it holds exactly
-// that many names, and the folder is read only where it does not. An
-// empty name stands for none.
-std::vector<std::string> StrayScratchFiles(std::initializer_list<std::string_view> expected);
+// A finding, `what` and the name, where the scratch folder holds a name
+// other than these, or lacks one of them. Where the folder is a tmpfs, one
+// look at the folder's size (it grows by the same amount for each name)
+// tells whether it holds exactly that many names, and the folder is read
+// only where it does not. An empty name stands for none.
+void CheckScratchFiles(std::initializer_list<std::string_view> expected, std::string_view what);
 
 // A file of the scratch folder that stays open from input to input: each
 // input's bytes replace the last ones in place, without making the file
