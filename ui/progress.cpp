@@ -135,6 +135,9 @@ void WorkProgress::Show()
     panel->raise();
     panel->show();
     panel_ = panel;
+    // The whole window once, then the panel alone: what stood over the
+    // window when the work began (the menu it was chosen from) is gone.
+    window_.repaint();
     if (!waitCursor_) {
         QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
         waitCursor_ = true;
