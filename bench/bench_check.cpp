@@ -14,9 +14,9 @@
 
 #include "bench/benchdata.h"
 #include "bench/ratioreporter.h"
-#include "core/check.h"
-#include "core/databasebuild.h"
-#include "core/session.h"
+#include "core/check/check.h"
+#include "core/store/databasebuild.h"
+#include "core/map/session.h"
 #include "tests/support/tempfolder.h"
 
 using namespace chartis;

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "core/decimal.h"
+#include "core/text/decimal.h"
 #include "tests/support/decimalcases.h"
 
 namespace {

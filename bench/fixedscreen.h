@@ -9,7 +9,7 @@
 #include <optional>
 #include <string_view>
 
-#include "core/windowsystem.h"
+#include "core/map/windowsystem.h"
 
 namespace chartis::bench {
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "core/pointdatabase.h"
+#include "core/store/pointdatabase.h"
 
 namespace fs = std::filesystem;
 

@@ -34,12 +34,12 @@
 #include <system_error>
 #include <vector>
 
-#include "core/commandline.h"
-#include "core/databasebuild.h"
-#include "core/drawmap.h"
-#include "core/failure.h"
-#include "core/mapframe.h"
-#include "core/session.h"
+#include "core/command/commandline.h"
+#include "core/store/databasebuild.h"
+#include "core/map/drawmap.h"
+#include "core/text/failure.h"
+#include "core/map/mapframe.h"
+#include "core/map/session.h"
 #include "tests/support/recordingwindowsystem.h"
 #ifdef CHARTIS_TRACE_WITH_QT
 #include "ui/form2.h"
@@ -48,7 +48,7 @@
 #include "ui/twips.h"
 #endif
 #ifdef CHARTIS_TRACE_CANVASES
-#include "core/handover.h"
+#include "core/command/handover.h"
 #endif
 #ifdef _WIN32
 #include <fcntl.h>

@@ -31,6 +31,6 @@ tidy_one() {
 }
 export -f tidy_one
 export tidy build
-printf '%s\0' "$root"/core/*.cpp "$root"/ui/*.cpp "$root"/tools/*.cpp |
+find "$root/core" "$root/ui" "$root/tools" -name "*.cpp" -print0 |
     xargs -0 -n 1 -P "$(nproc 2>/dev/null || echo 2)" bash -c 'tidy_one "$1"' tidy_one
 echo "clang-tidy: core/, ui/ and tools/ are clean"

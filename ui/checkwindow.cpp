@@ -16,7 +16,7 @@
 
 #include <filesystem>
 
-#include "core/fileio.h"
+#include "core/io/fileio.h"
 #include "ui/dialogs.h"
 #include "ui/qtext.h"
 #include "ui/runcommand.h"

@@ -14,7 +14,7 @@
 
 #include <vector>
 
-#include "core/check.h"
+#include "core/check/check.h"
 
 class QLabel;
 class QPushButton;

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "core/mapstyle.h"
-#include "core/recordedrun.h"
+#include "core/map/mapstyle.h"
+#include "core/map/recordedrun.h"
 #include "ui/imagecanvas.h"
 
 namespace chartis {

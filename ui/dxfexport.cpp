@@ -4,7 +4,7 @@
 
 #include <QString>
 
-#include "core/dxf.h"
+#include "core/export/dxf.h"
 #include "ui/dialogs.h"
 #include "ui/qtext.h"
 #include "ui/runcommand.h"

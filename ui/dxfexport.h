@@ -6,7 +6,7 @@
 
 #include <filesystem>
 
-#include "core/windowsystem.h"
+#include "core/map/windowsystem.h"
 
 class QWidget;
 

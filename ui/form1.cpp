@@ -16,9 +16,9 @@
 
 #include <filesystem>
 
-#include "core/check.h"
-#include "core/databasebuild.h"
-#include "core/mapframe.h"
+#include "core/check/check.h"
+#include "core/store/databasebuild.h"
+#include "core/map/mapframe.h"
 #include "ui/checkwindow.h"
 #include "ui/dialogs.h"
 #include "ui/dxfexport.h"

@@ -10,7 +10,7 @@
 
 #include <memory>
 
-#include "core/session.h"
+#include "core/map/session.h"
 
 class QAction;
 class QCloseEvent;

@@ -16,7 +16,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "core/recordedrun.h"
+#include "core/map/recordedrun.h"
 #include "ui/qtext.h"
 
 namespace chartis {

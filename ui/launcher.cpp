@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "core/commandline.h"
-#include "core/failure.h"
-#include "core/handover.h"
+#include "core/command/commandline.h"
+#include "core/text/failure.h"
+#include "core/command/handover.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/commandline.h"
+#include "core/command/commandline.h"
 #include "ui/dialogs.h"
 #include "ui/form1.h"
 #include "ui/sheetcommand.h"

@@ -7,7 +7,7 @@
 #include <QPainter>
 #include <QPen>
 
-#include "core/recordedrun.h"
+#include "core/map/recordedrun.h"
 #include "ui/imagecanvas.h"
 #include "ui/qtext.h"
 #include "ui/twips.h"

@@ -15,7 +15,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "core/surveypoints.h"
+#include "core/map/surveypoints.h"
 
 class QPainter;
 

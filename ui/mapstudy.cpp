@@ -13,10 +13,10 @@
 #include <cmath>
 #include <limits>
 
-#include "core/drawmap.h"
-#include "core/failure.h"
-#include "core/numbertext.h"
-#include "core/session.h"
+#include "core/map/drawmap.h"
+#include "core/text/failure.h"
+#include "core/text/numbertext.h"
+#include "core/map/session.h"
 #include "ui/form2.h"
 #include "ui/imagecanvas.h"
 #include "ui/instructionwindow.h"

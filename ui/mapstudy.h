@@ -21,8 +21,8 @@
 #include <optional>
 #include <vector>
 
-#include "core/recordedrun.h"
-#include "core/surveypoints.h"
+#include "core/map/recordedrun.h"
+#include "core/map/surveypoints.h"
 #include "ui/drawingstepper.h"
 
 class QAction;

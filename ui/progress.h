@@ -19,8 +19,8 @@
 #include <cstdint>
 #include <functional>
 
-#include "core/databasebuild.h"
-#include "core/drawmap.h"
+#include "core/store/databasebuild.h"
+#include "core/map/drawmap.h"
 
 class QLabel;
 class QProgressBar;

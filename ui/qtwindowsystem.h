@@ -9,7 +9,7 @@
 
 #include <QString>
 
-#include "core/windowsystem.h"
+#include "core/map/windowsystem.h"
 
 class QLabel;
 class QWidget;

@@ -6,7 +6,7 @@
 
 #include <exception>
 
-#include "core/failure.h"
+#include "core/text/failure.h"
 #include "ui/dialogs.h"
 
 namespace chartis {

@@ -14,8 +14,8 @@
 #include <optional>
 #include <string>
 
-#include "core/failure.h"
-#include "core/session.h"
+#include "core/text/failure.h"
+#include "core/map/session.h"
 #include "ui/qtext.h"
 #include "ui/sheetrender.h"
 

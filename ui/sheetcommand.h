@@ -5,7 +5,7 @@
 // `chartis sheet DATABASE MAPFILE -o OUT.pdf|.svg|.png [options]`: the
 // sheet of a map as a file, without any window or display.
 
-#include "core/commandline.h"
+#include "core/command/commandline.h"
 
 namespace chartis {
 

@@ -23,7 +23,7 @@
 #include <cmath>
 #include <exception>
 
-#include "core/failure.h"
+#include "core/text/failure.h"
 #include "ui/dialogs.h"
 #include "ui/qtext.h"
 

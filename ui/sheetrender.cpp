@@ -23,12 +23,12 @@
 #include <utility>
 #include <vector>
 
-#include "core/drawmap.h"
-#include "core/failure.h"
-#include "core/fileio.h"
-#include "core/pointdatabase.h"
-#include "core/session.h"
-#include "core/windowsystem.h"
+#include "core/map/drawmap.h"
+#include "core/text/failure.h"
+#include "core/io/fileio.h"
+#include "core/store/pointdatabase.h"
+#include "core/map/session.h"
+#include "core/map/windowsystem.h"
 #include "ui/qtext.h"
 
 namespace chartis {

@@ -14,7 +14,7 @@
 #include <filesystem>
 #include <optional>
 
-#include "core/sheet.h"
+#include "core/export/sheet.h"
 
 class QPainter;
 class QPrinter;

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "core/pointdatabase.h"
+#include "core/store/pointdatabase.h"
 
 namespace chartis {
 // How a record shows in a test's message.

@@ -13,7 +13,7 @@
 #include <set>
 #include <string>
 
-#include "core/failure.h"
+#include "core/text/failure.h"
 
 namespace chartis::test {
 

@@ -21,11 +21,11 @@
 
 #include <gtest/gtest.h>
 
-#include "core/databasebuild.h"
-#include "core/drawmap.h"
-#include "core/failure.h"
-#include "core/pointdatabase.h"
-#include "core/session.h"
+#include "core/store/databasebuild.h"
+#include "core/map/drawmap.h"
+#include "core/text/failure.h"
+#include "core/store/pointdatabase.h"
+#include "core/map/session.h"
 #include "tests/faults/faultsupport.h"
 #include "tests/support/recordingwindowsystem.h"
 #include "tests/support/testsupport.h"

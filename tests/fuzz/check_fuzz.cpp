@@ -19,12 +19,12 @@
 
 #include <unistd.h>
 
-#include "core/check.h"
-#include "core/databasebuild.h"
-#include "core/drawmap.h"
-#include "core/failure.h"
-#include "core/session.h"
-#include "core/valuereader.h"
+#include "core/check/check.h"
+#include "core/store/databasebuild.h"
+#include "core/map/drawmap.h"
+#include "core/text/failure.h"
+#include "core/map/session.h"
+#include "core/io/valuereader.h"
 #include "tests/fuzz/fuzzsupport.h"
 
 namespace fs = std::filesystem;

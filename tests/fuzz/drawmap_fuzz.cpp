@@ -21,11 +21,11 @@
 #include <limits>
 #include <string>
 
-#include "core/drawmap.h"
-#include "core/failure.h"
-#include "core/pointdatabase.h"
-#include "core/session.h"
-#include "core/windowsystem.h"
+#include "core/map/drawmap.h"
+#include "core/text/failure.h"
+#include "core/store/pointdatabase.h"
+#include "core/map/session.h"
+#include "core/map/windowsystem.h"
 #include "tests/fuzz/fuzzsupport.h"
 
 using namespace chartis;

@@ -2,7 +2,7 @@
 // Copyright 2026 The chartis authors
 #include "tests/support/decimalcases.h"
 
-#include "core/decimal.h"
+#include "core/text/decimal.h"
 
 #include <array>
 #include <bit>

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/windowsystem.h"
+#include "core/map/windowsystem.h"
 
 namespace chartis::test {
 

@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/failure.h"
+#include "core/text/failure.h"
 #include "tests/support/tempfolder.h"
 
 namespace chartis::test {

@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/failure.h"
+#include "core/text/failure.h"
 #include "tests/support/testsupport.h"
 #include "tests/trace/toolrun.h"
 #include "tests/trace/traceexpect.h"

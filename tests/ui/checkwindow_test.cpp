@@ -13,7 +13,7 @@
 
 #include <memory>
 
-#include "core/check.h"
+#include "core/check/check.h"
 #include "tests/ui/fakedialogs.h"
 #include "ui/checkwindow.h"
 #include "ui/form1.h"

@@ -17,9 +17,9 @@
 #include <cmath>
 #include <cstring>
 
-#include "core/databasebuild.h"
-#include "core/failure.h"
-#include "core/mapframe.h"
+#include "core/store/databasebuild.h"
+#include "core/text/failure.h"
+#include "core/map/mapframe.h"
 #include "tests/ui/fakedialogs.h"
 #include "ui/form1.h"
 #include "ui/form2.h"

@@ -7,9 +7,9 @@
 #include <QMenuBar>
 #include <QTest>
 
-#include "core/failure.h"
-#include "core/mapframe.h"
-#include "core/session.h"
+#include "core/text/failure.h"
+#include "core/map/mapframe.h"
+#include "core/map/session.h"
 #include "tests/ui/fakedialogs.h"
 #include "ui/form1.h"
 #include "ui/form2.h"

@@ -17,12 +17,12 @@
 #include <memory>
 #include <optional>
 
-#include "core/databasebuild.h"
-#include "core/drawmap.h"
-#include "core/failure.h"
-#include "core/mapframe.h"
-#include "core/recordedrun.h"
-#include "core/session.h"
+#include "core/store/databasebuild.h"
+#include "core/map/drawmap.h"
+#include "core/text/failure.h"
+#include "core/map/mapframe.h"
+#include "core/map/recordedrun.h"
+#include "core/map/session.h"
 #include "tests/ui/fakedialogs.h"
 #include "ui/form1.h"
 #include "ui/form2.h"

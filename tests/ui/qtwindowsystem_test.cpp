@@ -5,7 +5,7 @@
 #include <QScreen>
 #include <QTest>
 
-#include "core/windowsystem.h"
+#include "core/map/windowsystem.h"
 #include "ui/form2.h"
 #include "ui/imagecanvas.h"
 #include "ui/qtwindowsystem.h"

@@ -6,7 +6,7 @@
 #include <new>
 #include <stdexcept>
 
-#include "core/failure.h"
+#include "core/text/failure.h"
 #include "tests/ui/fakedialogs.h"
 #include "ui/runcommand.h"
 

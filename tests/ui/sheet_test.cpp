@@ -38,13 +38,13 @@
 #include <sstream>
 #include <vector>
 
-#include "core/commandline.h"
-#include "core/databasebuild.h"
-#include "core/drawmap.h"
-#include "core/failure.h"
-#include "core/mapframe.h"
-#include "core/session.h"
-#include "core/sheet.h"
+#include "core/command/commandline.h"
+#include "core/store/databasebuild.h"
+#include "core/map/drawmap.h"
+#include "core/text/failure.h"
+#include "core/map/mapframe.h"
+#include "core/map/session.h"
+#include "core/export/sheet.h"
 #include "tests/ui/fakedialogs.h"
 #include "ui/form1.h"
 #include "ui/form2.h"

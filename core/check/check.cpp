@@ -1,0 +1,1068 @@
+// SPDX-License-Identifier: MIT
+// Copyright 2026 The chartis authors
+#include "core/check/check.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <system_error>
+#include <utility>
+
+#include "core/store/databasebuild.h"
+#include "core/map/drawmap.h"
+#include "core/text/failure.h"
+#include "core/text/json.h"
+#include "core/map/mapstyle.h"
+#include "core/store/pointdatabase.h"
+#include "core/map/session.h"
+#include "core/io/valuereader.h"
+
+namespace chartis {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A chain's or a duplicate's points are listed up to this many, then "…".
+constexpr size_t ShownPoints = 8;
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+bool AllDigits(std::string_view text) { return !text.empty() && std::all_of(text.begin(), text.end(), IsDigit); }
+
+// A whole number as a spreadsheet writes the part before a decimal comma.
+bool WholePart(std::string_view text)
+{
+    if (!text.empty() && (text[0] == '-' || text[0] == '+'))
+        text.remove_prefix(1);
+    return AllDigits(text);
+}
+
+std::string Quoted(std::string_view text) { return "«" + ShownText(text) + "»"; }
+
+std::string Number(int64_t value) { return std::to_string(value); }
+
+// "1 (κορυφή), 2 (πηγή/βρύση), … 25 (υψόμετρο)": every symbol code with its
+// meaning, from the symbol table.
+std::string SymbolCodesText()
+{
+    std::string text;
+    for (int32_t code = 1; code <= ElevationCode; ++code) {
+        auto meaning = SymbolMeaning(code);
+        if (meaning.empty())
+            continue;
+        if (!text.empty())
+            text += ", ";
+        text += Number(code) + " (" + std::string(meaning) + ")";
+    }
+    return text;
+}
+
+// The points of a list: "40, 41, 97, 42, …"
+std::string PointList(const std::vector<int32_t> &points, size_t total)
+{
+    std::string text;
+    for (size_t i = 0; i < points.size(); ++i)
+        text += (i ? ", " : "") + Number(points[i]);
+    if (total > points.size())
+        text += ", …";
+    return text;
+}
+
+// "L, 1, 504, 510" - the instruction as it was read.
+std::string InstructionText(const MapInstruction &instruction)
+{
+    std::string code = ShownText(instruction.Code);
+    if (code.find(',') != std::string::npos)
+        code = "\"" + code + "\"";
+    return code + ", " + Number(instruction.Mode) + ", " + Number(instruction.FirstPoint) + ", "
+           + Number(instruction.SecondPoint);
+}
+
+// What a point symbol instruction draws at its point.
+std::string SymbolDrawn(int32_t code)
+{
+    if (code == ElevationCode)
+        return "το υψόμετρο του σημείου";
+    std::string text = SymbolText(code, 0);
+    if (text.empty())
+        return "τίποτα (ο κωδικός συμβόλου " + Number(code) + " δεν υπάρχει)";
+    return "το σύμβολο «" + text + "»";
+}
+
+// A value of the coordinate list as the line check remembers it.
+struct ListValue
+{
+    TextPlace Place;
+    size_t Length = 0;
+    int Ender = -1;
+    // A whole number that a comma ends: the part before a decimal comma?
+    bool Whole = false;
+    std::array<char, 24> Token{};
+    std::string_view Text() const { return {Token.data(), Whole ? Length : 0}; }
+};
+
+// Two values that a comma with no blank joins, "1000,50".
+struct Split
+{
+    TextPlace Place;
+    std::string Whole, Fraction;
+};
+
+struct ListLine
+{
+    int64_t Line = 0;
+    TextPlace First; // of its first value
+    int64_t Values = 0;
+    bool Loose = false; // some separator on it is no bare comma
+    std::vector<Split> Splits;
+};
+
+// Where the points of the map come from: the list (the database that the
+// build will make of it) or the database itself.
+struct PointSource
+{
+    fs::path File;
+    bool FromList = true;
+    std::vector<int32_t> Numbers; // of records 4, 5, ...
+    // Where each entry began in the list, in 32 bits each: a line or
+    // column beyond that (a file of more than 4 GB of blank lines) is
+    // shown as the largest.
+    struct CompactPlace
+    {
+        uint32_t Line, Column;
+    };
+    std::vector<CompactPlace> Places;
+    void AddPlace(TextPlace place)
+    {
+        auto cut = [](int64_t n) {
+            return static_cast<uint32_t>(std::min<int64_t>(n, std::numeric_limits<uint32_t>::max()));
+        };
+        Places.push_back({cut(place.Line), cut(place.Column)});
+    }
+    std::array<int32_t, HighestPointNumber + 1> Index{}; // as BuildPointIndex makes it
+    std::vector<int32_t> Breaks; // records r' <= r whose number is not one more than the one before
+
+    int32_t Records() const { return static_cast<int32_t>(Numbers.size()); }
+    int32_t NumberOf(int32_t record) const { return Numbers[static_cast<size_t>(record - FirstPointRecord)]; }
+    // "γραμμή 12" of the list, "εγγραφή 15" of a database.
+    std::string Where(int32_t record) const
+    {
+        if (FromList)
+            return "γραμμή " + Number(PlaceOf(record).Line);
+        return "εγγραφή " + Number(record);
+    }
+    TextPlace PlaceOf(int32_t record) const
+    {
+        if (!FromList)
+            return {};
+        auto place = Places[static_cast<size_t>(record - FirstPointRecord)];
+        return {place.Line, place.Column};
+    }
+    void Reserve(size_t records)
+    {
+        Numbers.reserve(records);
+        Places.reserve(records);
+    }
+    void Finish()
+    {
+        Breaks.assign(Numbers.size(), 0);
+        for (size_t i = 1; i < Numbers.size(); ++i)
+            Breaks[i] = Breaks[i - 1] + (Numbers[i] != int64_t{Numbers[i - 1]} + 1 ? 1 : 0);
+    }
+    // Whether records first to last hold consecutive point numbers.
+    bool Consecutive(int32_t first, int32_t last) const
+    {
+        return Breaks[static_cast<size_t>(last - FirstPointRecord)]
+               == Breaks[static_cast<size_t>(first - FirstPointRecord)];
+    }
+};
+
+// How often each point number occurs, and its first records.
+struct Occurrences
+{
+    // Up to the highest point number met so far: a short list takes
+    // little, a list up to point 10000 some 360 KB.
+    std::vector<int32_t> Count;
+    std::vector<std::array<int32_t, ShownPoints>> First;
+    void Add(int32_t point, int32_t record)
+    {
+        if (static_cast<size_t>(point) >= Count.size()) {
+            Count.resize(static_cast<size_t>(point) + 1);
+            First.resize(static_cast<size_t>(point) + 1);
+        }
+        auto &count = Count[static_cast<size_t>(point)];
+        if (count < static_cast<int32_t>(ShownPoints))
+            First[static_cast<size_t>(point)][static_cast<size_t>(count)] = record;
+        ++count;
+    }
+};
+
+// The records that share their X and Y with another. The places are kept
+// in list order with a hash of each; at the end the hashes are spread
+// over buckets by their top bits and each bucket, small enough to stay in
+// the cache, is sorted: equal places lie side by side. (A hash table over
+// all places would wait on the memory at every point.)
+class SharedPlaces
+{
+public:
+    void Reserve(size_t records)
+    {
+        places_.reserve(records);
+        keys_.reserve(records);
+    }
+
+    void Add(double x, double y)
+    {
+        if (x == 0)
+            x = 0; // -0 is the same place as 0
+        if (y == 0)
+            y = 0;
+        keys_.push_back({static_cast<uint32_t>(Hash(x, y)), static_cast<uint32_t>(places_.size())});
+        places_.emplace_back(x, y);
+    }
+
+    // Groups of places (from 0, in list order) that share X and Y, in the
+    // order of their first places.
+    std::vector<std::vector<uint32_t>> Groups() const
+    {
+        // Some 64 places a bucket, in at most 4096 buckets: a short list
+        // takes a few. The groups come out the same for any number.
+        int bucketBits = 1;
+        while (bucketBits < 12 && (size_t{64} << bucketBits) < keys_.size())
+            ++bucketBits;
+        const int BucketBits = bucketBits;
+        std::vector<size_t> start((size_t{1} << BucketBits) + 1, 0);
+        for (const auto &key : keys_)
+            ++start[(key.Hash >> (32 - BucketBits)) + 1];
+        for (size_t b = 1; b < start.size(); ++b)
+            start[b] += start[b - 1];
+        std::vector<Key> sorted(keys_.size());
+        std::vector<size_t> next(start.begin(), start.end() - 1);
+        for (const auto &key : keys_)
+            sorted[next[key.Hash >> (32 - BucketBits)]++] = key;
+        std::vector<std::vector<uint32_t>> groups;
+        for (size_t b = 0; b + 1 < start.size(); ++b) {
+            auto begin = sorted.begin() + static_cast<std::ptrdiff_t>(start[b]);
+            auto end = sorted.begin() + static_cast<std::ptrdiff_t>(start[b + 1]);
+            std::sort(begin, end, [](const Key &a, const Key &k) {
+                return a.Hash < k.Hash || (a.Hash == k.Hash && a.Index < k.Index);
+            });
+            for (auto run = begin; run != end;) {
+                auto runEnd = run + 1;
+                while (runEnd != end && runEnd->Hash == run->Hash)
+                    ++runEnd;
+                if (runEnd - run == 1) {
+                    run = runEnd;
+                    continue;
+                }
+                // Some equal hashes are of different places: only equal
+                // places make a group.
+                std::vector<bool> taken(static_cast<size_t>(runEnd - run), false);
+                for (auto a = run; a != runEnd; ++a) {
+                    if (taken[static_cast<size_t>(a - run)])
+                        continue;
+                    std::vector<uint32_t> group{a->Index};
+                    for (auto k = a + 1; k != runEnd; ++k) {
+                        if (!taken[static_cast<size_t>(k - run)] && places_[k->Index] == places_[a->Index]) {
+                            taken[static_cast<size_t>(k - run)] = true;
+                            group.push_back(k->Index);
+                        }
+                    }
+                    if (group.size() > 1)
+                        groups.push_back(std::move(group));
+                }
+                run = runEnd;
+            }
+        }
+        std::sort(groups.begin(), groups.end());
+        return groups;
+    }
+
+private:
+    struct Key
+    {
+        uint32_t Hash;
+        uint32_t Index;
+    };
+    static uint64_t Hash(double x, double y)
+    {
+        uint64_t a, b;
+        std::memcpy(&a, &x, sizeof a);
+        std::memcpy(&b, &y, sizeof b);
+        uint64_t hash = (a ^ (b * 0x9E3779B97F4A7C15u)) + (b >> 17);
+        hash ^= hash >> 31;
+        hash *= 0xBF58476D1CE4E5B9u;
+        hash ^= hash >> 29;
+        hash *= 0x94D049BB133111EBu;
+        return hash ^ (hash >> 32);
+    }
+
+    std::vector<std::pair<double, double>> places_;
+    std::vector<Key> keys_;
+};
+
+class Checker
+{
+public:
+    explicit Checker(const CheckedFiles &files) : files_(files) {}
+
+    std::vector<Finding> Run()
+    {
+        if (!files_.CoordinateList.empty())
+            CheckList();
+        if (!files_.Database.empty())
+            CheckDatabase();
+        if (!files_.MapFile.empty())
+            CheckMap();
+        for (auto *part : {&list_, &database_, &map_}) {
+            std::stable_sort(part->begin(), part->end(), [](const Finding &a, const Finding &b) {
+                return std::pair(a.Line, a.Column) < std::pair(b.Line, b.Column);
+            });
+        }
+        std::vector<Finding> all = std::move(list_);
+        all.insert(all.end(), std::make_move_iterator(database_.begin()), std::make_move_iterator(database_.end()));
+        all.insert(all.end(), std::make_move_iterator(map_.begin()), std::make_move_iterator(map_.end()));
+        return all;
+    }
+
+private:
+    void Add(std::vector<Finding> &to, const fs::path &file, TextPlace place, Severity level, std::string kind,
+             std::string message)
+    {
+        Finding finding;
+        finding.File = file;
+        finding.Line = place.Line;
+        finding.Column = place.Column;
+        finding.Level = level;
+        finding.Kind = std::move(kind);
+        finding.Message = std::move(message);
+        to.push_back(std::move(finding));
+    }
+    void AddList(TextPlace place, Severity level, std::string kind, std::string message)
+    {
+        Add(list_, files_.CoordinateList, place, level, std::move(kind), std::move(message));
+    }
+    void AddMap(int64_t number, const std::string &instruction, TextPlace place, Severity level, std::string kind,
+                std::string message)
+    {
+        Add(map_, files_.MapFile, place, level, std::move(kind), std::move(message));
+        map_.back().Instruction = number;
+        map_.back().InstructionText = instruction;
+    }
+
+    // ------------------------------------------------------------ the list
+
+    void NoteValue(const ValueReader &list)
+    {
+        TextPlace place = list.Place();
+        std::string_view token = list.Token();
+        if (place.Line != line_.Line) {
+            FinishLine();
+            line_.Line = place.Line;
+            line_.First = place;
+            line_.Values = 0;
+            line_.Loose = false;
+            hasPrevious_ = false;
+        }
+        ++line_.Values;
+        if (valueInEntry_ == 0)
+            entryPlace_ = place;
+        valueInEntry_ = (valueInEntry_ + 1) % 4;
+        if (hasPrevious_) {
+            bool bare = previous_.Ender == ','
+                        && place.Column == previous_.Place.Column + static_cast<int64_t>(previous_.Length) + 1;
+            if (bare && previous_.Whole && AllDigits(token))
+                line_.Splits.push_back({previous_.Place, std::string(previous_.Text()), std::string(token)});
+            if (!bare)
+                line_.Loose = true;
+        }
+        int ender = list.Ender();
+        if (ender == '\t' && tab_.Line == 0)
+            tab_ = {place.Line, place.Column + static_cast<int64_t>(token.size())};
+        previous_.Place = place;
+        previous_.Length = token.size();
+        previous_.Ender = ender;
+        previous_.Whole = ender == ',' && token.size() <= previous_.Token.size() && WholePart(token);
+        if (previous_.Whole)
+            std::copy(token.begin(), token.end(), previous_.Token.begin());
+        hasPrevious_ = true;
+    }
+
+    // A line whose values are not whole entries, with numbers joined by a
+    // bare comma: a decimal comma, as a spreadsheet in a Greek locale writes.
+    void FinishLine()
+    {
+        if (line_.Splits.empty())
+            return;
+        std::vector<Split> shown;
+        for (const auto &split : line_.Splits)
+            if (split.Fraction.size() > 1 && split.Fraction[0] == '0')
+                shown.push_back(split);
+        if (line_.Values % 4 != 0 && line_.Loose)
+            shown = line_.Splits; // the other separators have blanks: each bare comma is one
+        if (line_.Values % 4 != 0 && line_.Values > 4 && shown.empty()) {
+            // Only bare commas on the line: which of them are decimal marks
+            // cannot be told. (Fewer than four values: an entry that runs
+            // over lines.)
+            if (firstSplitLine_ == 0)
+                firstSplitLine_ = line_.Line;
+            AddList(line_.First, Severity::Warning, "decimal-comma",
+                    "Η γραμμή έχει " + Number(line_.Values)
+                        + " τιμές χωρισμένες με κόμματα, ενώ μια εγγραφή έχει 4: μάλλον κάποιοι αριθμοί έχουν κόμμα "
+                          "για υποδιαστολή, οπότε διαβάζονται ως δύο τιμές και κάθε επόμενη τιμή του αρχείου "
+                          "μετακινείται. Διόρθωση: γράψε τελεία για υποδιαστολή· αν το αρχείο βγήκε από λογιστικό "
+                          "φύλλο, αποθήκευσέ το με τελεία για υποδιαστολή.");
+        }
+        for (const auto &split : shown) {
+            if (firstSplitLine_ == 0)
+                firstSplitLine_ = split.Place.Line;
+            AddList(split.Place, Severity::Warning, "decimal-comma", DecimalCommaText(split, line_.Values));
+        }
+        line_.Splits.clear();
+    }
+
+    static std::string DecimalCommaText(const Split &split, int64_t values)
+    {
+        std::string meant = split.Whole + "." + split.Fraction;
+        return "Η τιμή «" + split.Whole + "," + split.Fraction
+               + "» έχει κόμμα για υποδιαστολή. Το κόμμα χωρίζει τιμές, οπότε διαβάζεται ως δύο τιμές, " + split.Whole
+               + " και " + split.Fraction
+               + ", και κάθε επόμενη τιμή του αρχείου μετακινείται κατά μία θέση (η γραμμή έχει " + Number(values)
+               + " τιμές αντί για 4). Μάλλον εννοούσες " + meant + ". Διόρθωση: γράψε τελεία για υποδιαστολή (" + meant
+               + ")· αν το αρχείο βγήκε από λογιστικό φύλλο, αποθήκευσέ το με τελεία για υποδιαστολή.";
+    }
+
+    // Findings that a decimal comma before them makes meaningless.
+    bool Shifted(TextPlace place) const { return firstSplitLine_ != 0 && place.Line >= firstSplitLine_; }
+
+    void CheckList()
+    {
+        const fs::path &path = files_.CoordinateList;
+        std::optional<ValueReader> list;
+        try {
+            list.emplace(path, FileRole::CoordinateList);
+        } catch (const Failure &failure) {
+            AddList({}, Severity::Error, "open", "Η βάση δεδομένων δεν θα δημιουργηθεί: " + failure.Text() + ".");
+            return;
+        }
+        auto source = std::make_unique<PointSource>();
+        source->File = path;
+        Occurrences occurrences;
+        SharedPlaces places;
+        { // an entry takes some 20 bytes or more
+            auto bytes = static_cast<uintmax_t>(list->Size());
+            auto records = static_cast<size_t>(std::min<uintmax_t>(bytes / 20, uintmax_t{1} << 24));
+            source->Reserve(records);
+            places.Reserve(records);
+        }
+        double minX = 0, maxX = 0, minY = 0, maxY = 0;
+        TextPlace endPlace;
+        auto hook = [this](const ValueReader &reader) { NoteValue(reader); };
+        PointRecord entry;
+        try {
+            for (int32_t e = 1;; ++e) {
+                valueInEntry_ = 0;
+                ReadListEntry(*list, entry, hook);
+                if (e > 1 && entry.Number == 0) {
+                    endPlace = entryPlace_;
+                    break;
+                }
+                if (e == 1) {
+                    minX = maxX = entry.X;
+                    minY = maxY = entry.Y;
+                } else {
+                    minX = std::min(minX, entry.X);
+                    maxX = std::max(maxX, entry.X);
+                    minY = std::min(minY, entry.Y);
+                    maxY = std::max(maxY, entry.Y);
+                }
+                if (source->Numbers.size()
+                    >= static_cast<size_t>(std::numeric_limits<int32_t>::max() - FirstPointRecord))
+                    throw Failure::RecordNumberOverflow();
+                int32_t record = static_cast<int32_t>(source->Numbers.size()) + FirstPointRecord;
+                source->Numbers.push_back(entry.Number);
+                source->AddPlace(entryPlace_);
+                places.Add(entry.X, entry.Y);
+                if (entry.Number < 0 || entry.Number > HighestPointNumber) {
+                    AddList(entryPlace_, Severity::Error, "point-range",
+                            "Ο αριθμός σημείου " + Number(entry.Number)
+                                + " είναι έξω από τα όρια 0 έως 10000. Η βάση δημιουργείται, αλλά η σχεδίαση θα "
+                                  "σταματήσει πριν ξεκινήσει. Διόρθωση: δώσε στο σημείο αριθμό από 1 έως 10000.");
+                } else {
+                    occurrences.Add(entry.Number, record);
+                    source->Index[static_cast<size_t>(entry.Number)] = record;
+                }
+                if (e == 1 && entry.Number == 0)
+                    AddList(entryPlace_, Severity::Warning, "first-entry-zero",
+                            "Η πρώτη εγγραφή έχει αριθμό σημείου 0. Η πρώτη εγγραφή γίνεται πάντα σημείο, οπότε το "
+                            "αρχείο δεν τελειώνει εδώ αλλά στην επόμενη εγγραφή με αριθμό 0. Διόρθωση: δώσε στο "
+                            "σημείο αριθμό από 1 έως 10000.");
+            }
+        } catch (const Failure &failure) {
+            FinishLine();
+            ListFailed(failure, *list);
+            return;
+        }
+        TextPlace after = TextAfterEnd(*list, endPlace, list_, path, "την εγγραφή τέλους",
+                                       "Διόρθωση: αν είναι σημεία, μετάφερε την εγγραφή τέλους «0, 0, 0, 0» στο "
+                                       "τέλος του αρχείου· αλλιώς σβήσε ό,τι ακολουθεί.");
+        if (after.Line == line_.Line)
+            line_.Splits.clear(); // the end entry's line was not read to its end
+        FinishLine();
+        if (tab_.Line != 0)
+            AddList(tab_, Severity::Info, "tab-separated",
+                    "Οι τιμές χωρίζονται με στηλοθέτη (Tab), όπως τις γράφει ένα λογιστικό φύλλο. Στο αρχείο "
+                    "συντεταγμένων ο στηλοθέτης μετρά όπως το κενό, οπότε διαβάζεται σωστά· στο αρχείο χάρτη όμως "
+                    "ο κωδικός τελειώνει μόνο σε κόμμα.");
+        if (source->Numbers.empty())
+            return;
+        Duplicates(*source, occurrences);
+        SameCoordinates(*source, places);
+        if (minX == maxX || minY == maxY)
+            AddList({}, Severity::Error, "zero-extent",
+                    "Η βάση δημιουργείται, αλλά η σχεδίαση θα σταματήσει: "
+                        + (minX == maxX ? Failure::ZeroExtent('X', minX) : Failure::ZeroExtent('Y', minY)).Text()
+                        + ". Διόρθωση: χρειάζονται τουλάχιστον δύο σημεία με διαφορετικά X και Y.");
+        listRead_ = true;
+        if (firstSplitLine_ == 0) {
+            source->Finish();
+            points_ = std::move(source);
+        }
+    }
+
+    void ListFailed(const Failure &failure, const ValueReader &list)
+    {
+        TextPlace place{failure.Line(), failure.Column()};
+        std::string text = "Η βάση δεδομένων δεν θα δημιουργηθεί: " + failure.Text() + ".";
+        if (failure.Kind() == FailureKind::EndOfFile && valueInEntry_ == 0) {
+            AddList(place, Severity::Error, "no-end-entry",
+                    text + " Διόρθωση: πρόσθεσε στο τέλος του αρχείου την εγγραφή τέλους «0, 0, 0, 0».");
+        } else if (failure.Kind() == FailureKind::EndOfFile) {
+            AddList(place, Severity::Error, "incomplete-entry",
+                    text
+                        + " Κάθε εγγραφή έχει τέσσερις τιμές: αριθμό σημείου, X, Y, υψόμετρο· και η εγγραφή τέλους. "
+                          "Διόρθωση: συμπλήρωσε την τελευταία εγγραφή (η εγγραφή τέλους είναι «0, 0, 0, 0»).");
+        } else if (failure.Kind() == FailureKind::BadValue && list.Token().find(';') != std::string_view::npos) {
+            AddList(place, Severity::Error, "semicolon",
+                    text
+                        + " Το αρχείο μοιάζει με εξαγωγή λογιστικού φύλλου που χωρίζει τις τιμές με «;». "
+                          "Διόρθωση: αποθήκευσέ το με κόμμα για διαχωριστικό και τελεία για υποδιαστολή, ή άλλαξε "
+                          "κάθε «;» σε κόμμα (και κάθε δεκαδικό κόμμα σε τελεία).");
+        } else if (failure.Kind() == FailureKind::BadValue) {
+            AddList(place, Severity::Error, "bad-value",
+                    text + " Διόρθωση: κάθε τιμή του αρχείου συντεταγμένων είναι αριθμός με τελεία για υποδιαστολή.");
+        } else {
+            AddList(place, Severity::Error, "read", text);
+        }
+    }
+
+    // Whatever stands after the end (never read): one finding where it begins.
+    TextPlace TextAfterEnd(ValueReader &reader, TextPlace endPlace, std::vector<Finding> &to, const fs::path &file,
+                           std::string_view end, std::string_view fix)
+    {
+        if (reader.AtEnd())
+            return {}; // nothing more
+        try {
+            reader.ReadText();
+        } catch (const Failure &) {
+            return {}; // nothing that can be read
+        }
+        Add(to, file, reader.Place(), Severity::Warning, "text-after-end",
+            "Μετά " + std::string(end) + " (γραμμή " + Number(endPlace.Line)
+                + ") το αρχείο συνεχίζει· ό,τι υπάρχει από εδώ και κάτω δεν διαβάζεται ποτέ. " + std::string(fix));
+        return reader.Place();
+    }
+
+    void Duplicates(const PointSource &source, const Occurrences &occurrences)
+    {
+        for (int32_t point = 0; point < static_cast<int32_t>(occurrences.Count.size()); ++point) {
+            int32_t times = occurrences.Count[static_cast<size_t>(point)];
+            if (times < 2)
+                continue;
+            int32_t used = source.Index[static_cast<size_t>(point)];
+            if (Shifted(source.PlaceOf(used)))
+                continue;
+            const auto &first = occurrences.First[static_cast<size_t>(point)];
+            std::string lines;
+            for (size_t i = 0; i < first.size() && i < static_cast<size_t>(times); ++i)
+                lines += (i ? ", " : "") + Number(source.PlaceOf(first[i]).Line);
+            if (static_cast<size_t>(times) > first.size())
+                lines += ", …, " + Number(source.PlaceOf(used).Line);
+            AddList(source.PlaceOf(used), Severity::Warning, "duplicate-point",
+                    "Ο αριθμός σημείου " + Number(point) + " υπάρχει " + Number(times) + " φορές (γραμμές " + lines
+                        + "). Ο χάρτης θα χρησιμοποιεί για το σημείο " + Number(point) + " την τελευταία, τη γραμμή "
+                        + Number(source.PlaceOf(used).Line)
+                        + "· οι άλλες μπαίνουν στη βάση, αλλά μόνο μια αλυσίδα D μπορεί να περάσει από αυτές. "
+                          "Διόρθωση: δώσε σε κάθε σημείο δικό του αριθμό.");
+        }
+    }
+
+    void SameCoordinates(const PointSource &source, const SharedPlaces &places)
+    {
+        for (const auto &indexes : places.Groups()) {
+            std::vector<int32_t> group;
+            group.reserve(indexes.size());
+            for (uint32_t place : indexes)
+                group.push_back(static_cast<int32_t>(place) + FirstPointRecord);
+            // The same place under different numbers; the same number twice
+            // is a duplicate, found above.
+            std::vector<int32_t> points;
+            for (int32_t record : group)
+                if (std::find(points.begin(), points.end(), source.NumberOf(record)) == points.end())
+                    points.push_back(source.NumberOf(record));
+            TextPlace second = source.PlaceOf(group[1]);
+            if (points.size() < 2 || Shifted(second))
+                continue;
+            std::string lines;
+            for (size_t k = 0; k < group.size() && k < ShownPoints; ++k)
+                lines += (k ? ", " : "") + Number(source.NumberOf(group[k])) + " (γραμμή "
+                         + Number(source.PlaceOf(group[k]).Line) + ")";
+            if (group.size() > ShownPoints)
+                lines += ", …";
+            AddList(second, Severity::Warning, "same-coordinates",
+                    "Τα σημεία " + lines
+                        + " έχουν τις ίδιες συντεταγμένες X, Y: στον χάρτη πέφτουν στην ίδια θέση. Διόρθωση: "
+                          "έλεγξε τις συντεταγμένες· αν είναι το ίδιο σημείο, κράτησέ το μία φορά.");
+        }
+    }
+
+    // ------------------------------------------------------------ the database
+
+    void CheckDatabase()
+    {
+        const fs::path &path = files_.Database;
+        std::error_code error;
+        bool exists = fs::exists(path, error);
+        if (!files_.CoordinateList.empty()) {
+            if (!listRead_)
+                return; // the build will fail; the list says why
+            if (!exists) {
+                Add(database_, path, {}, Severity::Info, "no-database",
+                    "Η βάση δεδομένων «" + PathText(path)
+                        + "» δεν υπάρχει ακόμη. Διόρθωση: δημιούργησέ την από το αρχείο συντεταγμένων πριν από τη "
+                          "σχεδίαση.");
+            } else {
+                auto listTime = fs::last_write_time(files_.CoordinateList, error);
+                auto databaseTime = fs::last_write_time(path, error);
+                if (!error && databaseTime < listTime)
+                    Add(database_, path, {}, Severity::Warning, "stale-database",
+                        "Η βάση δεδομένων «" + PathText(path) + "» είναι παλαιότερη από το αρχείο συντεταγμένων «"
+                            + PathText(files_.CoordinateList)
+                            + "»: οι αλλαγές του αρχείου δεν έχουν περάσει στη βάση. Διόρθωση: δημιούργησε ξανά τη "
+                              "βάση πριν από τη σχεδίαση.");
+            }
+            return;
+        }
+        if (files_.MapFile.empty())
+            return;
+        // No list: the map is checked against the database as it is.
+        if (!exists) {
+            // The drawing run would make it, empty, and stop.
+            Add(database_, path, {}, Severity::Error, "no-database",
+                "Η σχεδίαση δεν θα ξεκινήσει: η βάση δεδομένων «" + PathText(path)
+                    + "» δεν υπάρχει ακόμη (η σχεδίαση τη φτιάχνει κενή). Διόρθωση: δημιούργησέ την πρώτα από ένα "
+                      "αρχείο συντεταγμένων.");
+            return;
+        }
+        auto source = std::make_unique<PointSource>();
+        source->File = path;
+        source->FromList = false;
+        try {
+            PointDatabase database(path);
+            Session session; // the check's own: the program's stays as it is
+            ReadDatabaseHeader(session, database);
+            BuildPointIndex(session, database);
+            source->Index = session.PointIndex;
+            for (int32_t i = 1; i <= session.PointCount; ++i) {
+                ReadPointRecord(session, database, PointRecordNumber(i));
+                source->Numbers.push_back(session.RecordBuffer.Number);
+            }
+            if (session.Frame.MinX == session.Frame.MaxX || session.Frame.MinY == session.Frame.MaxY)
+                throw session.Frame.MinX == session.Frame.MaxX ? Failure::ZeroExtent('X', session.Frame.MinX)
+                                                               : Failure::ZeroExtent('Y', session.Frame.MinY);
+        } catch (const Failure &failure) {
+            Add(database_, path, {}, Severity::Error, "database",
+                "Η σχεδίαση δεν θα ξεκινήσει: " + failure.Text() + ".");
+            return;
+        }
+        source->Finish();
+        points_ = std::move(source);
+    }
+
+    // ------------------------------------------------------------ the map file
+
+    // A code with more after a blank, a tab or ";": the code takes the
+    // whole line, and the instruction's numbers come from what follows.
+    static std::optional<std::string> JoinedCode(std::string_view code)
+    {
+        while (!code.empty() && (code.back() == ' ' || code.back() == '\t'))
+            code.remove_suffix(1);
+        size_t at = code.find_first_of(" \t;");
+        if (at == std::string_view::npos)
+            return std::nullopt;
+        size_t next = code.find_first_not_of(" \t;", at);
+        if (next == std::string_view::npos || !(IsDigit(code[next]) || code[next] == '-' || code[next] == '+'))
+            return std::nullopt;
+        std::string fixed;
+        bool gap = false;
+        for (char c : code) {
+            if (c == ' ' || c == '\t' || c == ';') {
+                gap = true;
+                continue;
+            }
+            if (gap && !fixed.empty())
+                fixed += ", ";
+            gap = false;
+            fixed += c;
+        }
+        return fixed;
+    }
+
+    static std::string SeparatorName(std::string_view code)
+    {
+        if (code.find(';') != std::string_view::npos)
+            return "«;»";
+        if (code.find('\t') != std::string_view::npos)
+            return "στηλοθέτες (Tab)";
+        return "κενά";
+    }
+
+    std::string JoinedCodeText(std::string_view code, const std::string &fixed)
+    {
+        return "Ο κωδικός " + Quoted(code) + " έχει " + SeparatorName(code)
+               + " αντί για κόμματα, οπότε διαβάζεται ολόκληρος ως ένας κωδικός: ο κωδικός τελειώνει μόνο σε κόμμα "
+                 "ή στο τέλος της γραμμής, και το είδος και τα σημεία της εντολής παίρνονται από τις τιμές που "
+                 "ακολουθούν. Διόρθωση: χώρισε τις τιμές με κόμματα: «"
+               + ShownText(fixed) + "».";
+    }
+
+    void CheckMap()
+    {
+        const fs::path &path = files_.MapFile;
+        std::optional<ValueReader> map;
+        try {
+            map.emplace(path, FileRole::MapFile);
+        } catch (const Failure &failure) {
+            Add(map_, path, {}, Severity::Error, "open", "Η σχεδίαση δεν θα ξεκινήσει: " + failure.Text() + ".");
+            return;
+        }
+        const PointSource *points = points_.get();
+        if (points) {
+            used_.assign(static_cast<size_t>(points->Records()), 0);
+            chainMarks_.assign(static_cast<size_t>(points->Records()) + 1, 0);
+        } else
+            Add(map_, path, {}, Severity::Info, "points-not-checked",
+                "Τα σημεία των εντολών δεν ελέγχθηκαν: "
+                    + std::string(files_.CoordinateList.empty() && files_.Database.empty()
+                                      ? "δεν έχει επιλεγεί αρχείο συντεταγμένων ούτε βάση δεδομένων."
+                                      : "το αρχείο συντεταγμένων ή η βάση δεδομένων έχει πρώτα κάτι να διορθωθεί.")
+                    + " Διόρθωση: διόρθωσε πρώτα εκείνο και έλεγξε ξανά.");
+        for (int64_t number = 1;; ++number) {
+            TextPlace place;
+            MapInstruction instruction;
+            try {
+                ReadMapInstruction(*map, instruction, &place);
+            } catch (const Failure &failure) {
+                MapFailed(failure, *map, number, place, instruction.Code);
+                return;
+            }
+            if (instruction.FirstPoint == 0) {
+                TextAfterEnd(*map, place, map_, path, "την εντολή τέλους (πρώτο σημείο 0)",
+                             "Διόρθωση: μετάφερε την εντολή τέλους στο τέλος του αρχείου.");
+                break;
+            }
+            CheckInstruction(number, instruction, place, points);
+        }
+        if (points)
+            UnusedPoints(*points);
+    }
+
+    void MapFailed(const Failure &failure, const ValueReader &map, int64_t number, TextPlace codePlace,
+                   const std::string &code)
+    {
+        TextPlace place{failure.Line(), failure.Column()};
+        std::string stop = "Η σχεδίαση θα σταματήσει εδώ: " + failure.Text() + ".";
+        // A code that took the numbers' blanks explains what failed after it.
+        if (codePlace.Line != 0) {
+            if (auto fixed = JoinedCode(code)) {
+                Add(map_, files_.MapFile, codePlace, Severity::Error,
+                    code.find(';') != std::string::npos ? "semicolon" : "blank-separated",
+                    JoinedCodeText(code, *fixed) + " " + stop);
+                map_.back().Instruction = number;
+                return;
+            }
+        }
+        if (failure.Kind() == FailureKind::EndOfFile && codePlace.Line == 0) {
+            Add(map_, files_.MapFile, place, Severity::Error, "no-end-marker",
+                "Η σχεδίαση θα σταματήσει στο τέλος του αρχείου: " + failure.Text()
+                    + ". Ό,τι είναι πριν σχεδιάζεται, αλλά όχι το υπόμνημα. Διόρθωση: πρόσθεσε στο τέλος την "
+                      "εντολή τέλους «L, 0, 0, 0».");
+        } else if (failure.Kind() == FailureKind::EndOfFile) {
+            Add(map_, files_.MapFile, place, Severity::Error, "incomplete-instruction",
+                stop
+                    + " Κάθε εντολή έχει τέσσερις τιμές: κωδικό, είδος, πρώτο και δεύτερο σημείο· και η εντολή "
+                      "τέλους. Διόρθωση: συμπλήρωσε την τελευταία εντολή (η εντολή τέλους είναι «L, 0, 0, 0»).");
+        } else if (failure.Kind() == FailureKind::BadValue && map.Token().find(';') != std::string_view::npos) {
+            Add(map_, files_.MapFile, place, Severity::Error, "semicolon",
+                stop + " Διόρθωση: χώρισε τις τιμές με κόμματα, όχι με «;».");
+        } else if (failure.Kind() == FailureKind::BadValue) {
+            Add(map_, files_.MapFile, place, Severity::Error, "bad-value",
+                stop
+                    + " Διόρθωση: μετά τον κωδικό κάθε εντολής ακολουθούν τρεις ακέραιοι: είδος, πρώτο και "
+                      "δεύτερο σημείο.");
+        } else {
+            Add(map_, files_.MapFile, place, Severity::Error, "read", stop);
+        }
+        if (codePlace.Line != 0)
+            map_.back().Instruction = number;
+    }
+
+    void CheckInstruction(int64_t number, const MapInstruction &instruction, TextPlace place, const PointSource *points)
+    {
+        std::string shown; // written out only for a finding: most instructions have none
+        auto add = [&](Severity level, std::string kind, const std::string &message) {
+            if (shown.empty())
+                shown = InstructionText(instruction);
+            AddMap(number, shown, place, level, std::move(kind), "Η εντολή «" + shown + "»: " + message);
+        };
+        if (auto fixed = JoinedCode(instruction.Code))
+            add(Severity::Warning, instruction.Code.find(';') != std::string::npos ? "semicolon" : "blank-separated",
+                JoinedCodeText(instruction.Code, *fixed));
+        std::string_view code = CodeCharacter(instruction);
+        bool segment = code == "L", chain = code == "D";
+        if (segment || chain) {
+            if (!LineStyleOf(instruction.Mode).Draws)
+                add(Severity::Warning, "unknown-style",
+                    "το είδος γραμμής " + Number(instruction.Mode) + " δεν υπάρχει (υπάρχουν τα 1 έως 8), οπότε "
+                        + (chain ? "η αλυσίδα σχεδιάζει μόνο την τελεία του σημείου " + Number(instruction.FirstPoint)
+                                 : std::string("δεν σχεδιάζεται τίποτα"))
+                        + ". Διόρθωση: γράψε είδος γραμμής από 1 έως 8.");
+        } else if (code == "l" || code == "d" || code == "Λ" || code == "λ" || code == "Δ" || code == "δ") {
+            bool line = code == "l" || code == "Λ" || code == "λ";
+            bool greek = code != "l" && code != "d";
+            std::string meant = line ? "L" : "D";
+            add(Severity::Warning, greek ? "greek-code" : "lowercase-code",
+                "ο κωδικός " + Quoted(code)
+                    + (greek ? " είναι ελληνικό γράμμα (ίσως γράφτηκε με ελληνικό πληκτρολόγιο)"
+                             : std::string(" είναι πεζό γράμμα"))
+                    + "· μόνο τα κεφαλαία λατινικά L και D σχεδιάζουν γραμμές, οπότε η εντολή σχεδιάζει σύμβολο "
+                      "σημείου: "
+                    + SymbolDrawn(instruction.Mode) + " στο σημείο " + Number(instruction.FirstPoint)
+                    + ". Διόρθωση: γράψε " + meant + (line ? " για ευθύγραμμο τμήμα." : " για αλυσίδα."));
+        } else if (instruction.SecondPoint != 0) {
+            add(Severity::Warning, "symbol-code",
+                "ο κωδικός " + Quoted(code) + " δεν είναι L ούτε D, οπότε η εντολή σχεδιάζει σύμβολο σημείου: "
+                    + SymbolDrawn(instruction.Mode) + " στο σημείο " + Number(instruction.FirstPoint)
+                    + "· το δεύτερο σημείο (" + Number(instruction.SecondPoint)
+                    + ") δεν χρησιμοποιείται. Διόρθωση: για ευθύγραμμο τμήμα γράψε L, για αλυσίδα D· για σύμβολο "
+                      "γράψε 0 στη θέση του δεύτερου σημείου.");
+        } else if (SymbolMeaning(instruction.Mode).empty()) {
+            add(Severity::Warning, "unknown-symbol",
+                "ο κωδικός συμβόλου " + Number(instruction.Mode)
+                    + " δεν υπάρχει, οπότε δεν σχεδιάζεται τίποτα στο σημείο " + Number(instruction.FirstPoint)
+                    + ". Διόρθωση: γράψε έναν από τους κωδικούς " + SymbolCodesText() + ".");
+        }
+        if (!points)
+            return;
+
+        // The points in the order the drawing run looks them up; it stops
+        // at the first that fails.
+        auto missing = [&](int64_t point, const std::string &why) {
+            std::string text = points->FromList
+                                   ? "δεν υπάρχει στο αρχείο συντεταγμένων «" + PathText(points->File) + "»"
+                                   : "δεν υπάρχει στη βάση δεδομένων «" + PathText(points->File) + "»";
+            std::string stop = stopped_ ? "Κι εδώ θα σταματήσει η σχεδίαση, αφού διορθωθούν τα προηγούμενα"
+                                        : "Η σχεδίαση θα σταματήσει σε αυτή την εντολή· ό,τι ακολουθεί δεν "
+                                          "σχεδιάζεται, ούτε το υπόμνημα";
+            stopped_ = true;
+            if (point < 0 || point > HighestPointNumber)
+                add(Severity::Error, "point-range",
+                    why + Failure::PointOutOfRange(point).Text() + ". " + stop
+                        + ". Διόρθωση: γράψε έναν αριθμό σημείου από 1 έως 10000.");
+            else
+                add(Severity::Error, "missing-point",
+                    why + "το σημείο " + Number(point) + " " + text + ". " + stop
+                        + ". Διόρθωση: διόρθωσε τον αριθμό του σημείου ή πρόσθεσε το σημείο στο αρχείο "
+                          "συντεταγμένων και δημιούργησε ξανά τη βάση.");
+        };
+        auto record = [&](int64_t point) -> int32_t {
+            if (point < 0 || point > HighestPointNumber)
+                return -1;
+            return points->Index[static_cast<size_t>(point)];
+        };
+        auto use = [&](int32_t at) { used_[static_cast<size_t>(at - FirstPointRecord)] = 1; };
+
+        int32_t first = record(instruction.FirstPoint);
+        if (first <= 0)
+            return missing(instruction.FirstPoint, "");
+        use(first);
+        if (segment) {
+            int32_t second = record(instruction.SecondPoint);
+            if (second <= 0)
+                return missing(instruction.SecondPoint, "");
+            use(second);
+        } else if (chain) {
+            int64_t next = int64_t{instruction.FirstPoint} + 1;
+            int32_t last = record(instruction.SecondPoint);
+            if (last < 0)
+                return missing(instruction.SecondPoint, "");
+            int32_t from = record(next);
+            if (from <= 0)
+                return missing(next, "η αλυσίδα προχωρά από το σημείο " + Number(next)
+                                         + " (το πρώτο σημείο + 1), "
+                                           "αλλά ");
+            if (last == 0) {
+                add(Severity::Warning, "missing-point",
+                    "το σημείο " + Number(instruction.SecondPoint)
+                        + " δεν υπάρχει, οπότε η αλυσίδα σχεδιάζει μόνο την τελεία του σημείου "
+                        + Number(instruction.FirstPoint)
+                        + ". Διόρθωση: διόρθωσε τον αριθμό του τελευταίου σημείου της αλυσίδας.");
+                return;
+            }
+            if (from > last) {
+                add(Severity::Warning, "chain-backwards",
+                    "η αλυσίδα σχεδιάζει μόνο την τελεία του σημείου " + Number(instruction.FirstPoint)
+                        + ": περνά από τις εγγραφές της βάσης με τη σειρά του αρχείου συντεταγμένων, από το σημείο "
+                        + Number(next) + " (" + points->Where(from) + ") ως το σημείο "
+                        + Number(instruction.SecondPoint) + " (" + points->Where(last)
+                        + "), και εδώ το τέλος είναι γραμμένο πριν από την αρχή. Διόρθωση: γράψε τα σημεία της "
+                          "αλυσίδας στο αρχείο συντεταγμένων με τη σειρά που τα διατρέχει, από το "
+                        + Number(instruction.FirstPoint) + " ως το " + Number(instruction.SecondPoint) + ".");
+                return;
+            }
+            ++chainMarks_[static_cast<size_t>(from - FirstPointRecord)];
+            --chainMarks_[static_cast<size_t>(last - FirstPointRecord) + 1];
+            if (!points->Consecutive(from, last)) {
+                std::vector<int32_t> path{instruction.FirstPoint};
+                for (int32_t at = from; at <= last && path.size() < ShownPoints; ++at)
+                    path.push_back(points->NumberOf(at));
+                size_t total = static_cast<size_t>(last - from) + 2;
+                add(Severity::Warning, "chain-order",
+                    "η αλυσίδα περνά από τις εγγραφές της βάσης με τη σειρά του αρχείου συντεταγμένων, όχι από "
+                    "τους αριθμούς "
+                        + Number(instruction.FirstPoint) + " έως " + Number(instruction.SecondPoint)
+                        + ": θα περάσει από τα σημεία " + PointList(path, total) + " ("
+                        + Number(static_cast<int64_t>(total)) + " σημεία). Διόρθωση: γράψε τα σημεία "
+                        + Number(instruction.FirstPoint) + " έως " + Number(instruction.SecondPoint)
+                        + " στο αρχείο συντεταγμένων το ένα μετά το άλλο, με αυτή τη σειρά, ή σχεδίασε τις γραμμές "
+                          "με εντολές L.");
+            }
+        }
+    }
+
+    void UnusedPoints(const PointSource &points)
+    {
+        int32_t marks = 0;
+        for (int32_t record = FirstPointRecord; record < points.Records() + FirstPointRecord; ++record) {
+            auto i = static_cast<size_t>(record - FirstPointRecord);
+            marks += chainMarks_[i];
+            int32_t point = points.NumberOf(record);
+            if (used_[i] || marks > 0 || point < 0 || point > HighestPointNumber
+                || points.Index[static_cast<size_t>(point)] != record)
+                continue;
+            std::string text = "Το σημείο " + Number(point)
+                               + " δεν το χρησιμοποιεί καμία εντολή του αρχείου χάρτη, οπότε δεν φαίνεται στον χάρτη. "
+                                 "Διόρθωση: αν χρειάζεται, πρόσθεσε μια εντολή γι' αυτό (για παράδειγμα «S, 25, "
+                               + Number(point) + ", 0» για το υψόμετρό του).";
+            if (points.FromList)
+                AddList(points.PlaceOf(record), Severity::Info, "unused-point", std::move(text));
+            else
+                Add(database_, points.File, {}, Severity::Info, "unused-point",
+                    std::move(text) + " (" + points.Where(record) + ")");
+        }
+    }
+
+    const CheckedFiles &files_;
+    std::vector<Finding> list_, database_, map_;
+
+    // The list's line structure as it is read.
+    ListLine line_;
+    ListValue previous_;
+    bool hasPrevious_ = false;
+    int valueInEntry_ = 0;
+    TextPlace entryPlace_;
+    TextPlace tab_;
+    int64_t firstSplitLine_ = 0;
+    bool listRead_ = false;
+
+    std::unique_ptr<PointSource> points_;
+    std::vector<char> used_;
+    std::vector<int32_t> chainMarks_;
+    bool stopped_ = false;
+};
+
+} // namespace
+
+std::string_view SeverityName(Severity severity)
+{
+    switch (severity) {
+    case Severity::Error: return "error";
+    case Severity::Warning: return "warning";
+    case Severity::Info: return "info";
+    }
+    return "info";
+}
+
+std::string_view SeverityText(Severity severity)
+{
+    switch (severity) {
+    case Severity::Error: return "σφάλμα";
+    case Severity::Warning: return "προειδοποίηση";
+    case Severity::Info: return "πληροφορία";
+    }
+    return "πληροφορία";
+}
+
+std::vector<Finding> CheckFiles(const CheckedFiles &files) { return Checker(files).Run(); }
+
+bool HasErrors(const std::vector<Finding> &findings)
+{
+    return std::any_of(findings.begin(), findings.end(), [](const Finding &f) { return f.Level == Severity::Error; });
+}
+
+std::string FindingsSummary(const std::vector<Finding> &findings)
+{
+    int64_t errors = 0, warnings = 0, infos = 0;
+    for (const auto &finding : findings)
+        ++(finding.Level == Severity::Error ? errors : finding.Level == Severity::Warning ? warnings : infos);
+    return Number(errors) + (errors == 1 ? " σφάλμα, " : " σφάλματα, ") + Number(warnings)
+           + (warnings == 1 ? " προειδοποίηση, " : " προειδοποιήσεις, ") + Number(infos)
+           + (infos == 1 ? " πληροφορία" : " πληροφορίες");
+}
+
+std::string FindingsText(const std::vector<Finding> &findings)
+{
+    std::string text;
+    for (const auto &finding : findings) {
+        text += PathText(finding.File);
+        if (finding.Line > 0)
+            text += ":" + Number(finding.Line) + ":" + Number(finding.Column);
+        text += ": " + std::string(SeverityText(finding.Level)) + ": " + finding.Message + " [" + finding.Kind + "]\n";
+    }
+    if (findings.empty())
+        text += "Ο έλεγχος δεν βρήκε τίποτα να διορθωθεί.\n";
+    else
+        text += FindingsSummary(findings) + "\n";
+    return text;
+}
+
+std::string FindingsJson(const std::vector<Finding> &findings)
+{
+    std::string json = "{\"findings\": [";
+    for (size_t i = 0; i < findings.size(); ++i) {
+        const auto &finding = findings[i];
+        json += i ? ",\n  " : "\n  ";
+        json += "{\"file\": " + JsonString(PathText(finding.File)) + ", \"line\": " + Number(finding.Line)
+                + ", \"column\": " + Number(finding.Column)
+                + ", \"severity\": " + JsonString(SeverityName(finding.Level))
+                + ", \"kind\": " + JsonString(finding.Kind) + ", \"message\": " + JsonString(finding.Message) + "}";
+    }
+    json += findings.empty() ? "]}\n" : "\n]}\n";
+    return json;
+}
+
+} // namespace chartis

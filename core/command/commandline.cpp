@@ -1,0 +1,216 @@
+// SPDX-License-Identifier: MIT
+// Copyright 2026 The chartis authors
+#include "core/command/commandline.h"
+
+#include <algorithm>
+#include <array>
+#include <exception>
+#include <optional>
+
+#include "core/check/check.h"
+#include "core/store/databasebuild.h"
+#include "core/export/dxf.h"
+#include "core/text/failure.h"
+#include "core/map/session.h"
+
+#if defined(_WIN32)
+#include "core/text/win32.h"
+
+#include <shellapi.h> // after windows.h, which it needs
+#endif
+
+namespace chartis {
+
+namespace {
+
+constexpr std::string_view Version = CHARTIS_VERSION;
+
+bool IsOption(std::string_view argument) { return argument.size() > 1 && argument.starts_with("-"); }
+
+void WriteHelp(std::ostream &out, std::span<const CommandLineCommand> commands)
+{
+    out << "Χρήση: chartis [ΕΝΤΟΛΗ ΟΡΙΣΜΑΤΑ...]\n"
+           "Usage: chartis [COMMAND ARGUMENTS...]\n\n"
+           "Χωρίς ορίσματα ανοίγουν τα παράθυρα του προγράμματος.\n"
+           "Without arguments the program opens its windows.\n\n"
+           "Εντολές / Commands:\n";
+    for (const auto &command : commands)
+        out << "  chartis " << command.Usage << "\n      " << command.Greek << "\n      " << command.English << "\n";
+    out << "  chartis --help\n      αυτό το κείμενο\n      this text\n"
+           "  chartis --version\n      η έκδοση του προγράμματος\n      the program's version\n\n"
+           "Κατάσταση εξόδου / Exit status: 0 επιτυχία / done, 1 αποτυχία / failed (μήνυμα στο stderr),\n"
+           "2 λάθος ορίσματα / usage error.\n";
+}
+
+int BuildCommand(std::span<const std::string> arguments, std::ostream &, std::ostream &)
+{
+    auto parsed = ParseArguments(arguments, {}, {}, 2, 2);
+    Session session;
+    BuildDatabase(session, PathFromText(parsed.Positional[0]), PathFromText(parsed.Positional[1]));
+    return ExitDone;
+}
+
+// The report on standard output; errors fail it, warnings do not.
+int CheckCommand(std::span<const std::string> arguments, std::ostream &out, std::ostream &)
+{
+    constexpr std::string_view valueOptions[] = {"--format"};
+    auto parsed = ParseArguments(arguments, valueOptions, {}, 1, 2);
+    std::string format = parsed.Value("--format", "text");
+    if (format != "text" && format != "json")
+        throw UsageError("η μορφή «" + format + "» δεν υπάρχει· --format text ή --format json");
+    CheckedFiles files;
+    files.CoordinateList = PathFromText(parsed.Positional[0]);
+    if (parsed.Positional.size() > 1)
+        files.MapFile = PathFromText(parsed.Positional[1]);
+    auto findings = CheckFiles(files);
+    out << (format == "json" ? FindingsJson(findings) : FindingsText(findings));
+    return HasErrors(findings) ? ExitFailed : ExitDone;
+}
+
+int DxfCommand(std::span<const std::string> arguments, std::ostream &, std::ostream &)
+{
+    static constexpr std::array<std::string_view, 2> Output{"-o", "--output"};
+    auto parsed = ParseArguments(arguments, Output, {}, 2, 2);
+    if (!parsed.Has("-o") && !parsed.Has("--output"))
+        throw UsageError("λείπει το αρχείο DXF που θα γραφτεί (-o OUT.dxf)");
+    Session session;
+    ExportDxf(session, PathFromText(parsed.Positional[0]), PathFromText(parsed.Positional[1]),
+              PathFromText(parsed.Value("-o", parsed.Value("--output"))));
+    return ExitDone;
+}
+
+} // namespace
+
+std::vector<std::string> CommandLineArguments(int argc, char **argv)
+{
+#if defined(_WIN32)
+    (void)argc;
+    (void)argv;
+    std::vector<std::string> arguments;
+    int count = 0;
+    wchar_t **words = CommandLineToArgvW(GetCommandLineW(), &count);
+    for (int i = 1; words && i < count; ++i)
+        arguments.push_back(TextFromWide(words[i]));
+    LocalFree(words);
+    return arguments;
+#else
+    return {argv + std::min(argc, 1), argv + argc};
+#endif
+}
+
+std::string ParsedArguments::Value(std::string_view option, std::string_view fallback) const
+{
+    auto found = Values.find(option);
+    return found == Values.end() ? std::string(fallback) : found->second;
+}
+
+ParsedArguments ParseArguments(std::span<const std::string> arguments, std::span<const std::string_view> valueOptions,
+                               std::span<const std::string_view> flags, size_t minimum, size_t maximum)
+{
+    ParsedArguments parsed;
+    bool optionsEnded = false;
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        std::string_view argument = arguments[i];
+        if (optionsEnded || !IsOption(argument)) {
+            parsed.Positional.emplace_back(argument);
+            continue;
+        }
+        if (argument == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        std::string_view name = argument;
+        std::optional<std::string_view> inlineValue;
+        if (auto equals = argument.find('='); equals != std::string_view::npos) {
+            name = argument.substr(0, equals);
+            inlineValue = argument.substr(equals + 1);
+        }
+        if (std::ranges::find(valueOptions, name) != valueOptions.end()) {
+            if (inlineValue) {
+                parsed.Values[std::string(name)] = std::string(*inlineValue);
+            } else if (i + 1 < arguments.size()) {
+                parsed.Values[std::string(name)] = arguments[++i];
+            } else {
+                throw UsageError("η επιλογή «" + std::string(name) + "» θέλει μια τιμή");
+            }
+        } else if (!inlineValue && std::ranges::find(flags, name) != flags.end()) {
+            parsed.Flags.emplace(name);
+        } else {
+            throw UsageError("άγνωστη επιλογή «" + std::string(argument) + "»");
+        }
+    }
+    if (parsed.Positional.size() < minimum)
+        throw UsageError("λείπουν ορίσματα");
+    if (parsed.Positional.size() > maximum)
+        throw UsageError("περισσότερα ορίσματα από όσα χρειάζονται: «" + parsed.Positional[maximum] + "»");
+    return parsed;
+}
+
+std::vector<CommandLineCommand> CoreCommands()
+{
+    return {
+        {"build", "build LIST DATABASE", "φτιάχνει τη βάση δεδομένων DATABASE από τον κατάλογο συντεταγμένων LIST",
+         "builds the point database DATABASE from the coordinate list LIST", BuildCommand},
+        {"check", "check LIST [MAPFILE] [--format text|json]",
+         "ελέγχει τον κατάλογο συντεταγμένων LIST και το αρχείο χάρτη MAPFILE χωρίς να γράψει τίποτα και εξηγεί τι "
+         "θα κάνουν η δημιουργία της βάσης και η σχεδίαση (1 όταν βρεθεί σφάλμα)",
+         "checks the coordinate list LIST and the map file MAPFILE without writing anything and explains what the "
+         "build and the drawing run will do with them (status 1 when there is an error)",
+         CheckCommand},
+        {"dxf", "dxf DATABASE MAPFILE -o OUT.dxf",
+         "γράφει τον χάρτη του MAPFILE σε αρχείο DXF για CAD, σε συντεταγμένες του χάρτη",
+         "writes the map of MAPFILE as a DXF file for CAD, in map coordinates", DxfCommand},
+    };
+}
+
+std::vector<CommandLineCommand> PaintedCommands()
+{
+    return {
+        {"sheet",
+         "sheet DATABASE MAPFILE -o OUT.pdf|.svg|.png [--scale N|fit] [--paper A4|A3] [--landscape] "
+         "[--title T] [--author A] [--date D] [--grid METRES|off] [--list LIST]",
+         "φτιάχνει το φύλλο του χάρτη σε κλίμακα 1:N (PDF, SVG ή PNG 300 dpi)",
+         "makes the map's sheet at a scale of 1:N (PDF, SVG or 300 dpi PNG)", nullptr},
+    };
+}
+
+int RunCommandLine(std::span<const std::string> arguments, std::span<const CommandLineCommand> more, std::ostream &out,
+                   std::ostream &err)
+{
+    auto commands = CoreCommands();
+    commands.insert(commands.end(), more.begin(), more.end());
+    if (arguments.empty() || arguments[0] == "--help" || arguments[0] == "-h") {
+        WriteHelp(out, commands);
+        return ExitDone;
+    }
+    if (arguments[0] == "--version") {
+        out << "chartis " << Version << "\n";
+        return ExitDone;
+    }
+    auto command = std::ranges::find(commands, arguments[0], &CommandLineCommand::Name);
+    if (command == commands.end()) {
+        err << "chartis: άγνωστη εντολή «" << arguments[0] << "» (chartis --help: οι εντολές)\n";
+        return ExitUsage;
+    }
+    auto rest = arguments.subspan(1);
+    if (std::ranges::find(rest, std::string("--help")) != rest.end()) {
+        out << "Χρήση / Usage: chartis " << command->Usage << "\n  " << command->Greek << "\n  " << command->English
+            << "\n";
+        return ExitDone;
+    }
+    try {
+        return command->Run(rest, out, err);
+    } catch (const UsageError &error) {
+        err << "chartis " << command->Name << ": " << error.what() << "\nΧρήση / Usage: chartis " << command->Usage
+            << "\n";
+        return ExitUsage;
+    } catch (const Failure &failure) {
+        err << failure.Text() << "\n";
+        return ExitFailed;
+    } catch (const std::exception &error) {
+        err << InternalErrorText(error.what()) << "\n";
+        return ExitFailed;
+    }
+}
+
+} // namespace chartis

@@ -1,0 +1,62 @@
+// SPDX-License-Identifier: MIT
+// Copyright 2026 The chartis authors
+#pragma once
+
+// The map as a drawing exchange file (DXF) that CAD programs open: in map
+// coordinates (the database's X and Y, the elevation as Z), not canvas
+// positions. It holds exactly what the drawing run draws:
+//   - a segment as a LINE, a chain as one 3D POLYLINE through its points
+//     (so that the road's and the stream's elevations stay with them), on
+//     the layer of its line style, CHARTIS_STYLE_1 to CHARTIS_STYLE_8, in
+//     the style's colour;
+//   - a point symbol as a reference to the block of its code, its text
+//     and dot, with the point's number and elevation as attributes, on the
+//     layer of the symbol, CHARTIS_SYMBOL_1 ...; an elevation label as a
+//     TEXT with its value, on CHARTIS_SYMBOL_25;
+//   - every point that these place, once, as a POINT on the layer POINTS.
+// Names are ASCII so that they read the same in every CAD program, on any
+// keyboard and after any conversion to an older version; texts are Greek,
+// in a DXF of AutoCAD 2007 (AC1021) or later, whose strings are UTF-8.
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "core/map/windowsystem.h"
+
+namespace chartis {
+
+struct Session;
+
+// The shortest text that reads back as the same double ("412250.125",
+// "1e-07"), as DXF readers take it: "." as the decimal point.
+std::string DxfNumber(double value);
+
+// The colour of the CAD programs' indexed palette (1 to 255) nearest to
+// `colour`, by the distance of the red, green and blue components; never
+// 7, which CAD programs draw black or white after their background.
+int32_t NearestIndexedColour(Colour colour);
+// 0xRRGGBB, as DXF's true colour (group 420) holds it.
+int32_t TrueColourValue(Colour colour);
+
+std::string LineStyleLayer(int32_t style); // "CHARTIS_STYLE_3"
+std::string SymbolLayer(int32_t code);     // "CHARTIS_SYMBOL_11", also the block's name
+inline constexpr std::string_view PointsLayer = "POINTS";
+
+// The screen the export lays its drawing run out on where it is given
+// none: 1920 x 1080 pixels at 96 dpi. The layout decides nothing in the
+// file but the height of its texts, which are as tall against the map as
+// on that screen; and it fails where the screen's drawing run would.
+inline constexpr ScreenSize DxfExportScreen{28800, 16200};
+
+// Runs the drawing run of the database and map file on a copy of `session`
+// (the session itself keeps what it holds) with a window system that draws
+// nothing and whose screen is `screen`, and writes what it draws to `dxf`,
+// whole or not at all: a failing run writes no file, and an old file stays
+// as it was. Throws open for a DXF file that cannot be made there, before
+// the run; then what the drawing run throws; then io.
+void ExportDxf(const Session &session, const std::filesystem::path &database, const std::filesystem::path &mapFile,
+               const std::filesystem::path &dxf, ScreenSize screen = DxfExportScreen);
+
+} // namespace chartis

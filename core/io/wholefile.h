@@ -1,0 +1,46 @@
+// SPDX-License-Identifier: MIT
+// Copyright 2026 The chartis authors
+#pragma once
+
+// Files that the program writes appear whole or not at all. The writer
+// here goes through a FileReplacement (core/io/fileio.h): a work file made
+// exclusively beside the target, which takes the target's place only at
+// Commit, after its bytes are on the disk. Abandoned before that, the work
+// file is removed and whatever was at the target stays as it was. A writer
+// that opens its file by name itself (a PDF writer, an image) writes to the
+// FileReplacement's work file directly.
+
+#include <cstdint>
+#include <filesystem>
+#include <string_view>
+
+#include "core/text/failure.h"
+#include "core/io/fileio.h"
+
+namespace chartis {
+
+// A file written from its start to its end by the program itself.
+class WholeFileWriter
+{
+public:
+    // Throws as FileReplacement does.
+    WholeFileWriter(const std::filesystem::path &target, FileRole role) : file_(target, role) {}
+
+    // Appends; throws io (a full disk, say).
+    void Write(std::string_view bytes)
+    {
+        file_.WriteAt(written_, bytes.data(), bytes.size());
+        written_ += static_cast<int64_t>(bytes.size());
+    }
+    // Syncs the work file and renames it onto the target. Throws io; the
+    // target is then untouched.
+    void Commit() { file_.Commit(); }
+
+    const std::filesystem::path &WorkFile() const noexcept { return file_.WorkFile(); }
+
+private:
+    FileReplacement file_;
+    int64_t written_ = 0;
+};
+
+} // namespace chartis

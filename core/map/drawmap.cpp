@@ -1,0 +1,238 @@
+// SPDX-License-Identifier: MIT
+// Copyright 2026 The chartis authors
+#include "core/map/drawmap.h"
+
+#include <array>
+#include <exception>
+#include <optional>
+
+#include "core/text/failure.h"
+#include "core/map/mapframe.h"
+#include "core/map/mapstyle.h"
+#include "core/text/numbers.h"
+#include "core/map/session.h"
+#include "core/text/utf8.h"
+#include "core/io/valuereader.h"
+#include "core/map/windowsystem.h"
+
+namespace chartis {
+
+namespace {
+
+// The record of a point named by an instruction: point-range outside 0 to
+// 10000, no-record (naming the point) where the database has none.
+int32_t RecordOfPoint(const Session &session, int32_t point)
+{
+    int32_t record = LookupPoint(session, point);
+    if (record <= 0)
+        throw Failure::NoSuchPoint(point);
+    return record;
+}
+
+// One drawing run's files, window system and watcher.
+struct Run
+{
+    Session &session;
+    WindowSystem &windows;
+    PointDatabase &database;
+    DrawObserver *observer;
+
+    // Reads the record and gives its canvas position; RecordBuffer keeps it.
+    CanvasPoint Place(int32_t record) { return Placed(record, MapToCanvas(session, database, record)); }
+
+    // The same for the record of a point that the instruction names.
+    CanvasPoint PlacePoint(int32_t point)
+    {
+        int32_t record = RecordOfPoint(session, point);
+        return Placed(record, MapToCanvas(session, database, record, point));
+    }
+
+    CanvasPoint Placed(int32_t record, CanvasPoint position)
+    {
+        if (observer)
+            observer->PointPlaced(record, session.RecordBuffer, position);
+        return position;
+    }
+
+    void Segment(const MapInstruction &instruction)
+    {
+        auto from = PlacePoint(instruction.FirstPoint);
+        auto to = PlacePoint(instruction.SecondPoint);
+        DrawSegment(windows, instruction.Mode, from.X, from.Y, to.X, to.Y);
+    }
+
+    // A chain runs through database records, not point numbers: from the
+    // record of FirstPoint + 1 to the record of SecondPoint.
+    void Chain(const MapInstruction &instruction)
+    {
+        auto start = PlacePoint(instruction.FirstPoint);
+        windows.SetPoint(Target::MapCanvas, start.X, start.Y, std::nullopt);
+        // The end is only a bound: where SecondPoint has no entry it is 0 and
+        // the chain draws nothing. Where FirstPoint + 1 has none, the first
+        // read (of record 0) always fails.
+        int32_t last = LookupPoint(session, instruction.SecondPoint);
+        int32_t first = RecordOfPoint(session, CheckedAdd<int32_t>(instruction.FirstPoint, 1));
+        database.PrefetchRecords(first, last);
+        for (int32_t record = first; record <= last; ++record) {
+            auto next = Place(record);
+            DrawChainSegment(windows, instruction.Mode, next.X, next.Y);
+        }
+    }
+
+    // What an instruction read ahead will read, asked for before it comes.
+    void Prefetch(const MapInstruction &instruction) const noexcept
+    {
+        for (int32_t point : {instruction.FirstPoint, instruction.SecondPoint}) {
+            database.PrefetchPoint(point);
+#if defined(__GNUC__)
+            if (point >= 0 && point <= HighestPointNumber)
+                __builtin_prefetch(&session.PointIndex[static_cast<size_t>(point)]);
+#endif
+        }
+    }
+
+    void Symbol(const MapInstruction &instruction)
+    {
+        // The record is read before the code is looked at.
+        auto at = PlacePoint(instruction.FirstPoint);
+        DrawPointSymbol(windows, instruction.Mode, at.X, at.Y, session.RecordBuffer.Elevation);
+    }
+};
+
+// Puts in front of a failure at the start of a drawing that it did not start.
+Failure &DrawingNotStarted(Failure &failure) { return failure.Within("Η σχεδίαση δεν ξεκίνησε"); }
+
+} // namespace
+
+void ReadMapInstruction(ValueReader &reader, MapInstruction &into, TextPlace *codePlace)
+{
+    reader.ReadTextAndThreeWholeNumbers(into.Code, codePlace, into.Mode, into.FirstPoint, into.SecondPoint);
+}
+
+MapInstruction ReadMapInstruction(ValueReader &reader, TextPlace *codePlace)
+{
+    MapInstruction instruction;
+    ReadMapInstruction(reader, instruction, codePlace);
+    return instruction;
+}
+
+std::string_view CodeCharacter(const MapInstruction &instruction) { return CodeCharacter(instruction.Code); }
+
+std::string_view CodeCharacter(std::string_view code)
+{
+    if (code.empty())
+        return " ";
+    // One character, however many UTF-8 bytes it takes.
+    size_t length = 1;
+    while (length < code.size() && IsUtf8Continuation(code[length]))
+        ++length;
+    return code.substr(0, length);
+}
+
+void StartDrawing(Session &session, WindowSystem &windows, PointDatabase &database, const FrameLayout &layout)
+{
+    try {
+        ReadDatabaseHeader(session, database);
+        BuildPointIndex(session, database);
+        if (layout) {
+            layout(session, windows);
+        } else {
+            LayoutMapWindow(session, windows);
+            ComputeScales(session);
+        }
+    } catch (Failure &failure) {
+        throw DrawingNotStarted(failure);
+    }
+    windows.ClearCanvas(Target::MapCanvas);
+    windows.ClearCanvas(Target::LegendCanvas);
+    windows.SetMousePointer(Pointer::Crosshair);
+}
+
+void StartDrawing(Session &session, WindowSystem &windows, const std::filesystem::path &databasePath,
+                  const FrameLayout &layout)
+{
+    std::optional<PointDatabase> database;
+    try {
+        database.emplace(OpenPointDatabase(databasePath));
+    } catch (Failure &failure) {
+        throw DrawingNotStarted(failure);
+    }
+    StartDrawing(session, windows, *database, layout);
+}
+
+void DrawMap(Session &session, WindowSystem &windows, const std::filesystem::path &databasePath,
+             const std::filesystem::path &mapPath, const DrawOptions &options)
+{
+    // Declared in this order so that the database is closed first, then
+    // the map file; they are opened the other way round.
+    std::optional<ValueReader> map;
+    std::optional<PointDatabase> database;
+    try {
+        database.emplace(OpenPointDatabase(databasePath));
+        map.emplace(mapPath, FileRole::MapFile);
+    } catch (Failure &failure) {
+        throw DrawingNotStarted(failure);
+    }
+    StartDrawing(session, windows, *database, options.Layout);
+
+    Run run{session, windows, *database, options.Observer};
+    // Each instruction is read before the one ahead of it is carried out,
+    // so that the records it names are on their way meanwhile; a failure
+    // to read it waits for its turn, and the end marker ends the reading.
+    struct Read
+    {
+        MapInstruction Instruction;
+        TextPlace Place;
+        std::exception_ptr Failure;
+    };
+    auto readNext = [&map](Read &next) {
+        next.Place = {};
+        next.Failure = nullptr;
+        try {
+            ReadMapInstruction(*map, next.Instruction, &next.Place);
+        } catch (...) {
+            next.Failure = std::current_exception();
+        }
+    };
+    std::array<Read, 2> reads; // instruction n in reads[n % 2]
+    readNext(reads[1]);
+    int64_t number = 1;
+    for (;; ++number) {
+        Read &current = reads[static_cast<size_t>(number % 2)];
+        Read &next = reads[static_cast<size_t>((number + 1) % 2)];
+        const TextPlace &place = current.Place;
+        try {
+            if (current.Failure)
+                std::rethrow_exception(current.Failure);
+            const MapInstruction &instruction = current.Instruction;
+            if (instruction.FirstPoint == 0)
+                break;
+            readNext(next);
+            if (!next.Failure)
+                run.Prefetch(next.Instruction);
+            if (options.Observer)
+                options.Observer->InstructionBegins(number, place, instruction);
+            auto code = CodeCharacter(instruction);
+            if (code == "L")
+                run.Segment(instruction);
+            else if (code == "D")
+                run.Chain(instruction);
+            else
+                run.Symbol(instruction);
+        } catch (Failure &failure) {
+            if (place.Line == 0 && number == 1) // the file holds no instruction at all
+                failure.Within("Η σχεδίαση σταμάτησε πριν από την πρώτη εντολή");
+            else if (place.Line == 0) // the file ended where the next instruction should begin
+                failure.Within("Η σχεδίαση σταμάτησε μετά την εντολή " + std::to_string(number - 1));
+            else
+                failure.Within("Η σχεδίαση σταμάτησε στην εντολή " + std::to_string(number) + " (γραμμή "
+                               + std::to_string(place.Line) + ")");
+            throw;
+        }
+    }
+    if (options.Observer)
+        options.Observer->InstructionsEnded(number - 1);
+    DrawLegend(windows);
+}
+
+} // namespace chartis

@@ -1,0 +1,464 @@
+// SPDX-License-Identifier: MIT
+// Copyright 2026 The chartis authors
+#include "core/text/failure.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "core/text/utf8.h"
+
+#if defined(_WIN32)
+#include "core/text/win32.h"
+#endif
+
+namespace chartis {
+
+namespace {
+
+// "το αρχείο συντεταγμένων «/home/maria/lofos.txt»"
+std::string Named(FileRole role, const std::filesystem::path &path)
+{
+    std::string what;
+    switch (role) {
+    case FileRole::CoordinateList: what = "το αρχείο συντεταγμένων"; break;
+    case FileRole::Database: what = "η βάση δεδομένων"; break;
+    case FileRole::MapFile: what = "το αρχείο χάρτη"; break;
+    case FileRole::Report: what = "η αναφορά του ελέγχου"; break;
+    case FileRole::DxfFile: what = "το αρχείο DXF"; break;
+    case FileRole::Sheet: what = "το αρχείο του φύλλου"; break;
+    }
+    return what + " «" + PathText(path) + "»";
+}
+
+// "στο αρχείο συντεταγμένων «...»", "στη βάση δεδομένων «...»"
+std::string InNamed(FileRole role, const std::filesystem::path &path)
+{
+    if (role == FileRole::Database)
+        return "στη βάση δεδομένων «" + PathText(path) + "»";
+    if (role == FileRole::Report)
+        return "στην αναφορά του ελέγχου «" + PathText(path) + "»";
+    // "το ..." becomes "στο ...": the τ is two bytes of UTF-8.
+    return "στ" + Named(role, path).substr(std::string_view("τ").size());
+}
+
+// The length of the UTF-8 character at `at`, 0 where the bytes there are
+// none (overlong forms and surrogates included).
+size_t Utf8Length(std::string_view text, size_t at)
+{
+    auto byte = [&](size_t k) { return static_cast<unsigned char>(at + k < text.size() ? text[at + k] : '\0'); };
+    unsigned char lead = byte(0);
+    if (lead < 0x80)
+        return 1;
+    size_t length = 0;
+    unsigned char low = 0x80, high = 0xBF; // the range of the second byte
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        low = lead == 0xE0 ? 0xA0 : low;
+        high = lead == 0xED ? 0x9F : high;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        low = lead == 0xF0 ? 0x90 : low;
+        high = lead == 0xF4 ? 0x8F : high;
+    } else {
+        return 0;
+    }
+    if (byte(1) < low || byte(1) > high)
+        return 0;
+    for (size_t k = 2; k < length; ++k)
+        if (!IsUtf8Continuation(static_cast<char>(byte(k))))
+            return 0;
+    return length;
+}
+
+} // namespace
+
+// A value from a file as a message shows it: messages are UTF-8, so bytes
+// that are none (a file in a Greek code page, a value cut short in the
+// middle of a character) become U+FFFD.
+std::string ShownText(std::string_view value)
+{
+    std::string shown;
+    for (size_t at = 0; at < value.size();) {
+        if (size_t length = Utf8Length(value, at); length > 0) {
+            shown.append(value.substr(at, length));
+            at += length;
+        } else {
+            shown += "\uFFFD";
+            ++at;
+        }
+    }
+    return shown;
+}
+
+namespace {
+
+std::string PlaceText(TextPlace place)
+{
+    return "γραμμή " + std::to_string(place.Line) + ", στήλη " + std::to_string(place.Column);
+}
+
+std::string SystemReason(const std::error_code &error)
+{
+    if (error == std::errc::no_space_on_device)
+        return "δεν υπάρχει άλλος χώρος στον δίσκο";
+    if (error == std::errc::permission_denied || error == std::errc::operation_not_permitted
+        || error == std::errc::read_only_file_system)
+        return "δεν επιτρέπεται η πρόσβαση";
+    if (error == std::errc::no_such_file_or_directory)
+        return "το αρχείο ή ο φάκελός του δεν υπάρχει";
+    if (error == std::errc::is_a_directory)
+        return "είναι φάκελος, όχι αρχείο";
+    if (error == std::errc::device_or_resource_busy || error == std::errc::text_file_busy)
+        return "το χρησιμοποιεί άλλο πρόγραμμα";
+    if (error == std::errc::not_a_directory)
+        return "ένα μέρος της διαδρομής είναι αρχείο, όχι φάκελος";
+    if (error == std::errc::filename_too_long)
+        return "το όνομα είναι πολύ μεγάλο για το σύστημα αρχείων";
+    if (error == std::errc::too_many_symbolic_link_levels)
+        return "οι συμβολικοί σύνδεσμοι σχηματίζουν κύκλο";
+    return "σφάλμα του συστήματος αρχείων (" + error.message() + ")";
+}
+
+} // namespace
+
+std::string PathText(const std::filesystem::path &path)
+{
+#if defined(_WIN32)
+    return TextFromWide(path.native());
+#else
+    // A name in bytes that are not UTF-8 shows U+FFFD for them.
+    auto text = path.u8string();
+    return ShownText({reinterpret_cast<const char *>(text.data()), text.size()});
+#endif
+}
+
+#if defined(_WIN32)
+std::string TextFromWide(std::wstring_view text)
+{
+    if (text.empty())
+        return {};
+    auto length = static_cast<int>(text.size());
+    int bytes = WideCharToMultiByte(CP_UTF8, 0, text.data(), length, nullptr, 0, nullptr, nullptr);
+    std::string utf8(static_cast<size_t>(std::max(bytes, 0)), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), length, utf8.data(), bytes, nullptr, nullptr);
+    return utf8;
+}
+#endif
+
+std::filesystem::path PathFromText(std::string_view text)
+{
+    return std::filesystem::path(std::u8string_view(reinterpret_cast<const char8_t *>(text.data()), text.size()));
+}
+
+std::string InternalErrorText(std::string_view detail)
+{
+    std::string text = "Εσωτερικό σφάλμα του προγράμματος· η εντολή δεν ολοκληρώθηκε";
+    if (detail.empty())
+        return text;
+    std::string shown = ShownText(detail);
+    for (char &c : shown)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+            c = ' ';
+    return text + " (" + shown + ")";
+}
+
+std::string_view FailureKindName(FailureKind kind)
+{
+    switch (kind) {
+    case FailureKind::Open: return "open";
+    case FailureKind::SameFile: return "same-file";
+    case FailureKind::EndOfFile: return "end-of-file";
+    case FailureKind::BadValue: return "bad-value";
+    case FailureKind::NoRecord: return "no-record";
+    case FailureKind::PointRange: return "point-range";
+    case FailureKind::Overflow: return "overflow";
+    case FailureKind::DivisionByZero: return "division-by-zero";
+    case FailureKind::Io: return "io";
+    }
+    return "io";
+}
+
+Failure::Failure(FailureKind kind, std::string reason) : kind_(kind), text_(std::move(reason)) {}
+
+Failure &Failure::Within(std::string_view context)
+{
+    text_ = std::string(context) + ": " + text_;
+    return *this;
+}
+
+Failure &Failure::AtRecord(int64_t record) noexcept
+{
+    record_ = record;
+    return *this;
+}
+
+Failure &Failure::AtText(TextPlace place) noexcept
+{
+    line_ = place.Line;
+    column_ = place.Column;
+    return *this;
+}
+
+Failure Failure::IntegerOverflow()
+{
+    return {FailureKind::Overflow, "υπερχείλιση: ένας ακέραιος βγήκε έξω από τα όριά του"};
+}
+
+Failure Failure::CannotOpen(FileRole role, const std::filesystem::path &path, std::string_view why)
+{
+    if (path.empty()) {
+        switch (role) {
+        case FileRole::CoordinateList: return {FailureKind::Open, "δεν έχει επιλεγεί αρχείο συντεταγμένων"};
+        case FileRole::Database: return {FailureKind::Open, "δεν έχει επιλεγεί αρχείο βάσης δεδομένων"};
+        case FileRole::MapFile: return {FailureKind::Open, "δεν έχει επιλεγεί αρχείο χάρτη"};
+        case FileRole::Report: return {FailureKind::Open, "δεν έχει επιλεγεί αρχείο για την αναφορά"};
+        case FileRole::DxfFile: return {FailureKind::Open, "δεν έχει επιλεγεί αρχείο DXF"};
+        case FileRole::Sheet: return {FailureKind::Open, "δεν έχει επιλεγεί αρχείο για το φύλλο"};
+        }
+    }
+    return {FailureKind::Open, "δεν ανοίγει " + Named(role, path) + ": " + std::string(why)};
+}
+
+Failure Failure::CannotOpen(FileRole role, const std::filesystem::path &path, const std::error_code &error)
+{
+    return CannotOpen(role, path, SystemReason(error));
+}
+
+Failure Failure::NotARegularFile(FileRole role, const std::filesystem::path &path, FileType type)
+{
+    std::string_view what = "δεν είναι κανονικό αρχείο";
+    switch (type) {
+    case FileType::Folder: what = "είναι φάκελος, όχι αρχείο"; break;
+    case FileType::Fifo: what = "είναι σωλήνωση (FIFO), όχι κανονικό αρχείο"; break;
+    case FileType::Device: what = "είναι συσκευή, όχι κανονικό αρχείο"; break;
+    case FileType::Socket: what = "είναι υποδοχή (socket), όχι κανονικό αρχείο"; break;
+    case FileType::Regular:
+    case FileType::Missing:
+    case FileType::Other: break;
+    }
+    return CannotOpen(role, path, what);
+}
+
+Failure Failure::EndsInSeparator(FileRole role, const std::filesystem::path &path, const std::filesystem::path &named,
+                                 FileType type)
+{
+    std::string why = "το όνομα τελειώνει σε «/», άρα δείχνει φάκελο· ";
+    if (type == FileType::Regular)
+        why += "το «" + PathText(named) + "» όμως είναι αρχείο (γράψε το όνομα χωρίς το «/»)";
+    else if (type == FileType::Missing)
+        why += "ο φάκελος «" + PathText(named) + "» δεν υπάρχει";
+    else
+        why += "το «" + PathText(named) + "» δεν είναι φάκελος";
+    return CannotOpen(role, path, why);
+}
+
+Failure Failure::NoFolder(FileRole role, const std::filesystem::path &path, const std::filesystem::path &folder,
+                          FileType type)
+{
+    if (type == FileType::Missing)
+        return CannotOpen(role, path, "ο φάκελος «" + PathText(folder) + "» δεν υπάρχει");
+    if (type == FileType::Regular)
+        return CannotOpen(role, path, "το «" + PathText(folder) + "» είναι αρχείο, όχι φάκελος");
+    return CannotOpen(role, path, "το «" + PathText(folder) + "» δεν είναι φάκελος");
+}
+
+Failure Failure::NoWorkFile(FileRole role, const std::filesystem::path &path, const std::filesystem::path &folder,
+                            const std::error_code &error)
+{
+    // The new file is written beside the old one first, then takes its
+    // place: the folder must take a new file.
+    std::string where = "«" + PathText(folder) + "»";
+    if (error == std::errc::read_only_file_system)
+        return CannotOpen(role, path,
+                          "ο δίσκος του φακέλου " + where + " δέχεται μόνο ανάγνωση· δεν επιτρέπεται νέο αρχείο εκεί");
+    if (error == std::errc::permission_denied || error == std::errc::operation_not_permitted)
+        return CannotOpen(role, path,
+                          "δεν επιτρέπεται η εγγραφή στον φάκελο " + where
+                              + (role == FileRole::Database
+                                     ? ", όπου γράφεται πρώτα η νέα βάση για να πάρει μετά τη θέση της παλιάς"
+                                     : ", όπου γράφεται πρώτα το νέο αρχείο για να πάρει μετά τη θέση του παλιού"));
+    return CannotOpen(role, path, "δεν γίνεται νέο αρχείο στον φάκελο " + where + ": " + SystemReason(error));
+}
+
+Failure Failure::SameFile(const std::filesystem::path &list, const std::filesystem::path &database)
+{
+    return {FailureKind::SameFile, "το αρχείο συντεταγμένων «" + PathText(list) + "» και η βάση δεδομένων «"
+                                       + PathText(database)
+                                       + "» είναι το ίδιο αρχείο· διάλεξε άλλο αρχείο για τη βάση δεδομένων"};
+}
+
+Failure Failure::TextEnded(FileRole role, const std::filesystem::path &path, TextPlace place)
+{
+    std::string text = Named(role, path);
+    if (role == FileRole::MapFile)
+        text += " τελείωσε πριν από την εντολή τέλους (πρώτο σημείο 0)";
+    else
+        text += " τελείωσε πριν από την εγγραφή τέλους (σημείο με αριθμό 0)";
+    text += ": γραμμή " + std::to_string(place.Line);
+    Failure failure{FailureKind::EndOfFile, std::move(text)};
+    failure.AtText(place);
+    return failure;
+}
+
+Failure Failure::BadValue(FileRole role, const std::filesystem::path &path, TextPlace place, std::string_view value,
+                          BadValueCause cause)
+{
+    std::string text;
+    if (cause == BadValueCause::Empty)
+        text = "κενή τιμή";
+    else if (cause == BadValueCause::Nul)
+        text = "χαρακτήρας NUL (byte 0)";
+    else
+        text = "μη έγκυρη τιμή «" + ShownText(value) + "»";
+    text += " " + InNamed(role, path) + ", " + PlaceText(place) + ": ";
+    switch (cause) {
+    case BadValueCause::NotANumber: text += "χρειάζεται αριθμός"; break;
+    case BadValueCause::Semicolon: text += "το διαχωριστικό είναι κόμμα ή κενό, όχι ;"; break;
+    case BadValueCause::Letter: text += "περιέχει γράμμα εκεί που χρειάζεται αριθμός"; break;
+    case BadValueCause::Empty: text += "ανάμεσα σε δύο κόμματα χρειάζεται αριθμός"; break;
+    case BadValueCause::NotWhole: text += "ο αριθμός σημείου πρέπει να είναι ακέραιος"; break;
+    case BadValueCause::OutOfRange:
+        text += "ο αριθμός βγαίνει έξω από τα όρια ακεραίου 32 bit (−2147483648 έως 2147483647)";
+        break;
+    case BadValueCause::Nul: text += "ένα αρχείο κειμένου δεν έχει τέτοιο χαρακτήρα"; break;
+    case BadValueCause::BeyondDouble:
+        text += "ο αριθμός είναι πολύ μεγάλος ή πολύ κοντά στο μηδέν για το πρόγραμμα";
+        break;
+    }
+    Failure failure{FailureKind::BadValue, std::move(text)};
+    failure.AtText(place);
+    return failure;
+}
+
+Failure Failure::DatabaseEnded(const std::filesystem::path &path, int64_t record, int64_t recordsInFile,
+                               int64_t bytesInFile)
+{
+    std::string text;
+    if (bytesInFile == 0)
+        text = "η βάση δεδομένων «" + PathText(path)
+               + "» είναι κενή· δημιούργησέ την πρώτα από ένα αρχείο συντεταγμένων";
+    else if (recordsInFile == 0)
+        text = "η βάση δεδομένων «" + PathText(path) + "» έχει μόνο " + std::to_string(bytesInFile)
+               + " byte, λιγότερα από μία εγγραφή (28 byte)· δεν είναι βάση αυτού του προγράμματος ή κόπηκε· "
+                 "δημιούργησέ την ξανά από ένα αρχείο συντεταγμένων";
+    else
+        text = "η βάση δεδομένων «" + PathText(path) + "» τελείωσε πριν από την εγγραφή " + std::to_string(record)
+               + " (έχει " + std::to_string(recordsInFile) + (recordsInFile == 1 ? " εγγραφή)" : " εγγραφές)");
+    Failure failure{FailureKind::EndOfFile, std::move(text)};
+    failure.AtRecord(record);
+    return failure;
+}
+
+Failure Failure::NoSuchRecord(int64_t record)
+{
+    Failure failure{FailureKind::NoRecord,
+                    "η εγγραφή " + std::to_string(record) + " δεν υπάρχει (οι εγγραφές αριθμούνται από το 1)"};
+    failure.AtRecord(record);
+    return failure;
+}
+
+Failure Failure::NoSuchPoint(int32_t point)
+{
+    return {FailureKind::NoRecord, "το σημείο " + std::to_string(point) + " δεν υπάρχει στη βάση δεδομένων"};
+}
+
+Failure Failure::PointOutOfRange(int64_t point)
+{
+    return {FailureKind::PointRange,
+            "ο αριθμός σημείου " + std::to_string(point) + " είναι έξω από τα όρια 0 έως 10000"};
+}
+
+Failure Failure::PointOutOfRangeInDatabase(const std::filesystem::path &path, int64_t point, int64_t record)
+{
+    Failure failure{FailureKind::PointRange, "η εγγραφή " + std::to_string(record) + " της βάσης δεδομένων «"
+                                                 + PathText(path) + "» έχει τον αριθμό σημείου " + std::to_string(point)
+                                                 + ", έξω από τα όρια 0 έως 10000· μια τέτοια βάση δεν σχεδιάζεται"};
+    failure.AtRecord(record);
+    return failure;
+}
+
+Failure Failure::RecordNumberOverflow()
+{
+    return {FailureKind::Overflow, "υπερχείλιση: ο αριθμός εγγραφής ξεπερνά το όριο ακεραίου 32 bit"};
+}
+
+Failure Failure::NoDxfNumber(int32_t point, int64_t record)
+{
+    Failure failure{FailureKind::BadValue, "το σημείο " + std::to_string(point) + " (εγγραφή " + std::to_string(record)
+                                               + ") έχει υψόμετρο που δεν είναι πεπερασμένος αριθμός και δεν γράφεται "
+                                                 "σε DXF (έλεγξε τη βάση)"};
+    failure.AtRecord(record);
+    return failure;
+}
+
+Failure Failure::CanvasOverflow(int32_t point, int64_t record)
+{
+    Failure failure{FailureKind::Overflow, "υπερχείλιση: η θέση του σημείου " + std::to_string(point) + " (εγγραφή "
+                                               + std::to_string(record)
+                                               + ") στον χάρτη δεν χωρά σε ακέραιο 32 bit (έλεγξε τις συντεταγμένες "
+                                                 "της βάσης)"};
+    failure.AtRecord(record);
+    return failure;
+}
+
+Failure Failure::ZeroExtent(char axis, double value)
+{
+    // No build writes an infinite corner: such a header is damaged.
+    if (std::isinf(value))
+        return {FailureKind::DivisionByZero,
+                std::string("διαίρεση με το μηδέν: και οι δύο γωνίες στην κεφαλίδα της βάσης έχουν ") + axis
+                    + (value > 0 ? " ίσο με +∞" : " ίσο με −∞")
+                    + ", οπότε δεν βγαίνει κλίμακα για τον χάρτη· η κεφαλίδα της βάσης είναι κατεστραμμένη "
+                      "(δημιούργησέ την ξανά)"};
+    return {FailureKind::DivisionByZero, std::string("διαίρεση με το μηδέν: όλα τα σημεία της βάσης έχουν την ίδια ")
+                                             + axis + ", οπότε δεν βγαίνει κλίμακα για τον χάρτη"};
+}
+
+Failure Failure::ZeroScale()
+{
+    return {FailureKind::DivisionByZero,
+            "διαίρεση με το μηδέν: η κλίμακα του χάρτη είναι μηδέν· είτε δεν έχει σχεδιαστεί "
+            "ακόμη χάρτης (σχεδίασε πρώτα τον χάρτη) είτε οι συντεταγμένες της βάσης "
+            "είναι υπερβολικά μεγάλες"};
+}
+
+Failure Failure::FileAccess(FileRole role, const std::filesystem::path &path, const std::error_code &error)
+{
+    return {FailureKind::Io, "σφάλμα στην πρόσβαση " + InNamed(role, path) + ": " + SystemReason(error)};
+}
+
+Failure Failure::ScaleDoesNotFit(const std::string &paper, bool landscape, int32_t scale,
+                                 std::optional<int32_t> largest)
+{
+    std::string sheet = "ο χάρτης δεν χωρά σε φύλλο " + paper + (landscape ? " οριζόντιο" : " κατακόρυφο");
+    if (largest)
+        return {FailureKind::Overflow,
+                sheet + " σε κλίμακα 1:" + std::to_string(scale)
+                    + "· η μεγαλύτερη κλίμακα του καταλόγου στην οποία χωρά είναι 1:" + std::to_string(*largest)};
+    std::string text = sheet;
+    if (scale > 0)
+        text += " σε κλίμακα 1:" + std::to_string(scale) + ", ούτε";
+    text += " σε καμία κλίμακα του καταλόγου ως το 1:10000· διάλεξε μεγαλύτερο χαρτί";
+    return {FailureKind::Overflow, std::move(text)};
+}
+
+Failure Failure::CannotWrite(const std::filesystem::path &path, std::string_view why)
+{
+    return {FailureKind::Io, "δεν γράφεται το αρχείο «" + PathText(path) + "»: " + std::string(why)};
+}
+
+Failure Failure::CannotStartProgram(const std::filesystem::path &program, const std::error_code &error)
+{
+    std::string why = error == std::errc::executable_format_error ? "δεν είναι πρόγραμμα αυτού του συστήματος"
+                      : error == std::errc::function_not_supported
+                          ? "αυτό το σύστημα δεν ξεκινά άλλο πρόγραμμα στη θέση του chartis"
+                          : SystemReason(error);
+    return {FailureKind::Open, "δεν ξεκινά το «" + PathText(program)
+                                   + "», το μέρος του chartis που ανοίγει τα παράθυρα και σχεδιάζει: " + why
+                                   + "· εγκατάστησε ξανά το chartis"};
+}
+
+} // namespace chartis

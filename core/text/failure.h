@@ -1,0 +1,148 @@
+// SPDX-License-Identifier: MIT
+// Copyright 2026 The chartis authors
+#pragma once
+
+// The one failure type of the program. A failure abandons the command that
+// meets it; the user is shown what(), a Greek text that says what went wrong
+// and where: the file, the line and column of a text file, the record
+// number of the database, the point number.
+//
+// All Greek failure texts are made in failure.cpp, by the named
+// constructors below; callers add where the failure happened.
+
+#include <cstdint>
+#include <exception>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+namespace chartis {
+
+enum class FailureKind { Open, SameFile, EndOfFile, BadValue, NoRecord, PointRange, Overflow, DivisionByZero, Io };
+
+// The kind as the trace tool writes it: "open", "same-file", ...
+std::string_view FailureKindName(FailureKind kind);
+
+// Which of the program's files a failure is about.
+// Report: the file check's report, saved as text; Sheet: a printed sheet
+// exported as PDF, SVG or PNG.
+enum class FileRole { CoordinateList, Database, MapFile, Report, DxfFile, Sheet };
+
+// What a path names, for the messages of the files that are no regular file.
+enum class FileType { Regular, Missing, Folder, Fifo, Device, Socket, Other };
+
+// Why a text value was refused, so that the message can say it.
+enum class BadValueCause {
+    NotANumber,   // anything else that does not read as a number
+    Semicolon,    // "1;2" - a spreadsheet's separator
+    Letter,       // a letter where a number belongs
+    Empty,        // nothing between two commas
+    NotWhole,     // a point number such as 12.5
+    OutOfRange,   // a point number beyond the signed 32-bit range
+    BeyondDouble, // a number too large or too small for a double
+    Nul,          // a NUL byte: no text file holds one
+};
+
+// A place in a text file; lines and columns count from 1.
+struct TextPlace
+{
+    int64_t Line = 0;
+    int64_t Column = 0;
+};
+
+class Failure : public std::exception
+{
+public:
+    Failure(FailureKind kind, std::string reason);
+
+    FailureKind Kind() const noexcept { return kind_; }
+    const char *what() const noexcept override { return text_.c_str(); }
+    // The whole message, as the user sees it.
+    const std::string &Text() const noexcept { return text_; }
+
+    // Where it happened, where known (0 means not known).
+    int64_t Line() const noexcept { return line_; }
+    int64_t Column() const noexcept { return column_; }
+    int64_t Record() const noexcept { return record_; }
+
+    // Puts "context: " in front of the message: the command and the
+    // instruction that stopped.
+    Failure &Within(std::string_view context);
+    Failure &AtRecord(int64_t record) noexcept;
+    Failure &AtText(TextPlace place) noexcept;
+
+    // --- The failures of the program, with their Greek texts. ---
+    static Failure IntegerOverflow();
+    static Failure CannotOpen(FileRole role, const std::filesystem::path &path, std::string_view why);
+    static Failure CannotOpen(FileRole role, const std::filesystem::path &path, const std::error_code &error);
+    // The path names a folder, a FIFO, a device or a socket.
+    static Failure NotARegularFile(FileRole role, const std::filesystem::path &path, FileType type);
+    // "points.raf/", where `named` is what the name without its "/" names.
+    static Failure EndsInSeparator(FileRole role, const std::filesystem::path &path, const std::filesystem::path &named,
+                                   FileType type);
+    // The folder of the file is missing or no folder.
+    static Failure NoFolder(FileRole role, const std::filesystem::path &path, const std::filesystem::path &folder,
+                            FileType type);
+    // The new database cannot be made in its folder.
+    static Failure NoWorkFile(FileRole role, const std::filesystem::path &path, const std::filesystem::path &folder,
+                              const std::error_code &error);
+    static Failure SameFile(const std::filesystem::path &list, const std::filesystem::path &database);
+    static Failure TextEnded(FileRole role, const std::filesystem::path &path, TextPlace place);
+    static Failure BadValue(FileRole role, const std::filesystem::path &path, TextPlace place, std::string_view value,
+                            BadValueCause cause);
+    static Failure DatabaseEnded(const std::filesystem::path &path, int64_t record, int64_t recordsInFile,
+                                 int64_t bytesInFile);
+    static Failure NoSuchRecord(int64_t record);
+    static Failure NoSuchPoint(int32_t point);
+    static Failure PointOutOfRange(int64_t point);
+    static Failure PointOutOfRangeInDatabase(const std::filesystem::path &path, int64_t point, int64_t record);
+    static Failure RecordNumberOverflow();
+    static Failure CanvasOverflow(int32_t point, int64_t record);
+    // A value that a DXF file cannot hold: not a number, or infinite.
+    static Failure NoDxfNumber(int32_t point, int64_t record);
+    // Both corners of the header have `value` as their X or Y.
+    static Failure ZeroExtent(char axis, double value);
+    static Failure ZeroScale();
+    static Failure FileAccess(FileRole role, const std::filesystem::path &path, const std::error_code &error);
+    // A sheet: the map does not fit the paper at 1:scale (0: at any listed
+    // scale); `largest` is the largest listed scale at which it fits.
+    static Failure ScaleDoesNotFit(const std::string &paper, bool landscape, int32_t scale,
+                                   std::optional<int32_t> largest);
+    // A sheet's file could not be written: its painter failed.
+    static Failure CannotWrite(const std::filesystem::path &path, std::string_view why);
+    // The part of the program that opens the windows and paints did not
+    // start (core/command/handover.h).
+    static Failure CannotStartProgram(const std::filesystem::path &program, const std::error_code &error);
+
+private:
+    FailureKind kind_;
+    std::string text_;
+    int64_t line_ = 0;
+    int64_t column_ = 0;
+    int64_t record_ = 0;
+};
+
+// A path as the user reads it in a message (UTF-8).
+std::string PathText(const std::filesystem::path &path);
+// The path that a name in UTF-8 (an argument, a name the user typed)
+// names. A plain std::string would be read in the ANSI code page on
+// Windows; elsewhere the bytes are the name as they are.
+std::filesystem::path PathFromText(std::string_view text);
+#if defined(_WIN32)
+// A wide text (a name, an argument) in UTF-8; a lone surrogate, which no
+// UTF-8 holds, becomes U+FFFD.
+std::string TextFromWide(std::wstring_view text);
+#endif
+// A value from a file as a message shows it: bytes that are no UTF-8
+// become U+FFFD.
+std::string ShownText(std::string_view value);
+
+// The message for an exception that is no Failure: a fault of the program
+// itself, not of the user's files. `detail` is the exception's own text
+// (English, from a library), shown after the Greek sentence; empty when
+// nothing is known. One line, valid UTF-8.
+std::string InternalErrorText(std::string_view detail);
+
+} // namespace chartis
