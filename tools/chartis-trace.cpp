@@ -35,11 +35,12 @@
 #include <vector>
 
 #include "core/command/commandline.h"
-#include "core/store/databasebuild.h"
 #include "core/map/drawmap.h"
-#include "core/text/failure.h"
+#include "core/map/mapcanvas.h"
 #include "core/map/mapframe.h"
 #include "core/map/session.h"
+#include "core/store/databasebuild.h"
+#include "core/text/failure.h"
 #include "tests/support/recordingwindowsystem.h"
 #ifdef CHARTIS_TRACE_WITH_QT
 #include "ui/form2.h"

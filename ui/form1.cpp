@@ -17,8 +17,9 @@
 #include <filesystem>
 
 #include "core/check/check.h"
-#include "core/store/databasebuild.h"
+#include "core/map/mapcanvas.h"
 #include "core/map/mapframe.h"
+#include "core/store/databasebuild.h"
 #include "ui/checkwindow.h"
 #include "ui/dialogs.h"
 #include "ui/dxfexport.h"

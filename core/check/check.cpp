@@ -8,17 +8,18 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <string>
 #include <system_error>
 #include <utility>
 
-#include "core/store/databasebuild.h"
+#include "core/io/valuereader.h"
 #include "core/map/drawmap.h"
+#include "core/map/mapstyle.h"
+#include "core/map/session.h"
+#include "core/store/databasebuild.h"
+#include "core/store/pointdatabase.h"
 #include "core/text/failure.h"
 #include "core/text/json.h"
-#include "core/map/mapstyle.h"
-#include "core/store/pointdatabase.h"
-#include "core/map/session.h"
-#include "core/io/valuereader.h"
 
 namespace chartis {
 
@@ -43,8 +44,6 @@ bool WholePart(std::string_view text)
 
 std::string Quoted(std::string_view text) { return "«" + ShownText(text) + "»"; }
 
-std::string Number(int64_t value) { return std::to_string(value); }
-
 // "1 (κορυφή), 2 (πηγή/βρύση), … 25 (υψόμετρο)": every symbol code with its
 // meaning, from the symbol table.
 std::string SymbolCodesText()
@@ -56,7 +55,7 @@ std::string SymbolCodesText()
             continue;
         if (!text.empty())
             text += ", ";
-        text += Number(code) + " (" + std::string(meaning) + ")";
+        text += std::to_string(code) + " (" + std::string(meaning) + ")";
     }
     return text;
 }
@@ -66,7 +65,7 @@ std::string PointList(const std::vector<int32_t> &points, size_t total)
 {
     std::string text;
     for (size_t i = 0; i < points.size(); ++i)
-        text += (i ? ", " : "") + Number(points[i]);
+        text += (i ? ", " : "") + std::to_string(points[i]);
     if (total > points.size())
         text += ", …";
     return text;
@@ -78,8 +77,8 @@ std::string InstructionText(const MapInstruction &instruction)
     std::string code = ShownText(instruction.Code);
     if (code.find(',') != std::string::npos)
         code = "\"" + code + "\"";
-    return code + ", " + Number(instruction.Mode) + ", " + Number(instruction.FirstPoint) + ", "
-           + Number(instruction.SecondPoint);
+    return code + ", " + std::to_string(instruction.Mode) + ", " + std::to_string(instruction.FirstPoint) + ", "
+           + std::to_string(instruction.SecondPoint);
 }
 
 // What a point symbol instruction draws at its point.
@@ -89,7 +88,7 @@ std::string SymbolDrawn(int32_t code)
         return "το υψόμετρο του σημείου";
     std::string text = SymbolText(code, 0);
     if (text.empty())
-        return "τίποτα (ο κωδικός συμβόλου " + Number(code) + " δεν υπάρχει)";
+        return "τίποτα (ο κωδικός συμβόλου " + std::to_string(code) + " δεν υπάρχει)";
     return "το σύμβολο «" + text + "»";
 }
 
@@ -152,8 +151,8 @@ struct PointSource
     std::string Where(int32_t record) const
     {
         if (FromList)
-            return "γραμμή " + Number(PlaceOf(record).Line);
-        return "εγγραφή " + Number(record);
+            return "γραμμή " + std::to_string(PlaceOf(record).Line);
+        return "εγγραφή " + std::to_string(record);
     }
     TextPlace PlaceOf(int32_t record) const
     {
@@ -411,7 +410,7 @@ private:
             if (firstSplitLine_ == 0)
                 firstSplitLine_ = line_.Line;
             AddList(line_.First, Severity::Warning, "decimal-comma",
-                    "Η γραμμή έχει " + Number(line_.Values)
+                    "Η γραμμή έχει " + std::to_string(line_.Values)
                         + " τιμές χωρισμένες με κόμματα, ενώ μια εγγραφή έχει 4: μάλλον κάποιοι αριθμοί έχουν κόμμα "
                           "για υποδιαστολή, οπότε διαβάζονται ως δύο τιμές και κάθε επόμενη τιμή του αρχείου "
                           "μετακινείται. Διόρθωση: γράψε τελεία για υποδιαστολή· αν το αρχείο βγήκε από λογιστικό "
@@ -431,13 +430,24 @@ private:
         return "Η τιμή «" + split.Whole + "," + split.Fraction
                + "» έχει κόμμα για υποδιαστολή. Το κόμμα χωρίζει τιμές, οπότε διαβάζεται ως δύο τιμές, " + split.Whole
                + " και " + split.Fraction
-               + ", και κάθε επόμενη τιμή του αρχείου μετακινείται κατά μία θέση (η γραμμή έχει " + Number(values)
-               + " τιμές αντί για 4). Μάλλον εννοούσες " + meant + ". Διόρθωση: γράψε τελεία για υποδιαστολή (" + meant
+               + ", και κάθε επόμενη τιμή του αρχείου μετακινείται κατά μία θέση (η γραμμή έχει "
+               + std::to_string(values) + " τιμές αντί για 4). Μάλλον εννοούσες " + meant
+               + ". Διόρθωση: γράψε τελεία για υποδιαστολή (" + meant
                + ")· αν το αρχείο βγήκε από λογιστικό φύλλο, αποθήκευσέ το με τελεία για υποδιαστολή.";
     }
 
     // Findings that a decimal comma before them makes meaningless.
     bool Shifted(TextPlace place) const { return firstSplitLine_ != 0 && place.Line >= firstSplitLine_; }
+
+    // What the list's entries make, as the check reads them.
+    struct ListEntries
+    {
+        std::unique_ptr<PointSource> Source = std::make_unique<PointSource>();
+        Occurrences Numbers;
+        SharedPlaces Places;
+        double MinX = 0, MaxX = 0, MinY = 0, MaxY = 0;
+        TextPlace End; // of the end entry
+    };
 
     void CheckList()
     {
@@ -449,65 +459,79 @@ private:
             AddList({}, Severity::Error, "open", "Η βάση δεδομένων δεν θα δημιουργηθεί: " + failure.Text() + ".");
             return;
         }
-        auto source = std::make_unique<PointSource>();
-        source->File = path;
-        Occurrences occurrences;
-        SharedPlaces places;
+        ListEntries entries;
+        entries.Source->File = path;
         { // an entry takes some 20 bytes or more
             auto bytes = static_cast<uintmax_t>(list->Size());
             auto records = static_cast<size_t>(std::min<uintmax_t>(bytes / 20, uintmax_t{1} << 24));
-            source->Reserve(records);
-            places.Reserve(records);
+            entries.Source->Reserve(records);
+            entries.Places.Reserve(records);
         }
-        double minX = 0, maxX = 0, minY = 0, maxY = 0;
-        TextPlace endPlace;
-        auto hook = [this](const ValueReader &reader) { NoteValue(reader); };
-        PointRecord entry;
         try {
-            for (int32_t e = 1;; ++e) {
-                valueInEntry_ = 0;
-                ReadListEntry(*list, entry, hook);
-                if (e > 1 && entry.Number == 0) {
-                    endPlace = entryPlace_;
-                    break;
-                }
-                if (e == 1) {
-                    minX = maxX = entry.X;
-                    minY = maxY = entry.Y;
-                } else {
-                    minX = std::min(minX, entry.X);
-                    maxX = std::max(maxX, entry.X);
-                    minY = std::min(minY, entry.Y);
-                    maxY = std::max(maxY, entry.Y);
-                }
-                if (source->Numbers.size()
-                    >= static_cast<size_t>(std::numeric_limits<int32_t>::max() - FirstPointRecord))
-                    throw Failure::RecordNumberOverflow();
-                int32_t record = static_cast<int32_t>(source->Numbers.size()) + FirstPointRecord;
-                source->Numbers.push_back(entry.Number);
-                source->AddPlace(entryPlace_);
-                places.Add(entry.X, entry.Y);
-                if (entry.Number < 0 || entry.Number > HighestPointNumber) {
-                    AddList(entryPlace_, Severity::Error, "point-range",
-                            "Ο αριθμός σημείου " + Number(entry.Number)
-                                + " είναι έξω από τα όρια 0 έως 10000. Η βάση δημιουργείται, αλλά η σχεδίαση θα "
-                                  "σταματήσει πριν ξεκινήσει. Διόρθωση: δώσε στο σημείο αριθμό από 1 έως 10000.");
-                } else {
-                    occurrences.Add(entry.Number, record);
-                    source->Index[static_cast<size_t>(entry.Number)] = record;
-                }
-                if (e == 1 && entry.Number == 0)
-                    AddList(entryPlace_, Severity::Warning, "first-entry-zero",
-                            "Η πρώτη εγγραφή έχει αριθμό σημείου 0. Η πρώτη εγγραφή γίνεται πάντα σημείο, οπότε το "
-                            "αρχείο δεν τελειώνει εδώ αλλά στην επόμενη εγγραφή με αριθμό 0. Διόρθωση: δώσε στο "
-                            "σημείο αριθμό από 1 έως 10000.");
-            }
+            ReadListEntries(*list, entries);
         } catch (const Failure &failure) {
             FinishLine();
             ListFailed(failure, *list);
             return;
         }
-        TextPlace after = TextAfterEnd(*list, endPlace, list_, path, "την εγγραφή τέλους",
+        CheckListEnd(*list, entries);
+    }
+
+    // Every entry up to the end entry; a failure of the reader goes on.
+    void ReadListEntries(ValueReader &list, ListEntries &entries)
+    {
+        auto hook = [this](const ValueReader &reader) { NoteValue(reader); };
+        PointRecord entry;
+        for (int32_t e = 1;; ++e) {
+            valueInEntry_ = 0;
+            ReadListEntry(list, entry, hook);
+            if (e > 1 && entry.Number == 0) {
+                entries.End = entryPlace_;
+                return;
+            }
+            if (e == 1) {
+                entries.MinX = entries.MaxX = entry.X;
+                entries.MinY = entries.MaxY = entry.Y;
+            } else {
+                entries.MinX = std::min(entries.MinX, entry.X);
+                entries.MaxX = std::max(entries.MaxX, entry.X);
+                entries.MinY = std::min(entries.MinY, entry.Y);
+                entries.MaxY = std::max(entries.MaxY, entry.Y);
+            }
+            AddListEntry(entry, e == 1, entries);
+        }
+    }
+
+    void AddListEntry(const PointRecord &entry, bool first, ListEntries &entries)
+    {
+        PointSource &source = *entries.Source;
+        if (source.Numbers.size() >= static_cast<size_t>(std::numeric_limits<int32_t>::max() - FirstPointRecord))
+            throw Failure::RecordNumberOverflow();
+        int32_t record = static_cast<int32_t>(source.Numbers.size()) + FirstPointRecord;
+        source.Numbers.push_back(entry.Number);
+        source.AddPlace(entryPlace_);
+        entries.Places.Add(entry.X, entry.Y);
+        if (entry.Number < 0 || entry.Number > HighestPointNumber) {
+            AddList(entryPlace_, Severity::Error, "point-range",
+                    "Ο αριθμός σημείου " + std::to_string(entry.Number)
+                        + " είναι έξω από τα όρια 0 έως 10000. Η βάση δημιουργείται, αλλά η σχεδίαση θα "
+                          "σταματήσει πριν ξεκινήσει. Διόρθωση: δώσε στο σημείο αριθμό από 1 έως 10000.");
+        } else {
+            entries.Numbers.Add(entry.Number, record);
+            source.Index[static_cast<size_t>(entry.Number)] = record;
+        }
+        if (first && entry.Number == 0)
+            AddList(entryPlace_, Severity::Warning, "first-entry-zero",
+                    "Η πρώτη εγγραφή έχει αριθμό σημείου 0. Η πρώτη εγγραφή γίνεται πάντα σημείο, οπότε το "
+                    "αρχείο δεν τελειώνει εδώ αλλά στην επόμενη εγγραφή με αριθμό 0. Διόρθωση: δώσε στο "
+                    "σημείο αριθμό από 1 έως 10000.");
+    }
+
+    // The findings that need the whole list: what follows its end, the
+    // separators, the points against each other.
+    void CheckListEnd(ValueReader &list, ListEntries &entries)
+    {
+        TextPlace after = TextAfterEnd(list, entries.End, list_, files_.CoordinateList, "την εγγραφή τέλους",
                                        "Διόρθωση: αν είναι σημεία, μετάφερε την εγγραφή τέλους «0, 0, 0, 0» στο "
                                        "τέλος του αρχείου· αλλιώς σβήσε ό,τι ακολουθεί.");
         if (after.Line == line_.Line)
@@ -518,19 +542,21 @@ private:
                     "Οι τιμές χωρίζονται με στηλοθέτη (Tab), όπως τις γράφει ένα λογιστικό φύλλο. Στο αρχείο "
                     "συντεταγμένων ο στηλοθέτης μετρά όπως το κενό, οπότε διαβάζεται σωστά· στο αρχείο χάρτη όμως "
                     "ο κωδικός τελειώνει μόνο σε κόμμα.");
-        if (source->Numbers.empty())
+        if (entries.Source->Numbers.empty())
             return;
-        Duplicates(*source, occurrences);
-        SameCoordinates(*source, places);
-        if (minX == maxX || minY == maxY)
+        Duplicates(*entries.Source, entries.Numbers);
+        SameCoordinates(*entries.Source, entries.Places);
+        if (entries.MinX == entries.MaxX || entries.MinY == entries.MaxY)
             AddList({}, Severity::Error, "zero-extent",
                     "Η βάση δημιουργείται, αλλά η σχεδίαση θα σταματήσει: "
-                        + (minX == maxX ? Failure::ZeroExtent('X', minX) : Failure::ZeroExtent('Y', minY)).Text()
+                        + (entries.MinX == entries.MaxX ? Failure::ZeroExtent('X', entries.MinX)
+                                                        : Failure::ZeroExtent('Y', entries.MinY))
+                              .Text()
                         + ". Διόρθωση: χρειάζονται τουλάχιστον δύο σημεία με διαφορετικά X και Y.");
         listRead_ = true;
         if (firstSplitLine_ == 0) {
-            source->Finish();
-            points_ = std::move(source);
+            entries.Source->Finish();
+            points_ = std::move(entries.Source);
         }
     }
 
@@ -572,7 +598,7 @@ private:
             return {}; // nothing that can be read
         }
         Add(to, file, reader.Place(), Severity::Warning, "text-after-end",
-            "Μετά " + std::string(end) + " (γραμμή " + Number(endPlace.Line)
+            "Μετά " + std::string(end) + " (γραμμή " + std::to_string(endPlace.Line)
                 + ") το αρχείο συνεχίζει· ό,τι υπάρχει από εδώ και κάτω δεν διαβάζεται ποτέ. " + std::string(fix));
         return reader.Place();
     }
@@ -589,13 +615,14 @@ private:
             const auto &first = occurrences.First[static_cast<size_t>(point)];
             std::string lines;
             for (size_t i = 0; i < first.size() && i < static_cast<size_t>(times); ++i)
-                lines += (i ? ", " : "") + Number(source.PlaceOf(first[i]).Line);
+                lines += (i ? ", " : "") + std::to_string(source.PlaceOf(first[i]).Line);
             if (static_cast<size_t>(times) > first.size())
-                lines += ", …, " + Number(source.PlaceOf(used).Line);
+                lines += ", …, " + std::to_string(source.PlaceOf(used).Line);
             AddList(source.PlaceOf(used), Severity::Warning, "duplicate-point",
-                    "Ο αριθμός σημείου " + Number(point) + " υπάρχει " + Number(times) + " φορές (γραμμές " + lines
-                        + "). Ο χάρτης θα χρησιμοποιεί για το σημείο " + Number(point) + " την τελευταία, τη γραμμή "
-                        + Number(source.PlaceOf(used).Line)
+                    "Ο αριθμός σημείου " + std::to_string(point) + " υπάρχει " + std::to_string(times)
+                        + " φορές (γραμμές " + lines + "). Ο χάρτης θα χρησιμοποιεί για το σημείο "
+                        + std::to_string(point) + " την τελευταία, τη γραμμή "
+                        + std::to_string(source.PlaceOf(used).Line)
                         + "· οι άλλες μπαίνουν στη βάση, αλλά μόνο μια αλυσίδα D μπορεί να περάσει από αυτές. "
                           "Διόρθωση: δώσε σε κάθε σημείο δικό του αριθμό.");
         }
@@ -619,8 +646,8 @@ private:
                 continue;
             std::string lines;
             for (size_t k = 0; k < group.size() && k < ShownPoints; ++k)
-                lines += (k ? ", " : "") + Number(source.NumberOf(group[k])) + " (γραμμή "
-                         + Number(source.PlaceOf(group[k]).Line) + ")";
+                lines += (k ? ", " : "") + std::to_string(source.NumberOf(group[k])) + " (γραμμή "
+                         + std::to_string(source.PlaceOf(group[k]).Line) + ")";
             if (group.size() > ShownPoints)
                 lines += ", …";
             AddList(second, Severity::Warning, "same-coordinates",
@@ -731,7 +758,7 @@ private:
         return "κενά";
     }
 
-    std::string JoinedCodeText(std::string_view code, const std::string &fixed)
+    static std::string JoinedCodeText(std::string_view code, const std::string &fixed)
     {
         return "Ο κωδικός " + Quoted(code) + " έχει " + SeparatorName(code)
                + " αντί για κόμματα, οπότε διαβάζεται ολόκληρος ως ένας κωδικός: ο κωδικός τελειώνει μόνο σε κόμμα "
@@ -821,137 +848,186 @@ private:
             map_.back().Instruction = number;
     }
 
+    // The findings of one instruction. Its text is written out only for a
+    // finding: most instructions have none.
+    class InstructionFindings
+    {
+    public:
+        InstructionFindings(Checker &checker, int64_t number, const MapInstruction &instruction, TextPlace place)
+            : checker_(checker), number_(number), instruction_(instruction), place_(place)
+        {
+        }
+        void Add(Severity level, std::string kind, const std::string &message)
+        {
+            if (shown_.empty())
+                shown_ = InstructionText(instruction_);
+            checker_.AddMap(number_, shown_, place_, level, std::move(kind), "Η εντολή «" + shown_ + "»: " + message);
+        }
+
+    private:
+        Checker &checker_;
+        int64_t number_;
+        const MapInstruction &instruction_;
+        TextPlace place_;
+        std::string shown_;
+    };
+
     void CheckInstruction(int64_t number, const MapInstruction &instruction, TextPlace place, const PointSource *points)
     {
-        std::string shown; // written out only for a finding: most instructions have none
-        auto add = [&](Severity level, std::string kind, const std::string &message) {
-            if (shown.empty())
-                shown = InstructionText(instruction);
-            AddMap(number, shown, place, level, std::move(kind), "Η εντολή «" + shown + "»: " + message);
-        };
+        InstructionFindings findings(*this, number, instruction, place);
+        CheckCode(instruction, findings);
+        if (points)
+            CheckPoints(instruction, *points, findings);
+    }
+
+    // What the code, with its mode, makes of the instruction.
+    static void CheckCode(const MapInstruction &instruction, InstructionFindings &findings)
+    {
         if (auto fixed = JoinedCode(instruction.Code))
-            add(Severity::Warning, instruction.Code.find(';') != std::string::npos ? "semicolon" : "blank-separated",
-                JoinedCodeText(instruction.Code, *fixed));
+            findings.Add(Severity::Warning,
+                         instruction.Code.find(';') != std::string::npos ? "semicolon" : "blank-separated",
+                         JoinedCodeText(instruction.Code, *fixed));
         std::string_view code = CodeCharacter(instruction);
         bool segment = code == "L", chain = code == "D";
         if (segment || chain) {
             if (!LineStyleOf(instruction.Mode).Draws)
-                add(Severity::Warning, "unknown-style",
-                    "το είδος γραμμής " + Number(instruction.Mode) + " δεν υπάρχει (υπάρχουν τα 1 έως 8), οπότε "
-                        + (chain ? "η αλυσίδα σχεδιάζει μόνο την τελεία του σημείου " + Number(instruction.FirstPoint)
-                                 : std::string("δεν σχεδιάζεται τίποτα"))
-                        + ". Διόρθωση: γράψε είδος γραμμής από 1 έως 8.");
+                findings.Add(Severity::Warning, "unknown-style",
+                             "το είδος γραμμής " + std::to_string(instruction.Mode)
+                                 + " δεν υπάρχει (υπάρχουν τα 1 έως 8), οπότε "
+                                 + (chain ? "η αλυσίδα σχεδιάζει μόνο την τελεία του σημείου "
+                                                + std::to_string(instruction.FirstPoint)
+                                          : std::string("δεν σχεδιάζεται τίποτα"))
+                                 + ". Διόρθωση: γράψε είδος γραμμής από 1 έως 8.");
         } else if (code == "l" || code == "d" || code == "Λ" || code == "λ" || code == "Δ" || code == "δ") {
             bool line = code == "l" || code == "Λ" || code == "λ";
             bool greek = code != "l" && code != "d";
             std::string meant = line ? "L" : "D";
-            add(Severity::Warning, greek ? "greek-code" : "lowercase-code",
-                "ο κωδικός " + Quoted(code)
-                    + (greek ? " είναι ελληνικό γράμμα (ίσως γράφτηκε με ελληνικό πληκτρολόγιο)"
-                             : std::string(" είναι πεζό γράμμα"))
-                    + "· μόνο τα κεφαλαία λατινικά L και D σχεδιάζουν γραμμές, οπότε η εντολή σχεδιάζει σύμβολο "
-                      "σημείου: "
-                    + SymbolDrawn(instruction.Mode) + " στο σημείο " + Number(instruction.FirstPoint)
-                    + ". Διόρθωση: γράψε " + meant + (line ? " για ευθύγραμμο τμήμα." : " για αλυσίδα."));
+            findings.Add(Severity::Warning, greek ? "greek-code" : "lowercase-code",
+                         "ο κωδικός " + Quoted(code)
+                             + (greek ? " είναι ελληνικό γράμμα (ίσως γράφτηκε με ελληνικό πληκτρολόγιο)"
+                                      : std::string(" είναι πεζό γράμμα"))
+                             + "· μόνο τα κεφαλαία λατινικά L και D σχεδιάζουν γραμμές, οπότε η εντολή σχεδιάζει "
+                               "σύμβολο σημείου: "
+                             + SymbolDrawn(instruction.Mode) + " στο σημείο " + std::to_string(instruction.FirstPoint)
+                             + ". Διόρθωση: γράψε " + meant + (line ? " για ευθύγραμμο τμήμα." : " για αλυσίδα."));
         } else if (instruction.SecondPoint != 0) {
-            add(Severity::Warning, "symbol-code",
-                "ο κωδικός " + Quoted(code) + " δεν είναι L ούτε D, οπότε η εντολή σχεδιάζει σύμβολο σημείου: "
-                    + SymbolDrawn(instruction.Mode) + " στο σημείο " + Number(instruction.FirstPoint)
-                    + "· το δεύτερο σημείο (" + Number(instruction.SecondPoint)
-                    + ") δεν χρησιμοποιείται. Διόρθωση: για ευθύγραμμο τμήμα γράψε L, για αλυσίδα D· για σύμβολο "
-                      "γράψε 0 στη θέση του δεύτερου σημείου.");
+            findings.Add(Severity::Warning, "symbol-code",
+                         "ο κωδικός " + Quoted(code) + " δεν είναι L ούτε D, οπότε η εντολή σχεδιάζει σύμβολο σημείου: "
+                             + SymbolDrawn(instruction.Mode) + " στο σημείο " + std::to_string(instruction.FirstPoint)
+                             + "· το δεύτερο σημείο (" + std::to_string(instruction.SecondPoint)
+                             + ") δεν χρησιμοποιείται. Διόρθωση: για ευθύγραμμο τμήμα γράψε L, για αλυσίδα D· για "
+                               "σύμβολο γράψε 0 στη θέση του δεύτερου σημείου.");
         } else if (SymbolMeaning(instruction.Mode).empty()) {
-            add(Severity::Warning, "unknown-symbol",
-                "ο κωδικός συμβόλου " + Number(instruction.Mode)
-                    + " δεν υπάρχει, οπότε δεν σχεδιάζεται τίποτα στο σημείο " + Number(instruction.FirstPoint)
-                    + ". Διόρθωση: γράψε έναν από τους κωδικούς " + SymbolCodesText() + ".");
+            findings.Add(Severity::Warning, "unknown-symbol",
+                         "ο κωδικός συμβόλου " + std::to_string(instruction.Mode)
+                             + " δεν υπάρχει, οπότε δεν σχεδιάζεται τίποτα στο σημείο "
+                             + std::to_string(instruction.FirstPoint) + ". Διόρθωση: γράψε έναν από τους κωδικούς "
+                             + SymbolCodesText() + ".");
         }
-        if (!points)
-            return;
+    }
 
-        // The points in the order the drawing run looks them up; it stops
-        // at the first that fails.
-        auto missing = [&](int64_t point, const std::string &why) {
-            std::string text = points->FromList
-                                   ? "δεν υπάρχει στο αρχείο συντεταγμένων «" + PathText(points->File) + "»"
-                                   : "δεν υπάρχει στη βάση δεδομένων «" + PathText(points->File) + "»";
-            std::string stop = stopped_ ? "Κι εδώ θα σταματήσει η σχεδίαση, αφού διορθωθούν τα προηγούμενα"
-                                        : "Η σχεδίαση θα σταματήσει σε αυτή την εντολή· ό,τι ακολουθεί δεν "
-                                          "σχεδιάζεται, ούτε το υπόμνημα";
-            stopped_ = true;
-            if (point < 0 || point > HighestPointNumber)
-                add(Severity::Error, "point-range",
-                    why + Failure::PointOutOfRange(point).Text() + ". " + stop
-                        + ". Διόρθωση: γράψε έναν αριθμό σημείου από 1 έως 10000.");
-            else
-                add(Severity::Error, "missing-point",
-                    why + "το σημείο " + Number(point) + " " + text + ". " + stop
-                        + ". Διόρθωση: διόρθωσε τον αριθμό του σημείου ή πρόσθεσε το σημείο στο αρχείο "
-                          "συντεταγμένων και δημιούργησε ξανά τη βάση.");
-        };
-        auto record = [&](int64_t point) -> int32_t {
-            if (point < 0 || point > HighestPointNumber)
-                return -1;
-            return points->Index[static_cast<size_t>(point)];
-        };
-        auto use = [&](int32_t at) { used_[static_cast<size_t>(at - FirstPointRecord)] = 1; };
-
-        int32_t first = record(instruction.FirstPoint);
+    // The instruction's points in the order the drawing run looks them up;
+    // it stops at the first that fails.
+    void CheckPoints(const MapInstruction &instruction, const PointSource &points, InstructionFindings &findings)
+    {
+        std::string_view code = CodeCharacter(instruction);
+        int32_t first = RecordOf(points, instruction.FirstPoint);
         if (first <= 0)
-            return missing(instruction.FirstPoint, "");
-        use(first);
-        if (segment) {
-            int32_t second = record(instruction.SecondPoint);
+            return MissingPoint(points, instruction.FirstPoint, "", findings);
+        MarkUsed(first);
+        if (code == "L") {
+            int32_t second = RecordOf(points, instruction.SecondPoint);
             if (second <= 0)
-                return missing(instruction.SecondPoint, "");
-            use(second);
-        } else if (chain) {
-            int64_t next = int64_t{instruction.FirstPoint} + 1;
-            int32_t last = record(instruction.SecondPoint);
-            if (last < 0)
-                return missing(instruction.SecondPoint, "");
-            int32_t from = record(next);
-            if (from <= 0)
-                return missing(next, "η αλυσίδα προχωρά από το σημείο " + Number(next)
-                                         + " (το πρώτο σημείο + 1), "
-                                           "αλλά ");
-            if (last == 0) {
-                add(Severity::Warning, "missing-point",
-                    "το σημείο " + Number(instruction.SecondPoint)
-                        + " δεν υπάρχει, οπότε η αλυσίδα σχεδιάζει μόνο την τελεία του σημείου "
-                        + Number(instruction.FirstPoint)
-                        + ". Διόρθωση: διόρθωσε τον αριθμό του τελευταίου σημείου της αλυσίδας.");
-                return;
-            }
-            if (from > last) {
-                add(Severity::Warning, "chain-backwards",
-                    "η αλυσίδα σχεδιάζει μόνο την τελεία του σημείου " + Number(instruction.FirstPoint)
-                        + ": περνά από τις εγγραφές της βάσης με τη σειρά του αρχείου συντεταγμένων, από το σημείο "
-                        + Number(next) + " (" + points->Where(from) + ") ως το σημείο "
-                        + Number(instruction.SecondPoint) + " (" + points->Where(last)
-                        + "), και εδώ το τέλος είναι γραμμένο πριν από την αρχή. Διόρθωση: γράψε τα σημεία της "
-                          "αλυσίδας στο αρχείο συντεταγμένων με τη σειρά που τα διατρέχει, από το "
-                        + Number(instruction.FirstPoint) + " ως το " + Number(instruction.SecondPoint) + ".");
-                return;
-            }
-            ++chainMarks_[static_cast<size_t>(from - FirstPointRecord)];
-            --chainMarks_[static_cast<size_t>(last - FirstPointRecord) + 1];
-            if (!points->Consecutive(from, last)) {
-                std::vector<int32_t> path{instruction.FirstPoint};
-                for (int32_t at = from; at <= last && path.size() < ShownPoints; ++at)
-                    path.push_back(points->NumberOf(at));
-                size_t total = static_cast<size_t>(last - from) + 2;
-                add(Severity::Warning, "chain-order",
-                    "η αλυσίδα περνά από τις εγγραφές της βάσης με τη σειρά του αρχείου συντεταγμένων, όχι από "
-                    "τους αριθμούς "
-                        + Number(instruction.FirstPoint) + " έως " + Number(instruction.SecondPoint)
-                        + ": θα περάσει από τα σημεία " + PointList(path, total) + " ("
-                        + Number(static_cast<int64_t>(total)) + " σημεία). Διόρθωση: γράψε τα σημεία "
-                        + Number(instruction.FirstPoint) + " έως " + Number(instruction.SecondPoint)
-                        + " στο αρχείο συντεταγμένων το ένα μετά το άλλο, με αυτή τη σειρά, ή σχεδίασε τις γραμμές "
-                          "με εντολές L.");
-            }
+                return MissingPoint(points, instruction.SecondPoint, "", findings);
+            MarkUsed(second);
+        } else if (code == "D") {
+            CheckChain(instruction, points, findings);
         }
+    }
+
+    void CheckChain(const MapInstruction &instruction, const PointSource &points, InstructionFindings &findings)
+    {
+        int64_t next = int64_t{instruction.FirstPoint} + 1;
+        int32_t last = RecordOf(points, instruction.SecondPoint);
+        if (last < 0)
+            return MissingPoint(points, instruction.SecondPoint, "", findings);
+        int32_t from = RecordOf(points, next);
+        if (from <= 0)
+            return MissingPoint(points, next,
+                                "η αλυσίδα προχωρά από το σημείο " + std::to_string(next)
+                                    + " (το πρώτο σημείο + 1), "
+                                      "αλλά ",
+                                findings);
+        if (last == 0) {
+            findings.Add(Severity::Warning, "missing-point",
+                         "το σημείο " + std::to_string(instruction.SecondPoint)
+                             + " δεν υπάρχει, οπότε η αλυσίδα σχεδιάζει μόνο την τελεία του σημείου "
+                             + std::to_string(instruction.FirstPoint)
+                             + ". Διόρθωση: διόρθωσε τον αριθμό του τελευταίου σημείου της αλυσίδας.");
+            return;
+        }
+        if (from > last) {
+            findings.Add(Severity::Warning, "chain-backwards",
+                         "η αλυσίδα σχεδιάζει μόνο την τελεία του σημείου " + std::to_string(instruction.FirstPoint)
+                             + ": περνά από τις εγγραφές της βάσης με τη σειρά του αρχείου συντεταγμένων, από το "
+                               "σημείο "
+                             + std::to_string(next) + " (" + points.Where(from) + ") ως το σημείο "
+                             + std::to_string(instruction.SecondPoint) + " (" + points.Where(last)
+                             + "), και εδώ το τέλος είναι γραμμένο πριν από την αρχή. Διόρθωση: γράψε τα σημεία της "
+                               "αλυσίδας στο αρχείο συντεταγμένων με τη σειρά που τα διατρέχει, από το "
+                             + std::to_string(instruction.FirstPoint) + " ως το "
+                             + std::to_string(instruction.SecondPoint) + ".");
+            return;
+        }
+        ++chainMarks_[static_cast<size_t>(from - FirstPointRecord)];
+        --chainMarks_[static_cast<size_t>(last - FirstPointRecord) + 1];
+        if (!points.Consecutive(from, last)) {
+            std::vector<int32_t> path{instruction.FirstPoint};
+            for (int32_t at = from; at <= last && path.size() < ShownPoints; ++at)
+                path.push_back(points.NumberOf(at));
+            size_t total = static_cast<size_t>(last - from) + 2;
+            findings.Add(Severity::Warning, "chain-order",
+                         "η αλυσίδα περνά από τις εγγραφές της βάσης με τη σειρά του αρχείου συντεταγμένων, όχι από "
+                         "τους αριθμούς "
+                             + std::to_string(instruction.FirstPoint) + " έως "
+                             + std::to_string(instruction.SecondPoint) + ": θα περάσει από τα σημεία "
+                             + PointList(path, total) + " (" + std::to_string(total)
+                             + " σημεία). Διόρθωση: γράψε τα σημεία " + std::to_string(instruction.FirstPoint) + " έως "
+                             + std::to_string(instruction.SecondPoint)
+                             + " στο αρχείο συντεταγμένων το ένα μετά το άλλο, με αυτή τη σειρά, ή σχεδίασε τις "
+                               "γραμμές με εντολές L.");
+        }
+    }
+
+    // The record of a point as the point index has it: 0 for a number
+    // without an entry, -1 for one outside the numbers.
+    static int32_t RecordOf(const PointSource &points, int64_t point)
+    {
+        if (point < 0 || point > HighestPointNumber)
+            return -1;
+        return points.Index[static_cast<size_t>(point)];
+    }
+
+    void MarkUsed(int32_t record) { used_[static_cast<size_t>(record - FirstPointRecord)] = 1; }
+
+    // A point the drawing run cannot look up: it stops there.
+    void MissingPoint(const PointSource &points, int64_t point, const std::string &why, InstructionFindings &findings)
+    {
+        std::string text = points.FromList ? "δεν υπάρχει στο αρχείο συντεταγμένων «" + PathText(points.File) + "»"
+                                           : "δεν υπάρχει στη βάση δεδομένων «" + PathText(points.File) + "»";
+        std::string stop = stopped_ ? "Κι εδώ θα σταματήσει η σχεδίαση, αφού διορθωθούν τα προηγούμενα"
+                                    : "Η σχεδίαση θα σταματήσει σε αυτή την εντολή· ό,τι ακολουθεί δεν "
+                                      "σχεδιάζεται, ούτε το υπόμνημα";
+        stopped_ = true;
+        if (point < 0 || point > HighestPointNumber)
+            findings.Add(Severity::Error, "point-range",
+                         why + Failure::PointOutOfRange(point).Text() + ". " + stop
+                             + ". Διόρθωση: γράψε έναν αριθμό σημείου από 1 έως 10000.");
+        else
+            findings.Add(Severity::Error, "missing-point",
+                         why + "το σημείο " + std::to_string(point) + " " + text + ". " + stop
+                             + ". Διόρθωση: διόρθωσε τον αριθμό του σημείου ή πρόσθεσε το σημείο στο αρχείο "
+                               "συντεταγμένων και δημιούργησε ξανά τη βάση.");
     }
 
     void UnusedPoints(const PointSource &points)
@@ -964,10 +1040,10 @@ private:
             if (used_[i] || marks > 0 || point < 0 || point > HighestPointNumber
                 || points.Index[static_cast<size_t>(point)] != record)
                 continue;
-            std::string text = "Το σημείο " + Number(point)
+            std::string text = "Το σημείο " + std::to_string(point)
                                + " δεν το χρησιμοποιεί καμία εντολή του αρχείου χάρτη, οπότε δεν φαίνεται στον χάρτη. "
                                  "Διόρθωση: αν χρειάζεται, πρόσθεσε μια εντολή γι' αυτό (για παράδειγμα «S, 25, "
-                               + Number(point) + ", 0» για το υψόμετρό του).";
+                               + std::to_string(point) + ", 0» για το υψόμετρό του).";
             if (points.FromList)
                 AddList(points.PlaceOf(record), Severity::Info, "unused-point", std::move(text));
             else
@@ -1029,8 +1105,8 @@ std::string FindingsSummary(const std::vector<Finding> &findings)
     int64_t errors = 0, warnings = 0, infos = 0;
     for (const auto &finding : findings)
         ++(finding.Level == Severity::Error ? errors : finding.Level == Severity::Warning ? warnings : infos);
-    return Number(errors) + (errors == 1 ? " σφάλμα, " : " σφάλματα, ") + Number(warnings)
-           + (warnings == 1 ? " προειδοποίηση, " : " προειδοποιήσεις, ") + Number(infos)
+    return std::to_string(errors) + (errors == 1 ? " σφάλμα, " : " σφάλματα, ") + std::to_string(warnings)
+           + (warnings == 1 ? " προειδοποίηση, " : " προειδοποιήσεις, ") + std::to_string(infos)
            + (infos == 1 ? " πληροφορία" : " πληροφορίες");
 }
 
@@ -1040,7 +1116,7 @@ std::string FindingsText(const std::vector<Finding> &findings)
     for (const auto &finding : findings) {
         text += PathText(finding.File);
         if (finding.Line > 0)
-            text += ":" + Number(finding.Line) + ":" + Number(finding.Column);
+            text += ":" + std::to_string(finding.Line) + ":" + std::to_string(finding.Column);
         text += ": " + std::string(SeverityText(finding.Level)) + ": " + finding.Message + " [" + finding.Kind + "]\n";
     }
     if (findings.empty())
@@ -1056,8 +1132,8 @@ std::string FindingsJson(const std::vector<Finding> &findings)
     for (size_t i = 0; i < findings.size(); ++i) {
         const auto &finding = findings[i];
         json += i ? ",\n  " : "\n  ";
-        json += "{\"file\": " + JsonString(PathText(finding.File)) + ", \"line\": " + Number(finding.Line)
-                + ", \"column\": " + Number(finding.Column)
+        json += "{\"file\": " + JsonString(PathText(finding.File)) + ", \"line\": " + std::to_string(finding.Line)
+                + ", \"column\": " + std::to_string(finding.Column)
                 + ", \"severity\": " + JsonString(SeverityName(finding.Level))
                 + ", \"kind\": " + JsonString(finding.Kind) + ", \"message\": " + JsonString(finding.Message) + "}";
     }

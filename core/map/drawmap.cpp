@@ -6,14 +6,16 @@
 #include <exception>
 #include <optional>
 
-#include "core/text/failure.h"
-#include "core/map/mapframe.h"
-#include "core/map/mapstyle.h"
-#include "core/text/numbers.h"
-#include "core/map/session.h"
-#include "core/text/utf8.h"
 #include "core/io/valuereader.h"
+#include "core/map/mapcanvas.h"
+#include "core/map/mapframe.h"
+#include "core/map/maplayout.h"
+#include "core/map/mapstyle.h"
+#include "core/map/session.h"
 #include "core/map/windowsystem.h"
+#include "core/text/failure.h"
+#include "core/text/numbers.h"
+#include "core/text/utf8.h"
 
 namespace chartis {
 

@@ -2,17 +2,15 @@
 // Copyright 2026 The chartis authors
 #pragma once
 
-// Where the map window and its canvases lie, and how map coordinates
-// (map units, Y upwards) relate to positions on the map canvas (twips,
-// y downwards).
+// The map frame: where the map window and its canvases lie, and how map
+// coordinates (map units, Y upwards) relate to positions on the map canvas
+// (twips, y downwards). The transform here is pure; the screen's layout is
+// core/map/maplayout.h, the session's records on the canvas and the press
+// readout core/map/mapcanvas.h.
 
 #include <cstdint>
 
 namespace chartis {
-
-struct Session;
-class PointDatabase;
-class WindowSystem;
 
 struct MapFrame
 {
@@ -55,32 +53,13 @@ struct CanvasPoint
 // Between the top and left edges of the map canvas and the points, twips.
 inline constexpr int32_t CanvasMargin = 400;
 
-// The largest screen side the 16-bit layout takes; a wider screen is
-// taken as this wide, so that the map window still opens on it.
-inline constexpr double LargestScreenSide = 32767;
-
-void LayoutMapWindow(Session &session, WindowSystem &windows);
-// Throws division-by-zero for a zero extent; the scales then stay as they were.
-void ComputeScales(Session &session);
 // Where a map point lands on the canvas of a frame: its extents and scales,
-// nothing else. The screen's frame is laid out by the two steps above; a
-// drawing at another scale (a printed sheet) sets its own. Throws overflow
-// when a position does not fit 32 bits.
+// nothing else. The screen's frame is laid out by LayoutMapWindow and
+// ComputeScales; a drawing at another scale (a printed sheet) sets its
+// own. Throws overflow when a position does not fit 32 bits.
 CanvasPoint CanvasPosition(const MapFrame &frame, MapPoint point);
-// Reads the record into RecordBuffer (it stays there) and gives its canvas
-// position on the session's frame. Throws as ReadPointRecord does, and
-// overflow, naming the point and the record, when a position does not fit
-// 32 bits.
-CanvasPoint MapToCanvas(Session &session, PointDatabase &database, int32_t record);
-// The same for the record that the point index gives for `point`.
-CanvasPoint MapToCanvas(Session &session, PointDatabase &database, int32_t record, int32_t point);
 // Map coordinates of a canvas position, cut down to hundredths. Throws
 // division-by-zero while a scale is zero.
 MapPoint CanvasToMap(const MapFrame &frame, float canvasX, float canvasY);
-MapPoint CanvasToMap(const Session &session, float canvasX, float canvasY);
-
-// A press on the map canvas: the readout label shows the map coordinates.
-// On a failure the label keeps its text.
-void PressMapCanvas(Session &session, WindowSystem &windows, float canvasX, float canvasY);
 
 } // namespace chartis

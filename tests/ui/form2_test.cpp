@@ -7,9 +7,10 @@
 #include <QMenuBar>
 #include <QTest>
 
-#include "core/text/failure.h"
+#include "core/map/mapcanvas.h"
 #include "core/map/mapframe.h"
 #include "core/map/session.h"
+#include "core/text/failure.h"
 #include "tests/ui/fakedialogs.h"
 #include "ui/form1.h"
 #include "ui/form2.h"

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Copyright 2026 The chartis authors
+#include "core/map/mapcanvas.h"
 #include "core/map/mapframe.h"
+#include "core/map/maplayout.h"
 
 #include <cmath>
 #include <limits>
@@ -10,9 +12,9 @@
 
 #include <gtest/gtest.h>
 
-#include "core/text/failure.h"
-#include "core/store/pointdatabase.h"
 #include "core/map/session.h"
+#include "core/store/pointdatabase.h"
+#include "core/text/failure.h"
 #include "tests/core/recordbytes.h"
 #include "tests/support/recordingwindowsystem.h"
 #include "tests/support/testsupport.h"
