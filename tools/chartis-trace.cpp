@@ -41,6 +41,7 @@
 #include "core/map/session.h"
 #include "core/store/databasebuild.h"
 #include "core/text/failure.h"
+#include "core/text/utf8.h"
 #include "tests/support/recordingwindowsystem.h"
 #ifdef CHARTIS_TRACE_WITH_QT
 #include "ui/form2.h"

@@ -20,6 +20,7 @@
 #include "ui/dialogs.h"
 #include "ui/qtext.h"
 #include "ui/runcommand.h"
+#include "core/text/utf8.h"
 
 namespace chartis {
 

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "core/text/failure.h"
+#include "core/text/utf8.h"
 #include "core/map/session.h"
 #include "ui/qtext.h"
 #include "ui/sheetrender.h"

@@ -20,6 +20,7 @@
 #include "core/store/pointdatabase.h"
 #include "core/text/failure.h"
 #include "core/text/json.h"
+#include "core/text/utf8.h"
 
 namespace chartis {
 

@@ -11,6 +11,7 @@
 #include "core/store/databasebuild.h"
 #include "core/export/dxf.h"
 #include "core/text/failure.h"
+#include "core/text/utf8.h"
 #include "core/map/session.h"
 
 #if defined(_WIN32)

@@ -19,8 +19,6 @@
 
 namespace chartis {
 
-struct Session;
-
 struct PointRecord
 {
     int32_t Number = 0;
@@ -229,24 +227,9 @@ private:
 // The record of the i-th point (i >= 1): i + 3, in 32 bits; throws overflow.
 int32_t PointRecordNumber(int32_t point);
 
-// The database operations of the program, through the session's
-// RecordBuffer, PointIndex and header values.
+// The database of a path, opened for reading (created empty where there is
+// none). The program's operations on it through the session's record
+// buffer, index and header values are in core/map/session.h.
 PointDatabase OpenPointDatabase(const std::filesystem::path &path);
-void ReadPointRecord(Session &session, PointDatabase &database, int32_t record);
-void WritePointRecord(Session &session, DatabaseWriter &database, int32_t record);
-// The header: record 1 holds the point count, record 2 the upper-left
-// corner (MinX, MaxY), record 3 the lower-right one (MaxX, MinY).
-// ReadDatabaseHeader sets PointCount and the frame's extents from it and
-// checks nothing. WriteDatabaseHeader writes the three records through
-// RecordBuffer, whose X, Y and elevation (the end entry's) record 1 keeps
-// and whose elevation all three keep.
-void ReadDatabaseHeader(Session &session, PointDatabase &database);
-void WriteDatabaseHeader(Session &session, DatabaseWriter &database, int32_t pointCount, const Extents &extents);
-// Starts from an index of zeros, then enters records 4 to PointCount + 3.
-// Throws point-range for a point number outside 0 to 10000.
-void BuildPointIndex(Session &session, PointDatabase &database);
-// The record number of point k, 0 where it has none; point-range outside
-// 0 to 10000.
-int32_t LookupPoint(const Session &session, int32_t point);
 
 } // namespace chartis

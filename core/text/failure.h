@@ -124,21 +124,6 @@ private:
     int64_t record_ = 0;
 };
 
-// A path as the user reads it in a message (UTF-8).
-std::string PathText(const std::filesystem::path &path);
-// The path that a name in UTF-8 (an argument, a name the user typed)
-// names. A plain std::string would be read in the ANSI code page on
-// Windows; elsewhere the bytes are the name as they are.
-std::filesystem::path PathFromText(std::string_view text);
-#if defined(_WIN32)
-// A wide text (a name, an argument) in UTF-8; a lone surrogate, which no
-// UTF-8 holds, becomes U+FFFD.
-std::string TextFromWide(std::wstring_view text);
-#endif
-// A value from a file as a message shows it: bytes that are no UTF-8
-// become U+FFFD.
-std::string ShownText(std::string_view value);
-
 // The message for an exception that is no Failure: a fault of the program
 // itself, not of the user's files. `detail` is the exception's own text
 // (English, from a library), shown after the Greek sentence; empty when

@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "core/text/failure.h"
+#include "core/text/utf8.h"
 
 namespace chartis {
 

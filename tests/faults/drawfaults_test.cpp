@@ -21,6 +21,7 @@
 #include "core/store/databasebuild.h"
 #include "core/map/drawmap.h"
 #include "core/text/failure.h"
+#include "core/text/utf8.h"
 #include "core/map/session.h"
 #include "tests/faults/faultsupport.h"
 #include "tests/support/recordingwindowsystem.h"

@@ -24,6 +24,7 @@
 #include "core/store/databasebuild.h"
 #include "core/map/drawmap.h"
 #include "core/text/failure.h"
+#include "core/text/utf8.h"
 #include "core/store/pointdatabase.h"
 #include "core/map/session.h"
 #include "tests/faults/faultsupport.h"

@@ -12,6 +12,7 @@
 #include "core/store/databasebuild.h"
 #include "core/map/session.h"
 #include "tests/support/testsupport.h"
+#include "core/text/utf8.h"
 
 namespace chartis {
 namespace {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "core/text/failure.h"
+#include "core/text/utf8.h"
 #include "tests/support/testsupport.h"
 
 namespace chartis {

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "core/text/failure.h"
+#include "core/text/utf8.h"
 #include "core/io/fileio.h"
 #include "tests/support/testsupport.h"
 
