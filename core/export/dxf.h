@@ -23,22 +23,12 @@
 #include <string>
 #include <string_view>
 
+#include "core/export/dxfwriter.h"
 #include "core/map/windowsystem.h"
 
 namespace chartis {
 
 struct Session;
-
-// The shortest text that reads back as the same double ("412250.125",
-// "1e-07"), as DXF readers take it: "." as the decimal point.
-std::string DxfNumber(double value);
-
-// The colour of the CAD programs' indexed palette (1 to 255) nearest to
-// `colour`, by the distance of the red, green and blue components; never
-// 7, which CAD programs draw black or white after their background.
-int32_t NearestIndexedColour(Colour colour);
-// 0xRRGGBB, as DXF's true colour (group 420) holds it.
-int32_t TrueColourValue(Colour colour);
 
 std::string LineStyleLayer(int32_t style); // "CHARTIS_STYLE_3"
 std::string SymbolLayer(int32_t code);     // "CHARTIS_SYMBOL_11", also the block's name
@@ -54,8 +44,11 @@ inline constexpr ScreenSize DxfExportScreen{28800, 16200};
 // (the session itself keeps what it holds) with a window system that draws
 // nothing and whose screen is `screen`, and writes what it draws to `dxf`,
 // whole or not at all: a failing run writes no file, and an old file stays
-// as it was. Throws open for a DXF file that cannot be made there, before
-// the run; then what the drawing run throws; then io.
+// as it was. The file is written as the run draws, never held in memory;
+// the run is made twice, the first time only to measure what the file's
+// header says. Throws open for a DXF file that cannot be made there,
+// before the run; then what the drawing run throws; then io, also where
+// the database or the map file changed between the two runs.
 void ExportDxf(const Session &session, const std::filesystem::path &database, const std::filesystem::path &mapFile,
                const std::filesystem::path &dxf, ScreenSize screen = DxfExportScreen);
 

@@ -317,6 +317,12 @@ Failure Failure::CanvasOverflow(int32_t point, int64_t record)
     return failure;
 }
 
+Failure Failure::ChangedDuringExport(const std::filesystem::path &database, const std::filesystem::path &mapFile)
+{
+    return {FailureKind::Io, "η βάση δεδομένων «" + PathText(database) + "» ή το αρχείο χάρτη «" + PathText(mapFile)
+                                 + "» άλλαξε όσο γινόταν η εξαγωγή· ξαναδοκίμασε όταν δεν αλλάζουν πια"};
+}
+
 Failure Failure::ZeroExtent(char axis, double value)
 {
     // No build writes an infinite corner: such a header is damaged.

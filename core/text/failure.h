@@ -102,6 +102,8 @@ public:
     static Failure CanvasOverflow(int32_t point, int64_t record);
     // A value that a DXF file cannot hold: not a number, or infinite.
     static Failure NoDxfNumber(int32_t point, int64_t record);
+    // The database or the map file changed while an export read them.
+    static Failure ChangedDuringExport(const std::filesystem::path &database, const std::filesystem::path &mapFile);
     // Both corners of the header have `value` as their X or Y.
     static Failure ZeroExtent(char axis, double value);
     static Failure ZeroScale();

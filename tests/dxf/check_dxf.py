@@ -8,6 +8,7 @@ Exits 77 (skipped) where ezdxf is not installed.
 """
 
 import collections
+import logging
 import math
 import os
 import struct
@@ -18,6 +19,7 @@ import unittest
 
 try:
     import ezdxf
+    import ezdxf.bbox
     from ezdxf.colors import DXF_DEFAULT_COLORS, int2rgb
     from ezdxf.lldxf.tagger import ascii_tags_loader
 except ImportError:
@@ -305,6 +307,17 @@ class Example(unittest.TestCase):
             # 25 other symbols; every one of the 115 points is drawn.
             self.assertEqual(kinds, collections.Counter(
                 {"POLYLINE": 2, "LINE": 33, "TEXT": 35, "INSERT": 25, "POINT": 115}))
+            # The header's extents hold every entity, the texts as ezdxf
+            # measures them too (the lowest elevation label reaches below
+            # the lowest point).
+            logging.getLogger("matplotlib").setLevel(logging.ERROR)  # fonts it does not have
+            drawn = ezdxf.bbox.extents(doc.modelspace())
+            low, high = doc.header["$EXTMIN"], doc.header["$EXTMAX"]
+            points = [p.dxf.location for p in doc.modelspace().query("POINT")]
+            self.assertLess(low[1], min(p[1] for p in points))
+            for axis in range(3):
+                self.assertLessEqual(low[axis], drawn.extmin[axis])
+                self.assertGreaterEqual(high[axis], drawn.extmax[axis])
 
 
 if __name__ == "__main__":
