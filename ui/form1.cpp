@@ -221,7 +221,7 @@ void Form1::Db1Click()
 void Form1::Mp1Click()
 {
     // With the point numbers on, a database alone draws its points.
-    const bool pointsOnly = !state_.MapFileChosen && study_->LabelsItem()->isChecked();
+    const bool pointsOnly = !state_.MapFileChosen && study_->Labels().Item()->isChecked();
     if (!(state_.DatabaseChosen && (state_.MapFileChosen || pointsOnly))) {
         dialogs_.ShowMessage(GuardText(), this);
         return;

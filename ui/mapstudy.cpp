@@ -3,44 +3,24 @@
 #include "ui/mapstudy.h"
 
 #include <QAction>
-#include <QApplication>
-#include <QFontMetricsF>
-#include <QHelpEvent>
 #include <QScreen>
 #include <QShortcut>
-#include <QToolTip>
 
-#include <cmath>
-#include <limits>
+#include <algorithm>
 
 #include "core/map/drawmap.h"
-#include "core/text/failure.h"
-#include "core/text/numbertext.h"
 #include "core/map/session.h"
+#include "core/text/failure.h"
 #include "ui/form2.h"
 #include "ui/imagecanvas.h"
 #include "ui/instructionwindow.h"
 #include "ui/mapoverlay.h"
 #include "ui/progress.h"
 #include "ui/qtext.h"
-#include "ui/twips.h"
 
 namespace chartis {
 
 namespace {
-
-// How near a press must be to a point, and hovering to a drawn element, in pixels.
-constexpr double NearPixels = 4;
-
-double DistanceToSegment(QPointF p, QPointF a, QPointF b)
-{
-    const QPointF ab = b - a;
-    const double length = QPointF::dotProduct(ab, ab);
-    double t = length > 0 ? QPointF::dotProduct(p - a, ab) / length : 0;
-    t = std::clamp(t, 0.0, 1.0);
-    const QPointF nearest = a + t * ab;
-    return std::hypot(p.x() - nearest.x(), p.y() - nearest.y());
-}
 
 QString CoordinatesNote()
 {
@@ -51,26 +31,16 @@ QString CoordinatesNote()
 } // namespace
 
 MapStudy::MapStudy(Form2 &form2, WindowSystem &windows, Session &session)
-    : form2_(form2), windows_(windows), session_(session), stepper_(windows, *form2.MapCanvas())
+    : form2_(form2), windows_(windows), session_(session), stepper_(windows, *form2.MapCanvas()), fileWatch_(form2)
 {
     overlay_ = new MapOverlay(*form2.MapCanvas());
     window_ = std::make_unique<InstructionWindow>(&form2);
 
-    auto item = [&](const char *name, const char *caption) {
-        QAction *created = form2.AddMapItem(name, QString::fromUtf8(caption));
-        created->setCheckable(true);
-        return created;
-    };
-    instructionsItem_ = item("Map3", "Εντολές χάρτη");
-    labelsItem_ = item("Map4", "Αριθμοί σημείων");
+    instructionsItem_ = form2.AddMapItem("Map3", QString::fromUtf8("Εντολές χάρτη"));
+    instructionsItem_->setCheckable(true);
+    labels_ = std::make_unique<PointLabels>(form2, session, *overlay_);
+    hover_ = std::make_unique<InstructionHover>(*form2.MapCanvas(), stepper_, *instructionsItem_);
     connect(instructionsItem_, &QAction::toggled, this, &MapStudy::ShowInstructions);
-    connect(labelsItem_, &QAction::toggled, this, [this](bool shown) {
-        if (shown)
-            LoadPoints();
-        overlay_->ShowLabels(shown);
-        if (!shown)
-            pointInfo_.clear();
-    });
     connect(window_.get(), &InstructionWindow::Closed, this, [this] { instructionsItem_->setChecked(false); });
     connect(window_.get(), &InstructionWindow::StepChosen, this, &MapStudy::ShowStep);
     connect(window_.get(), &InstructionWindow::InstructionSelected, this, [this](size_t number) {
@@ -93,18 +63,13 @@ MapStudy::MapStudy(Form2 &form2, WindowSystem &windows, Session &session)
         stepKeys_.push_back(shortcut);
     }
 
-    connect(&form2, &Form2::MapCanvasPressed, this, &MapStudy::Pressed);
     // The list goes with the map window.
     connect(&form2, &Form2::ExitChosen, this, [this] { instructionsItem_->setChecked(false); });
-    form2.MapCanvas()->installEventFilter(this);
     // The list is the active window while the student looks at the map.
     form2.setAttribute(Qt::WA_AlwaysShowToolTips);
 
-    settle_.setSingleShot(true);
-    settle_.setInterval(SettleMilliseconds);
-    connect(&settle_, &QTimer::timeout, this, &MapStudy::CheckFiles);
-    connect(&watcher_, &QFileSystemWatcher::fileChanged, &settle_, qOverload<>(&QTimer::start));
-    connect(&watcher_, &QFileSystemWatcher::directoryChanged, &settle_, qOverload<>(&QTimer::start));
+    connect(&fileWatch_, &MapFileWatch::MapFileSaved, this, &MapStudy::RedrawOnSave);
+    connect(&fileWatch_, &MapFileWatch::CoordinatesSaved, this, &MapStudy::CoordinatesSaved);
 }
 
 MapStudy::~MapStudy() = default;
@@ -131,20 +96,17 @@ void MapStudy::Begin(const std::filesystem::path &database, const std::filesyste
 {
     database_ = database;
     mapFile_ = mapFile;
-    coordinates_ = coordinates;
-    pointsLoaded_ = false;
+    labels_->SetDatabase(database);
     overlay_->SetNote({});
-    Watch();
+    fileWatch_.Watch(mapFile, coordinates);
 }
 
 void MapStudy::DrawPoints(const std::filesystem::path &database, const std::filesystem::path &coordinates)
 {
     Begin(database, {}, coordinates);
     Adopt(nullptr);
-    PrepareSurveyDrawing(session_, windows_, database);
-    drawn_ = true;
-    if (labelsItem_->isChecked())
-        LoadPoints();
+    StartDrawing(session_, windows_, database, {});
+    labels_->Redrawn(true);
 }
 
 void MapStudy::Draw(const std::filesystem::path &database, const std::filesystem::path &mapFile,
@@ -163,19 +125,18 @@ void MapStudy::Adopt(std::unique_ptr<RecordedRun> run)
     // Nothing may look at the old run once it goes.
     overlay_->SetHighlight(nullptr, 0);
     window_->SetRun(nullptr);
+    hover_->SetRun(nullptr);
     stepper_.Reset(nullptr);
     run_ = std::move(run);
-    pointsLoaded_ = false;
     if (!run_)
         return;
     stepper_.Reset(run_.get());
     stepper_.ShowStep(run_->StepCount());
-    drawn_ = drawn_ || run_->Started();
     window_->SetRun(run_.get());
+    hover_->SetRun(run_.get());
     window_->Select(run_->FailingInstruction());
     ShowOutcome();
-    if (labelsItem_->isChecked())
-        LoadPoints();
+    labels_->Redrawn(run_->Started());
 }
 
 void MapStudy::ShowOutcome()
@@ -224,178 +185,12 @@ void MapStudy::ShowInstructions(bool shown)
     overlay_->SetHighlight(run_.get(), window_->Selected());
 }
 
-// ---------------------------------------------------------- point labels
-
-void MapStudy::LoadPoints()
-{
-    if (pointsLoaded_ || !drawn_)
-        return;
-    try {
-        overlay_->SetLabels(ReadSurveyPoints(session_, database_));
-    } catch (const Failure &failure) {
-        overlay_->SetLabels({});
-        overlay_->SetNote(FromUtf8(failure.Text()));
-    }
-    pointsLoaded_ = true;
-}
-
-void MapStudy::Pressed(float x, float y)
-{
-    pointInfo_.clear();
-    if (!labelsItem_->isChecked())
-        return;
-    LoadPoints();
-    const QPointF at(x / TwipsPerPixel(), y / TwipsPerPixel());
-    const SurveyPoint *nearest = nullptr;
-    double best = NearPixels;
-    for (const SurveyPoint &point : overlay_->Points()) {
-        const QPointF p = TwipsPointToPixels(point.Position.X, point.Position.Y);
-        const double distance = std::hypot(p.x() - at.x(), p.y() - at.y());
-        if (distance <= best) {
-            best = distance;
-            nearest = &point;
-        }
-    }
-    if (!nearest)
-        return;
-    pointInfo_ = QString::fromUtf8("Σημείο %1: υψόμετρο %2")
-                     .arg(nearest->Number)
-                     .arg(FromUtf8(NumberText(nearest->Elevation)).trimmed());
-    ImageCanvas *canvas = form2_.MapCanvas();
-    const QPoint widget = canvas->contentsRect().topLeft() + at.toPoint();
-    QToolTip::showText(canvas->mapToGlobal(widget), pointInfo_, canvas);
-}
-
-// --------------------------------------------------------------- hovering
-
-QString MapStudy::InstructionAt(QPoint pixel) const
-{
-    if (!run_ || !stepper_.Shows())
-        return {};
-    const QPointF p = pixel;
-    ImageCanvas &canvas = *form2_.MapCanvas();
-    const size_t last = std::min(stepper_.Step(), run_->InstructionCount());
-    // The latest drawing lies on top.
-    for (size_t number = last; number >= 1; --number) {
-        int penWidth = 1;
-        for (const RecordedOperation &operation : run_->Operations(number)) {
-            bool hit = false;
-            const double reach = penWidth / 2.0 + NearPixels / 2;
-            switch (operation.What) {
-            case RecordedOperation::Kind::PenWidth: penWidth = std::max(1, operation.X2); break;
-            case RecordedOperation::Kind::Point: {
-                const QPointF at = TwipsPointToPixels(operation.X2, operation.Y2);
-                hit = std::hypot(p.x() - at.x(), p.y() - at.y()) <= reach;
-                break;
-            }
-            case RecordedOperation::Kind::Line:
-            case RecordedOperation::Kind::LineTo:
-                hit = operation.FromKnown
-                      && DistanceToSegment(p, TwipsPointToPixels(operation.X1, operation.Y1),
-                                           TwipsPointToPixels(operation.X2, operation.Y2))
-                             <= reach;
-                break;
-            case RecordedOperation::Kind::Text:
-                if (operation.FromKnown) {
-                    const QFontMetricsF metrics(canvas.TextFont(), &canvas.Image());
-                    const QRectF box(TwipsPointToPixels(operation.X1, operation.Y1),
-                                     QSizeF(metrics.horizontalAdvance(FromUtf8(run_->Text(operation))),
-                                            metrics.height()));
-                    hit = box.contains(p);
-                }
-                break;
-            case RecordedOperation::Kind::Clear: break;
-            }
-            if (hit)
-                return QString::fromUtf8("Εντολή %1 (γραμμή %2): %3")
-                    .arg(number)
-                    .arg(run_->Instruction(number).Place.Line)
-                    .arg(FromUtf8(InstructionDescription(*run_, number)));
-        }
-    }
-    return {};
-}
-
-bool MapStudy::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::ToolTip && watched == form2_.MapCanvas() && instructionsItem_->isChecked()) {
-        auto *help = static_cast<QHelpEvent *>(event);
-        ImageCanvas *canvas = form2_.MapCanvas();
-        const QString text = InstructionAt(help->pos() - canvas->contentsRect().topLeft());
-        if (text.isEmpty())
-            QToolTip::hideText();
-        else
-            QToolTip::showText(help->globalPos(), text, canvas);
-        return true;
-    }
-    return QObject::eventFilter(watched, event);
-}
-
 // -------------------------------------------------------- redraw on save
 
-MapStudy::FileState MapStudy::StateOf(const std::filesystem::path &path)
+void MapStudy::CoordinatesSaved()
 {
-    std::error_code error;
-    FileState state;
-    if (path.empty() || !std::filesystem::is_regular_file(path, error))
-        return state;
-    state.Written = std::filesystem::last_write_time(path, error);
-    state.Size = std::filesystem::file_size(path, error);
-    state.Exists = !error;
-    return state;
-}
-
-void MapStudy::Watch()
-{
-    if (!watcher_.files().isEmpty())
-        watcher_.removePaths(watcher_.files());
-    if (!watcher_.directories().isEmpty())
-        watcher_.removePaths(watcher_.directories());
-    settle_.stop();
-    // The folders too: an editor that saves by writing a new file and
-    // renaming it over the old one leaves the watcher with no file.
-    for (const auto &path : {mapFile_, coordinates_}) {
-        if (path.empty())
-            continue;
-        const QString file = FromPath(path);
-        const QString folder = FromPath(path.parent_path());
-        if (std::filesystem::exists(path))
-            watcher_.addPath(file);
-        if (!folder.isEmpty() && !watcher_.directories().contains(folder))
-            watcher_.addPath(folder);
-    }
-    mapState_ = StateOf(mapFile_);
-    coordinatesState_ = StateOf(coordinates_);
-}
-
-void MapStudy::CheckFiles()
-{
-    for (const auto &path : {mapFile_, coordinates_}) {
-        const QString file = FromPath(path);
-        if (!path.empty() && !watcher_.files().contains(file) && std::filesystem::exists(path))
-            watcher_.addPath(file);
-    }
-    if (!form2_.isVisible())
-        return;
-    // Not while a message waits for its answer: after it.
-    if (QApplication::activeModalWidget()) {
-        settle_.start();
-        return;
-    }
-    const FileState coordinates = StateOf(coordinates_);
-    if (coordinates != coordinatesState_) {
-        coordinatesState_ = coordinates;
-        if (coordinates.Exists) {
-            overlay_->SetNote(CoordinatesNote());
-            window_->SetStatus(CoordinatesNote());
-        }
-    }
-    const FileState map = StateOf(mapFile_);
-    if (map != mapState_) {
-        mapState_ = map;
-        if (map.Exists && !mapFile_.empty())
-            RedrawOnSave();
-    }
+    overlay_->SetNote(CoordinatesNote());
+    window_->SetStatus(CoordinatesNote());
 }
 
 void MapStudy::RedrawOnSave()

@@ -5,15 +5,15 @@
 // What the map window offers for studying a drawing, beside the drawing
 // itself: the draw command records the run once and shows it through a
 // replay, so that «Εντολές χάρτη» can list its instructions, highlight
-// what each drew and step through it; «Αριθμοί σημείων» marks every point
-// of the database with its number; and while the map window is shown, a
-// save of the map file redraws it, a save of the coordinate list says that
-// the database must be built again.
+// what each drew and step through it, and a tip over the canvas names the
+// instruction under the pointer (InstructionHover); «Αριθμοί σημείων»
+// marks every point of the database with its number (PointLabels); and
+// while the map window is shown, a save of the map file redraws it, a save
+// of the coordinate list says that the database must be built again
+// (MapFileWatch).
 
-#include <QFileSystemWatcher>
 #include <QObject>
 #include <QString>
-#include <QTimer>
 
 #include <cstddef>
 #include <filesystem>
@@ -24,6 +24,9 @@
 #include "core/map/recordedrun.h"
 #include "core/map/surveypoints.h"
 #include "ui/drawingstepper.h"
+#include "ui/instructionhover.h"
+#include "ui/mapfilewatch.h"
+#include "ui/pointlabels.h"
 
 class QAction;
 class QShortcut;
@@ -58,7 +61,9 @@ public:
     void DrawPoints(const std::filesystem::path &database, const std::filesystem::path &coordinates = {});
 
     QAction *InstructionsItem() { return instructionsItem_; }
-    QAction *LabelsItem() { return labelsItem_; }
+    PointLabels &Labels() { return *labels_; }
+    InstructionHover &Hover() { return *hover_; }
+    MapFileWatch &FileWatch() { return fileWatch_; }
     InstructionWindow &Instructions() { return *window_; }
     MapOverlay &Overlay() { return *overlay_; }
     DrawingStepper &Stepper() { return stepper_; }
@@ -66,44 +71,20 @@ public:
 
     // The canvases after step k of the run, as the instruction window asks.
     void ShowStep(size_t k);
-    // What a press near a point showed, empty when no point was near.
-    const QString &PointInfo() const { return pointInfo_; }
-    // What hovering at a pixel of the map canvas's drawing area tells.
-    QString InstructionAt(QPoint pixel) const;
-
-    // Looks at the watched files now, as the watcher does a moment after
-    // they change.
-    void CheckFiles();
-    // How long the watcher waits for a save to settle, milliseconds.
-    static constexpr int SettleMilliseconds = 300;
 
 signals:
     // After a save of the map file was drawn (`drawn`) or failed to draw.
     void RedrawnOnSave(bool drawn);
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
-    struct FileState
-    {
-        bool Exists = false;
-        std::filesystem::file_time_type Written{};
-        uintmax_t Size = 0;
-        friend bool operator==(const FileState &, const FileState &) = default;
-    };
-    static FileState StateOf(const std::filesystem::path &path);
-
     void Begin(const std::filesystem::path &database, const std::filesystem::path &mapFile,
                const std::filesystem::path &coordinates);
     // The drawing run of the chosen files, recorded; a failure is kept in it.
     std::unique_ptr<RecordedRun> Record(WorkProgress *progress = nullptr);
     void Adopt(std::unique_ptr<RecordedRun> run);
     void ShowOutcome();
-    void LoadPoints();
-    void Watch();
     void RedrawOnSave();
-    void Pressed(float x, float y);
+    void CoordinatesSaved();
     void ShowInstructions(bool shown);
 
     Form2 &form2_;
@@ -114,18 +95,13 @@ private:
     MapOverlay *overlay_ = nullptr;
     std::unique_ptr<InstructionWindow> window_;
     QAction *instructionsItem_ = nullptr;
-    QAction *labelsItem_ = nullptr;
     std::vector<QShortcut *> stepKeys_;
     bool placed_ = false; // the window was placed beside the map window
+    std::unique_ptr<PointLabels> labels_;
+    std::unique_ptr<InstructionHover> hover_;
+    MapFileWatch fileWatch_;
 
-    std::filesystem::path database_, mapFile_, coordinates_;
-    bool drawn_ = false;        // a drawing laid out the frame
-    bool pointsLoaded_ = false; // of the last drawing
-    QString pointInfo_;
-
-    QFileSystemWatcher watcher_;
-    QTimer settle_;
-    FileState mapState_, coordinatesState_;
+    std::filesystem::path database_, mapFile_;
 };
 
 } // namespace chartis

@@ -78,7 +78,8 @@ struct DrawOptions
 // cleared and the crosshair. A failure says that the drawing did not start.
 void StartDrawing(Session &session, WindowSystem &windows, PointDatabase &database, const FrameLayout &layout);
 // The same for a drawing of the database alone: it is opened, started on
-// and closed again.
+// and closed again. Nothing is drawn; a drawing without a map file is
+// this, with the points shown beside the canvas's drawing.
 void StartDrawing(Session &session, WindowSystem &windows, const std::filesystem::path &database,
                   const FrameLayout &layout);
 

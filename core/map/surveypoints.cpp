@@ -4,11 +4,9 @@
 
 #include <algorithm>
 
-#include "core/map/drawmap.h"
-#include "core/text/failure.h"
-#include "core/store/pointdatabase.h"
 #include "core/map/session.h"
-#include "core/map/windowsystem.h"
+#include "core/store/pointdatabase.h"
+#include "core/text/failure.h"
 
 namespace chartis {
 
@@ -28,11 +26,6 @@ std::vector<SurveyPoint> ReadSurveyPoints(const Session &session, const std::fil
         }
     }
     return points;
-}
-
-void PrepareSurveyDrawing(Session &session, WindowSystem &windows, const std::filesystem::path &path)
-{
-    StartDrawing(session, windows, path, {});
 }
 
 } // namespace chartis

@@ -3,7 +3,8 @@
 #pragma once
 
 // Every point of a database where the last drawing put it, for marking
-// the points with their numbers beside a map, or without one.
+// the points with their numbers beside a map, or without one (a drawing
+// without a map file is StartDrawing alone, core/map/drawmap.h).
 
 #include <cstdint>
 #include <filesystem>
@@ -14,7 +15,6 @@
 namespace chartis {
 
 struct Session;
-class WindowSystem;
 
 struct SurveyPoint
 {
@@ -29,11 +29,5 @@ struct SurveyPoint
 // which keeps what the drawing run left. Throws open when the database
 // cannot be opened.
 std::vector<SurveyPoint> ReadSurveyPoints(const Session &session, const std::filesystem::path &database);
-
-// A drawing without a map file: the header and the index are read, the
-// map window is laid out and the scales computed as for a map, both
-// canvases are cleared and the pointer becomes the crosshair. Nothing is
-// drawn; the points are shown beside the canvas's drawing.
-void PrepareSurveyDrawing(Session &session, WindowSystem &windows, const std::filesystem::path &database);
 
 } // namespace chartis

@@ -339,12 +339,12 @@ private slots:
         const auto &segment = study.study.Run()->Operations(1)[1];
         const QPoint middle((chartis::TwipsToPixels(segment.X1) + chartis::TwipsToPixels(segment.X2)) / 2,
                             (chartis::TwipsToPixels(segment.Y1) + chartis::TwipsToPixels(segment.Y2)) / 2);
-        QCOMPARE(study.study.InstructionAt(middle),
+        QCOMPARE(study.study.Hover().InstructionAt(middle),
                  QString::fromUtf8("Εντολή 1 (γραμμή 1): ευθεία, στυλ 3 (κόκκινο), από 1 σε 3"));
-        QCOMPARE(study.study.InstructionAt(QPoint(1, 1)), QString());
+        QCOMPARE(study.study.Hover().InstructionAt(QPoint(1, 1)), QString());
         // Not drawn yet at step 0.
         study.study.ShowStep(0);
-        QCOMPARE(study.study.InstructionAt(middle), QString());
+        QCOMPARE(study.study.Hover().InstructionAt(middle), QString());
     }
 
     void keysAndButtonsStep()
@@ -430,10 +430,10 @@ private slots:
         Study study;
         QVERIFY(!Draw(study, map_));
         const QImage canvas = study.window.Map().Image().copy();
-        QVERIFY(!study.study.LabelsItem()->isChecked());
+        QVERIFY(!study.study.Labels().Item()->isChecked());
         QVERIFY(!study.study.Overlay().LabelsShown());
 
-        study.study.LabelsItem()->trigger();
+        study.study.Labels().Item()->trigger();
         QVERIFY(study.study.Overlay().LabelsShown());
         QCOMPARE(study.window.Map().Image(), canvas);
         const auto &points = study.study.Overlay().Points();
@@ -464,19 +464,19 @@ private slots:
         const QPoint near(1 + chartis::TwipsToPixels(five.Position.X) + 2,
                           1 + chartis::TwipsToPixels(five.Position.Y) + 1);
         QTest::mouseClick(&study.window.Map(), Qt::LeftButton, {}, near);
-        QCOMPARE(study.study.PointInfo(), QString::fromUtf8("Σημείο 5: υψόμετρο 140"));
+        QCOMPARE(study.study.Labels().PointInfo(), QString::fromUtf8("Σημείο 5: υψόμετρο 140"));
         const QString readout = study.window.form.Readout()->text();
-        study.study.LabelsItem()->trigger();
+        study.study.Labels().Item()->trigger();
         QTest::mouseClick(&study.window.Map(), Qt::LeftButton, {}, near);
         QCOMPARE(study.window.form.Readout()->text(), readout);
-        QCOMPARE(study.study.PointInfo(), QString());
+        QCOMPARE(study.study.Labels().PointInfo(), QString());
         QVERIFY(readout.startsWith(QStringLiteral("    X =  ")));
     }
 
     void withoutAMapFileOnlyThePoints()
     {
         Study study;
-        study.study.LabelsItem()->trigger();
+        study.study.Labels().Item()->trigger();
         QVERIFY(!Draw(study, QString()));
         const QImage canvas = study.window.Map().Image();
         QImage blank(canvas.size(), canvas.format());
@@ -496,7 +496,7 @@ private slots:
         for (int i = 0; i < 3; ++i)
             WriteFile(map_, MapOf(3 + i));
         QVERIFY(redrawn.wait(5000));
-        QTest::qWait(2 * MapStudy::SettleMilliseconds);
+        QTest::qWait(2 * chartis::MapFileWatch::SettleMilliseconds);
         QCOMPARE(redrawn.size(), 1);
         QCOMPARE(redrawn[0][0].toBool(), true);
         QCOMPARE(study.study.Run()->InstructionCount(), size_t(5));
@@ -521,7 +521,7 @@ private slots:
         WriteFile(map_, MapOf(4, QStringLiteral("L,3,1,77\nL,0,0,0\n")));
         WriteFile(map_, MapOf(5, QStringLiteral("L,3,1,77\nL,0,0,0\n")));
         QVERIFY(redrawn.wait(5000));
-        QTest::qWait(2 * MapStudy::SettleMilliseconds);
+        QTest::qWait(2 * chartis::MapFileWatch::SettleMilliseconds);
         QCOMPARE(redrawn.size(), 1);
         QCOMPARE(redrawn[0][0].toBool(), false);
         QCOMPARE(study.window.Map().Image(), good);
@@ -556,7 +556,7 @@ private slots:
         trigger("ff2");
         trigger("Mp1");
         QCOMPARE(dialogs.Messages.size(), 1); // the guard: no map file
-        form.Study().LabelsItem()->trigger();
+        form.Study().Labels().Item()->trigger();
         trigger("Mp1");
         QCOMPARE(dialogs.Messages.size(), 1);
         QVERIFY(form.MapWindow()->isVisible());
@@ -592,8 +592,8 @@ private slots:
         study.window.form.hide();
         QSignalSpy redrawn(&study.study, &MapStudy::RedrawnOnSave);
         WriteFile(map_, MapOf(2));
-        QTest::qWait(3 * MapStudy::SettleMilliseconds);
-        study.study.CheckFiles();
+        QTest::qWait(3 * chartis::MapFileWatch::SettleMilliseconds);
+        study.study.FileWatch().CheckFiles();
         QCOMPARE(redrawn.size(), 0);
         QCOMPARE(study.study.Run()->InstructionCount(), size_t(Instructions.size()));
     }

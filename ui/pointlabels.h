@@ -1,0 +1,54 @@
+// SPDX-License-Identifier: MIT
+// Copyright 2026 The chartis authors
+#pragma once
+
+// «Αριθμοί σημείων» of the map window: every point of the database marked
+// with its number over the map canvas, and a press near one tells its
+// number and elevation.
+
+#include <QObject>
+#include <QString>
+
+#include <filesystem>
+
+class QAction;
+
+namespace chartis {
+
+struct Session;
+class Form2;
+class MapOverlay;
+
+class PointLabels : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Adds the checkable item to the map window's menu.
+    PointLabels(Form2 &form2, Session &session, MapOverlay &overlay);
+
+    QAction *Item() { return item_; }
+    // What a press near a point showed, empty when no point was near.
+    const QString &PointInfo() const { return pointInfo_; }
+
+    // The points of `database` are to be shown from the next drawing on.
+    void SetDatabase(const std::filesystem::path &database);
+    // A drawing (`laidOut`: one that laid out the frame) has replaced the
+    // last: the labels are read again, now where they are shown.
+    void Redrawn(bool laidOut);
+
+private:
+    void Load();
+    void Pressed(float x, float y);
+
+    Form2 &form2_;
+    Session &session_;
+    MapOverlay &overlay_;
+    QAction *item_ = nullptr;
+    std::filesystem::path database_;
+    bool drawn_ = false;  // a drawing laid out the frame
+    bool loaded_ = false; // of the last drawing
+    QString pointInfo_;
+};
+
+} // namespace chartis
