@@ -45,7 +45,19 @@ SheetDialog::SheetDialog(const Session &session, const SheetRequest &files, QWid
 {
     setObjectName(QStringLiteral("SheetDialog"));
     setWindowTitle(QString::fromUtf8("Φύλλο χάρτη"));
+    QVBoxLayout *choices = MakeChoicesColumn();
+    MakePreview();
+    auto *layout = new QHBoxLayout(this);
+    layout->addLayout(choices);
+    layout->addWidget(previewLabel_);
+    RestoreChoices();
+    WatchChoices();
+    UpdatePreview();
+}
 
+// The choices with their labels, in the order of the tab key.
+QFormLayout *SheetDialog::MakeChoices()
+{
     paper_ = new QComboBox(this);
     paper_->setObjectName(QStringLiteral("Paper"));
     paper_->addItem(QStringLiteral("A4"), int(Paper::A4));
@@ -64,7 +76,7 @@ SheetDialog::SheetDialog(const Session &session, const SheetRequest &files, QWid
 
     title_ = new QLineEdit(this);
     title_->setObjectName(QStringLiteral("Title"));
-    title_->setPlaceholderText(FileName(files.MapFile));
+    title_->setPlaceholderText(FileName(files_.MapFile));
     author_ = new QLineEdit(this);
     author_->setObjectName(QStringLiteral("Author"));
     date_ = new QLineEdit(Today(), this);
@@ -90,6 +102,13 @@ SheetDialog::SheetDialog(const Session &session, const SheetRequest &files, QWid
     form->addRow(QString::fromUtf8("&Σχεδίασε:"), author_);
     form->addRow(QString::fromUtf8("&Ημερομηνία:"), date_);
     form->addRow(gridRow);
+    return form;
+}
+
+// The choices, what is wrong with them, and the buttons under them.
+QVBoxLayout *SheetDialog::MakeChoicesColumn()
+{
+    QFormLayout *form = MakeChoices();
 
     problem_ = new QLabel(this);
     problem_->setObjectName(QStringLiteral("Problem"));
@@ -109,18 +128,21 @@ SheetDialog::SheetDialog(const Session &session, const SheetRequest &files, QWid
     left->addWidget(problem_);
     left->addStretch(1);
     left->addWidget(buttons_);
+    return left;
+}
 
+void SheetDialog::MakePreview()
+{
     previewLabel_ = new QLabel(this);
     previewLabel_->setObjectName(QStringLiteral("Preview"));
     previewLabel_->setFixedSize(PreviewSide + 8, PreviewSide + 8);
     previewLabel_->setAlignment(Qt::AlignCenter);
     previewLabel_->setStyleSheet(QStringLiteral("background: #808080"));
+}
 
-    auto *layout = new QHBoxLayout(this);
-    layout->addLayout(left);
-    layout->addWidget(previewLabel_);
-
-    // What was chosen the last time.
+// What was chosen the last time.
+void SheetDialog::RestoreChoices()
+{
     QSettings settings = Settings();
     settings.beginGroup(QStringLiteral("sheet"));
     paper_->setCurrentIndex(std::max(0, paper_->findData(settings.value(QStringLiteral("paper"), 0).toInt())));
@@ -131,7 +153,11 @@ SheetDialog::SheetDialog(const Session &session, const SheetRequest &files, QWid
     grid_->setChecked(settings.value(QStringLiteral("grid"), true).toBool());
     interval_->setValue(settings.value(QStringLiteral("gridInterval"), 0.0).toDouble());
     settings.endGroup();
+}
 
+// A change of any choice shows itself in the preview a moment later.
+void SheetDialog::WatchChoices()
+{
     pause_ = new QTimer(this);
     pause_->setSingleShot(true);
     pause_->setInterval(PauseBeforePreview);
@@ -142,7 +168,6 @@ SheetDialog::SheetDialog(const Session &session, const SheetRequest &files, QWid
         connect(edit, &QLineEdit::textChanged, this, &SheetDialog::Changed);
     connect(grid_, &QCheckBox::toggled, this, &SheetDialog::Changed);
     connect(interval_, &QDoubleSpinBox::valueChanged, this, &SheetDialog::Changed);
-    UpdatePreview();
 }
 
 SheetDialog::~SheetDialog() = default;

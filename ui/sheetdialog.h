@@ -17,9 +17,11 @@ class QCheckBox;
 class QComboBox;
 class QDialogButtonBox;
 class QDoubleSpinBox;
+class QFormLayout;
 class QLabel;
 class QLineEdit;
 class QTimer;
+class QVBoxLayout;
 
 namespace chartis {
 
@@ -48,6 +50,11 @@ public:
     void accept() override;
 
 private:
+    QFormLayout *MakeChoices();
+    QVBoxLayout *MakeChoicesColumn();
+    void MakePreview();
+    void RestoreChoices();
+    void WatchChoices();
     void Changed();
     void Remember() const;
 
