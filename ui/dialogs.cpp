@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QEvent>
 #include <QFileDialog>
@@ -35,9 +36,25 @@ namespace {
 // The columns of Qt's file list.
 enum Column { NameColumn, SizeColumn, TypeColumn, DateColumn, ColumnCount };
 
-// The size column as desktop file managers write it: whole kilobytes,
-// rounded up (a 49-byte file is "1 KB"), digits grouped as in the user's
-// locale. Sorting still goes by the bytes, in the model below.
+// The program's own names for the kinds of its files, in the file list's
+// type column, where the desktop's MIME names would say "Raw disk image"
+// of a map file.
+QString OwnTypeName(const QString &suffix)
+{
+    const QString lower = suffix.toLower();
+    if (lower == QLatin1String("txt"))
+        return QString::fromUtf8("Αρχείο κειμένου");
+    if (lower == QLatin1String("raf"))
+        return QString::fromUtf8("Βάση δεδομένων σημείων");
+    if (lower == QLatin1String("img"))
+        return QString::fromUtf8("Αρχείο χάρτη");
+    return {};
+}
+
+// The columns as desktop file managers write them: the size in whole
+// kilobytes, rounded up (a 49-byte file is "1 KB"), the program's own type
+// names, and sizes and dates in the program's Greek. Sorting still goes by
+// the bytes and times, in the model below.
 class FileSizes : public QIdentityProxyModel
 {
 public:
@@ -46,18 +63,26 @@ public:
     QVariant data(const QModelIndex &index, int role) const override
     {
         const auto *files = qobject_cast<const QFileSystemModel *>(sourceModel());
-        if (index.column() != SizeColumn || role != Qt::DisplayRole || !files)
+        if (role != Qt::DisplayRole || !files)
             return QIdentityProxyModel::data(index, role);
         const QModelIndex file = mapToSource(index);
+        if (index.column() == DateColumn)
+            return DateText(files->lastModified(file));
         if (files->isDir(file))
             return QIdentityProxyModel::data(index, role);
-        return KilobyteText(files->size(file));
+        if (index.column() == SizeColumn)
+            return KilobyteText(files->size(file));
+        if (index.column() == TypeColumn)
+            if (QString own = OwnTypeName(files->fileInfo(file).suffix()); !own.isEmpty())
+                return own;
+        return QIdentityProxyModel::data(index, role);
     }
 
     static QString KilobyteText(qint64 bytes)
     {
-        return QLocale::system().toString((bytes + 1023) / 1024) + QStringLiteral(" KB");
+        return QLocale().toString((bytes + 1023) / 1024) + QStringLiteral(" KB");
     }
+    static QString DateText(const QDateTime &time) { return QLocale().toString(time, QLocale::ShortFormat); }
 };
 
 // Widths that show a column's widest usual text whole: its header, a
@@ -69,9 +94,7 @@ int UsualWidth(const QTreeView &list, int column)
     switch (column) {
     case SizeColumn: widest = FileSizes::KilobyteText(Q_INT64_C(999999) * 1024); break;
     case TypeColumn: widest = QString::fromUtf8("Ανεπεξέργαστη εικόνα δίσκου"); break;
-    case DateColumn:
-        widest = QLocale::system().toString(QDateTime(QDate(2026, 12, 28), QTime(22, 58)), QLocale::ShortFormat);
-        break;
+    case DateColumn: widest = FileSizes::DateText(QDateTime(QDate(2026, 12, 28), QTime(22, 58))); break;
     default: widest = QString::fromUtf8("Ανεπεξέργαστη εικόνα δίσκου.img"); break;
     }
     const int padding = 3 * metrics.horizontalAdvance(QLatin1Char('M'));
@@ -139,6 +162,31 @@ QString ProgramTitle() { return QString::fromUtf8("Σχεδίαση Ψηφιακ
 
 bool LoadQtDialogTexts(QTranslator &translator) { return translator.load(QStringLiteral(":/translations/qt_el.qm")); }
 
+bool SpeakGreek(QTranslator &translator)
+{
+    QLocale::setDefault(QLocale(QLocale::Greek, QLocale::Greece));
+    return LoadQtDialogTexts(translator) && QCoreApplication::installTranslator(&translator);
+}
+
+namespace {
+
+// The descriptions of the program's filters as the dialog shows them.
+QString GreekDescription(const QString &description)
+{
+    static const std::pair<const char *, const char *> names[] = {
+        {"All Files", "Όλα τα αρχεία"},
+        {"Text Files", "Αρχεία κειμένου"},
+        {"Random Files", "Βάσεις δεδομένων σημείων"},
+        {"Map Files", "Αρχεία χάρτη"},
+    };
+    for (const auto &[english, greek] : names)
+        if (description == QLatin1String(english))
+            return QString::fromUtf8(greek);
+    return description;
+}
+
+} // namespace
+
 QString QtFileFilter(const QString &filter)
 {
     const QStringList parts = filter.split(QLatin1Char('|'));
@@ -150,7 +198,7 @@ QString QtFileFilter(const QString &filter)
         // of the program expect; Qt would list only names with a point.
         if (patterns.trimmed() == QStringLiteral("*.*"))
             patterns = QStringLiteral("*");
-        entries << parts[i].trimmed() + QStringLiteral(" (") + patterns.trimmed() + QLatin1Char(')');
+        entries << GreekDescription(parts[i].trimmed()) + QStringLiteral(" (") + patterns.trimmed() + QLatin1Char(')');
     }
     return entries.join(QStringLiteral(";;"));
 }

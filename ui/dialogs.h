@@ -20,6 +20,12 @@ QString ProgramTitle();
 // dialog and its menus, the message box's button), built into the program.
 // False when they cannot be loaded.
 bool LoadQtDialogTexts(QTranslator &translator);
+// The program in Greek whatever the desktop's language: Qt's dialogs (the
+// file, message and print dialogs) through `translator`, which is loaded
+// and installed and must outlive them, and dates, numbers and the
+// desktop's file type names through the default locale. False when the
+// texts cannot be loaded.
+bool SpeakGreek(QTranslator &translator);
 
 class Dialogs
 {
@@ -42,8 +48,8 @@ public:
     virtual QString ChooseSaveFile(const QString &filter, const QString &suggested, QWidget *over) = 0;
 };
 
-// "All Files|*.*|Text Files|*.txt" as Qt writes it:
-// "All Files (*.*);;Text Files (*.txt)".
+// "All Files|*.*|Text Files|*.txt" as Qt writes it, the program's own
+// descriptions in Greek: "Όλα τα αρχεία (*);;Αρχεία κειμένου (*.txt)".
 QString QtFileFilter(const QString &filter);
 
 class QtDialogs : public Dialogs

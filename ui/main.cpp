@@ -27,10 +27,10 @@ int main(int argc, char *argv[])
     QApplication::setDesktopFileName(QStringLiteral("chartis"));
     QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("chartis")));
 
-    // Qt's dialogs speak the program's language, whatever the user's locale.
+    // Qt's dialogs, dates and type names speak the program's language,
+    // whatever the user's locale.
     QTranslator qtDialogTexts;
-    if (chartis::LoadQtDialogTexts(qtDialogTexts))
-        QApplication::installTranslator(&qtDialogTexts);
+    chartis::SpeakGreek(qtDialogTexts);
 
     chartis::QtDialogs dialogs;
     chartis::Form1 form1(dialogs);

@@ -14,7 +14,10 @@
 #include <QPen>
 #include <QPolygonF>
 #include <QPrinter>
+#include <QStringList>
 #include <QSvgGenerator>
+#include <QTextLayout>
+#include <QTextOption>
 
 #include <cmath>
 #include <deque>
@@ -23,12 +26,12 @@
 #include <utility>
 #include <vector>
 
-#include "core/map/drawmap.h"
-#include "core/text/failure.h"
 #include "core/io/fileio.h"
-#include "core/store/pointdatabase.h"
+#include "core/map/drawmap.h"
 #include "core/map/session.h"
 #include "core/map/windowsystem.h"
+#include "core/store/pointdatabase.h"
+#include "core/text/failure.h"
 #include "ui/qtext.h"
 
 namespace chartis {
@@ -405,15 +408,20 @@ public:
         QFont titleFont = SheetFont(12, dotsPerMm_, true);
         QFont font = SheetFont(SheetTextPoints, dotsPerMm_);
         QFontMetricsF metrics(font, painter_.device());
-        // The title takes two lines where it needs them; what is longer still is cut.
-        QString title = SheetTitle(request);
+        // The title takes two lines where it needs them; what is longer
+        // still ends the second line with "…". Laid out here and painted
+        // line by line as every other text, so that a printer's preview,
+        // which plays a recording of the painting, shows what the files
+        // show (it drops a text laid out by the painter in a box it
+        // overflows).
         const QFontMetricsF titleMetrics(titleFont, painter_.device());
-        const QRectF titleRoom(At(left, box.Top + BoxPadding), QSizeF(width, 2 * titleMetrics.lineSpacing()));
-        painter_.setFont(titleFont);
-        painter_.setPen(Qt::black);
-        QRectF used;
-        painter_.drawText(titleRoom, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, title, &used);
-        double y = (std::min(used.bottom(), titleRoom.bottom())) / dotsPerMm_ + 1;
+        double y = box.Top + BoxPadding;
+        const QStringList titleLines = TitleLines(SheetTitle(request), titleFont, width);
+        for (const QString &titleLine : titleLines) {
+            Text(left, y + titleMetrics.ascent() / dotsPerMm_, titleLine, titleFont);
+            y += titleMetrics.lineSpacing() / dotsPerMm_;
+        }
+        y += 1 - titleMetrics.leading() / dotsPerMm_;
         auto line = [&](const char *label, const QString &value) {
             if (value.isEmpty())
                 return;
@@ -430,6 +438,29 @@ public:
     }
 
 private:
+    // At most two lines of `width` device units, broken between words.
+    QStringList TitleLines(const QString &title, const QFont &font, double width) const
+    {
+        QTextLayout layout(title, font, painter_.device());
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        QStringList lines;
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width);
+            if (lines.size() == 1) {
+                // The second line takes the rest, cut to the room.
+                const QString rest = title.mid(line.textStart()).trimmed();
+                lines << QFontMetricsF(font, painter_.device()).elidedText(rest, Qt::ElideRight, width);
+                break;
+            }
+            lines << title.mid(line.textStart(), line.textLength()).trimmed();
+        }
+        layout.endLayout();
+        return lines;
+    }
+
     QPainter &painter_;
     double dotsPerMm_;
     const SheetLayout &layout_;

@@ -1,17 +1,24 @@
 // SPDX-License-Identifier: MIT
 // Copyright 2026 The chartis authors
 #include <QAbstractItemView>
+#include <QAction>
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QGroupBox>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMap>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QScreen>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -68,25 +75,23 @@ class DialogsTest : public QObject
 
 private slots:
     // As the program does at its start.
-    void initTestCase()
-    {
-        QVERIFY(chartis::LoadQtDialogTexts(qtTexts_));
-        QApplication::installTranslator(&qtTexts_);
-    }
+    void initTestCase() { QVERIFY(chartis::SpeakGreek(qtTexts_)); }
 
     void filterAsQtWritesIt_data()
     {
         QTest::addColumn<QString>("filter");
         QTest::addColumn<QString>("qt");
         QTest::newRow("coordinate list") << QStringLiteral("All Files|*.*|Text Files|*.txt")
-                                         << QStringLiteral("All Files (*);;Text Files (*.txt)");
+                                         << QString::fromUtf8("Όλα τα αρχεία (*);;Αρχεία κειμένου (*.txt)");
         QTest::newRow("database") << QStringLiteral("All Files|*.*|Random Files|*.raf")
-                                  << QStringLiteral("All Files (*);;Random Files (*.raf)");
+                                  << QString::fromUtf8("Όλα τα αρχεία (*);;Βάσεις δεδομένων σημείων (*.raf)");
         QTest::newRow("map file") << QStringLiteral("All Files|*.*|Text Files|*.txt|Map Files|*.img")
-                                  << QStringLiteral("All Files (*);;Text Files (*.txt);;Map Files (*.img)");
+                                  << QString::fromUtf8(
+                                         "Όλα τα αρχεία (*);;Αρχεία κειμένου (*.txt);;Αρχεία χάρτη (*.img)");
+        QTest::newRow("an export's own") << QStringLiteral("DXF|*.dxf") << QStringLiteral("DXF (*.dxf)");
         QTest::newRow("several patterns") << QStringLiteral("Maps|*.img;*.txt") << QStringLiteral("Maps (*.img *.txt)");
         QTest::newRow("description without pattern")
-            << QStringLiteral("All Files|*.*|Text Files") << QStringLiteral("All Files (*)");
+            << QStringLiteral("All Files|*.*|Text Files") << QString::fromUtf8("Όλα τα αρχεία (*)");
     }
     void filterAsQtWritesIt()
     {
@@ -193,9 +198,16 @@ private slots:
             for (qsizetype row = 0; row < 4; ++row)
                 shown[Texts(*list).at(row)] = Texts(*list, 1).at(row) + QLatin1Char('|') + Texts(*list, 2).at(row);
             QCOMPARE(shown.value(QString::fromUtf8("μετρήσεις")), QString::fromUtf8("|Φάκελος"));
-            QVERIFY(shown.value(QStringLiteral("lofos.img")).startsWith(QStringLiteral("0 KB|")));
-            QVERIFY(shown.value(QStringLiteral("lofos.raf")).startsWith(QStringLiteral("5 KB|")));
-            QVERIFY(shown.value(QStringLiteral("lofos.txt")).startsWith(QStringLiteral("1 KB|")));
+            // The program's own names for its kinds of file, whatever the
+            // desktop calls them.
+            QCOMPARE(shown.value(QStringLiteral("lofos.img")), QString::fromUtf8("0 KB|Αρχείο χάρτη"));
+            QCOMPARE(shown.value(QStringLiteral("lofos.raf")), QString::fromUtf8("5 KB|Βάση δεδομένων σημείων"));
+            QCOMPARE(shown.value(QStringLiteral("lofos.txt")), QString::fromUtf8("1 KB|Αρχείο κειμένου"));
+            // Dates in Greek ("31/12/26 3:40 μ.μ."), whatever the desktop's language.
+            for (const QString &date : Texts(*list, 3)) {
+                QVERIFY(!date.isEmpty());
+                QCOMPARE(ForeignLetters(date), QString());
+            }
 
             const QAbstractItemView &view = *list;
             int columns = 0;
@@ -242,7 +254,8 @@ private slots:
         const QString chosen = chartis::QtDialogs().ChooseOpenFile(QStringLiteral("All Files|*.*|Random Files|*.raf"));
         QCOMPARE(chosen, wanted);
         QVERIFY(!QFile::exists(wanted));
-        QCOMPARE(offered, (QStringList{QStringLiteral("All Files (*)"), QStringLiteral("Random Files (*.raf)")}));
+        QCOMPARE(offered, (QStringList{QString::fromUtf8("Όλα τα αρχεία (*)"),
+                                       QString::fromUtf8("Βάσεις δεδομένων σημείων (*.raf)")}));
     }
 
     void cancelledOpenDialogGivesAnEmptyPath()
@@ -315,7 +328,58 @@ private slots:
         QCOMPARE(chosen, replace ? old : QString());
     }
 
+    // Qt's print dialog, its options open, and the print preview's tools:
+    // every label, button, tab and tool tip in Greek.
+    void printDialogsAreGreek()
+    {
+        QPrinter printer(QPrinter::HighResolution);
+        QPrintDialog print(&printer);
+        print.show();
+        for (QPushButton *button : print.findChildren<QPushButton *>())
+            if (button->text().contains(QStringLiteral(">>")))
+                button->click();
+        QStringList said = ShownTexts(print);
+        QVERIFY2(said.contains(QString::fromUtf8("Εκτυπωτής")), qPrintable(said.join(u'|')));
+        QVERIFY2(said.contains(QString::fromUtf8("Αντίτυπα:")), qPrintable(said.join(u'|')));
+        QVERIFY2(said.contains(QString::fromUtf8("Περιοχή εκτύπωσης")), qPrintable(said.join(u'|')));
+        QCOMPARE(print.windowTitle(), QString::fromUtf8("Εκτύπωση"));
+        for (const QString &text : said)
+            QVERIFY2(ForeignLetters(QString(text).remove(QStringLiteral("PDF"))).isEmpty(), qPrintable(text));
+
+        QPrintPreviewDialog preview(&printer);
+        preview.show();
+        QStringList tools;
+        for (const QAction *action : preview.findChildren<QAction *>())
+            if (!action->text().isEmpty())
+                tools << action->text() << action->toolTip();
+        QVERIFY2(tools.contains(QString::fromUtf8("Διαμόρφωση σελίδας")), qPrintable(tools.join(u'|')));
+        for (const QString &text : tools)
+            QVERIFY2(ForeignLetters(text).isEmpty(), qPrintable(text));
+        QCOMPARE(preview.windowTitle(), QString::fromUtf8("Προεπισκόπηση εκτύπωσης"));
+    }
+
 private:
+    // What a window's labels, group boxes, buttons and tabs say, without
+    // their mnemonics' marks.
+    static QStringList ShownTexts(const QWidget &window)
+    {
+        QStringList texts;
+        for (const QLabel *label : window.findChildren<QLabel *>())
+            texts << label->text();
+        for (const QGroupBox *box : window.findChildren<QGroupBox *>())
+            texts << box->title();
+        for (const QAbstractButton *button : window.findChildren<QAbstractButton *>())
+            texts << button->text() << button->toolTip();
+        for (const QTabWidget *tabs : window.findChildren<QTabWidget *>())
+            for (int tab = 0; tab < tabs->count(); ++tab)
+                texts << tabs->tabText(tab);
+        QStringList shown;
+        for (QString &text : texts)
+            if (!text.remove(QLatin1Char('&')).trimmed().isEmpty())
+                shown << text;
+        return shown;
+    }
+
     QTranslator qtTexts_;
 };
 

@@ -14,12 +14,17 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
+#include <QGraphicsItem>
+#include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLineF>
 #include <QMenu>
+#include <QPaintEngine>
 #include <QPainter>
+#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
@@ -35,16 +40,17 @@
 
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <sstream>
 #include <vector>
 
 #include "core/command/commandline.h"
-#include "core/store/databasebuild.h"
+#include "core/export/sheet.h"
 #include "core/map/drawmap.h"
-#include "core/text/failure.h"
 #include "core/map/mapframe.h"
 #include "core/map/session.h"
-#include "core/export/sheet.h"
+#include "core/store/databasebuild.h"
+#include "core/text/failure.h"
 #include "tests/ui/fakedialogs.h"
 #include "ui/form1.h"
 #include "ui/form2.h"
@@ -207,6 +213,60 @@ bool HasText(const SvgSheet &sheet, const QString &text)
         }
     }
     return false;
+}
+
+// A paint device that keeps the texts painted on it and nothing else.
+class TextRecorder : public QPaintDevice
+{
+public:
+    QStringList Texts;
+
+    QPaintEngine *paintEngine() const override { return &engine_; }
+
+protected:
+    int metric(PaintDeviceMetric metric) const override
+    {
+        switch (metric) {
+        case PdmWidth:
+        case PdmHeight: return 4000;
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY: return 96;
+        case PdmDepth: return 32;
+        case PdmDevicePixelRatio: return 1;
+        case PdmDevicePixelRatioScaled: return int(devicePixelRatioFScale());
+        default: return 1000;
+        }
+    }
+
+private:
+    class Engine : public QPaintEngine
+    {
+    public:
+        explicit Engine(QStringList &texts) : QPaintEngine(AllFeatures), texts_(texts) {}
+        bool begin(QPaintDevice *) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState &) override {}
+        void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override {}
+        void drawTextItem(const QPointF &, const QTextItem &text) override { texts_ << text.text(); }
+        void drawPath(const QPainterPath &) override {}
+        void drawPolygon(const QPointF *, int, PolygonDrawMode) override {}
+        Type type() const override { return User; }
+
+    private:
+        QStringList &texts_;
+    };
+    mutable Engine engine_{Texts};
+};
+
+// The texts of an SVG sheet, line by line as they stand.
+QStringList SvgTexts(const SvgSheet &sheet)
+{
+    QStringList texts;
+    for (const SvgText &text : sheet.Texts)
+        texts << text.Text;
+    return texts;
 }
 
 QString MetresLabel(double metres) { return QString::fromStdString(MetresText(metres)); }
@@ -636,6 +696,87 @@ private slots:
         QVERIFY(!remembered.Grid);
         QCOMPARE(remembered.Date, QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
         QCOMPARE(remembered.Database, files.Database);
+    }
+
+    // What the print preview shows is what is printed and exported: the
+    // preview's pages, painted again onto a device that keeps their texts,
+    // hold the texts of the exported sheet, and the title that needs more
+    // than its two lines (the preview lost it) is on the page as the
+    // screen shows it.
+    void thePreviewDrawsTheTextsOfTheExport()
+    {
+        Session session;
+        SheetRequest files;
+        files.Database = ToPath(database_);
+        files.MapFile = ToPath(map_);
+        const QString title = QString::fromUtf8(
+            "Λόφος Φιλοπάππου, τοπογραφικό διάγραμμα της άσκησης πεδίου του τρίτου εξαμήνου");
+        {
+            SheetDialog dialog(session, files);
+            dialog.findChild<QLineEdit *>(QStringLiteral("Title"))->setText(title);
+            dialog.accept();
+        }
+        QTemporaryDir out;
+        const QString svg = out.filePath(QStringLiteral("sheet.svg"));
+        {
+            SheetDialog dialog(session, files);
+            ExportSheet(session, dialog.Request(), ToPath(svg), SheetFormat::Svg);
+        }
+        QStringList exported = SvgTexts(ReadSvg(svg));
+        // Two lines of the title, the second cut with "…".
+        const qsizetype first = exported.indexOf(QString::fromUtf8("Λόφος Φιλοπάππου,"));
+        QVERIFY2(first >= 0, qPrintable(exported.join(u'|')));
+        QVERIFY2(exported.at(first + 1).endsWith(QString::fromUtf8("…")), qPrintable(exported.at(first + 1)));
+        QVERIFY(!exported.join(u' ').contains(QString::fromUtf8("εξαμήνου")));
+
+        TextRecorder previewed;
+        QImage page;
+        bool seen = false;
+        AcceptWhenOpen();
+        std::function<void(int)> whenPreview = [&](int triesLeft) {
+            QTimer::singleShot(20, [&, triesLeft] {
+                auto *preview = qobject_cast<QPrintPreviewDialog *>(QApplication::activeModalWidget());
+                auto *view = preview ? preview->findChild<QGraphicsView *>() : nullptr;
+                if (view && view->scene() && view->scene()->items().size() == 1) {
+                    seen = true;
+                    QGraphicsItem *item = view->scene()->items().constFirst();
+                    // As the screen shows it, from the page's picture of itself.
+                    const QRectF paper = item->sceneBoundingRect();
+                    page = QImage(QSize(840, int(840 * paper.height() / paper.width())), QImage::Format_RGB32);
+                    page.fill(Qt::gray);
+                    QPainter onScreen(&page);
+                    view->scene()->render(&onScreen, QRectF(), paper);
+                    onScreen.end();
+                    // Painted anew, it plays what the sheet painted.
+                    item->setCacheMode(QGraphicsItem::NoCache);
+                    QPainter painter(&previewed);
+                    view->scene()->render(&painter);
+                    painter.end();
+                    preview->reject();
+                } else if (triesLeft > 0) {
+                    whenPreview(triesLeft - 1);
+                } else if (preview) {
+                    preview->reject();
+                }
+            });
+        };
+        whenPreview(200);
+        PrintSheetCommand(nullptr, session, files);
+        QVERIFY(seen);
+        exported.sort();
+        previewed.Texts.sort();
+        QCOMPARE(previewed.Texts, exported);
+
+        // The title's lines: dark pixels in the top of the title block.
+        const SheetLayout layout = LayoutSheet(Paper::A4, false);
+        const double perMm = page.width() / layout.PaperWidth;
+        const QRect titleLines(int((layout.TitleBlock.Left + 3) * perMm), int((layout.TitleBlock.Top + 2) * perMm),
+                               int((layout.TitleBlock.Width - 6) * perMm), int(9 * perMm));
+        int dark = 0;
+        for (int y = titleLines.top(); y <= titleLines.bottom(); ++y)
+            for (int x = titleLines.left(); x <= titleLines.right(); ++x)
+                dark += qGray(page.pixel(x, y)) < 128;
+        QVERIFY2(dark > 200, qPrintable(QStringLiteral("%1 dark pixels").arg(dark)));
     }
 
     void exportTakesTheTypeFromTheNameOrTheLastOne()
