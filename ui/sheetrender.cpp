@@ -546,9 +546,11 @@ void PaintSheet(QPainter &painter, double dotsPerMm, const Session &session, con
 SheetPlacement ExportSheet(const Session &session, const SheetRequest &request, const std::filesystem::path &output,
                            SheetFormat format)
 {
-    // Refused before any file is made.
+    // Refused before any file is made: the scale, the coordinates, the grid.
     SheetPlacement placement = PlanSheet(request);
     SheetLayout layout = LayoutSheet(request.PaperSize, request.Landscape);
+    if (request.Grid)
+        GridLinesOf(layout, placement, GridIntervalOf(request, placement));
     FileReplacement file(output, FileRole::Sheet);
     const QString work = FromPath(file.WorkFile());
     const QString title = SheetTitle(request);
@@ -587,7 +589,10 @@ SheetPlacement ExportSheet(const Session &session, const SheetRequest &request, 
     }
     case SheetFormat::Png: {
         const double dotsPerMm = PngDotsPerInch / MmPerInch;
-        QImage image(PaperPixels(layout, dotsPerMm), QImage::Format_RGB32);
+        const QSize pixels = PaperPixels(layout, dotsPerMm);
+        if (int64_t{pixels.width()} * pixels.height() * 4 > MostImageBytes)
+            throw Failure::ImageTooLarge(output, pixels.width(), pixels.height(), MostImageBytes);
+        QImage image(pixels, QImage::Format_RGB32);
         if (image.isNull())
             throw Failure::CannotWrite(output, "δεν υπάρχει αρκετή μνήμη για την εικόνα");
         const int dotsPerMetre = static_cast<int>(std::lround(dotsPerMm * 1000));

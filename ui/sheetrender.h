@@ -45,6 +45,8 @@ struct SheetRequest
 
 // Image resolution of a PNG sheet.
 inline constexpr int PngDotsPerInch = 300;
+// The most memory a sheet's image may take (an A3 sheet at 300 dpi takes 70 MB).
+inline constexpr int64_t MostImageBytes = int64_t{128} * 1024 * 1024;
 
 // The name of a file, without its folder, as the sheet shows it.
 QString FileName(const std::filesystem::path &path);

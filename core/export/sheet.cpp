@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <utility>
 
 #include "core/text/failure.h"
@@ -35,6 +36,27 @@ template <size_t Count> double RoundBelow(double limit, const std::array<double,
         if (mantissa * power <= limit * (1 + 1e-12))
             return mantissa * power;
     return power; // mantissas end with 1
+}
+
+// The smallest of 1, 2, 2.5 and 5 times a power of ten that is at least `limit`.
+double RoundAbove(double limit)
+{
+    double power = std::pow(10.0, std::floor(std::log10(limit)));
+    for (double mantissa : {1.0, 2.0, 2.5, 5.0, 10.0})
+        if (mantissa * power >= limit * (1 - 1e-12))
+            return mantissa * power;
+    return 10 * power;
+}
+
+// Grid numbers past this are no longer whole numbers apart as doubles.
+constexpr double LargestCountedLine = 4503599627370496.0; // 2^52
+
+void CheckOnPaper(double coordinate, int32_t scale)
+{
+    if (!PlacesOnPaper(coordinate, scale))
+        throw Failure::NotOnPaper(coordinate, scale,
+                                  std::nextafter(std::fabs(coordinate), std::numeric_limits<double>::infinity())
+                                      - std::fabs(coordinate));
 }
 
 } // namespace
@@ -78,6 +100,15 @@ bool MapFits(const SheetLayout &layout, const MapFrame &extents, int32_t scale)
     return width <= layout.MapArea.Width && height <= layout.MapArea.Height;
 }
 
+bool PlacesOnPaper(double coordinate, int32_t scale)
+{
+    if (!std::isfinite(coordinate) || scale <= 0)
+        return false;
+    double magnitude = std::fabs(coordinate);
+    double step = std::nextafter(magnitude, std::numeric_limits<double>::infinity()) - magnitude;
+    return Millimetres(step, scale) * CanvasUnitsPerMm <= 1;
+}
+
 std::optional<int32_t> LargestFittingScale(const SheetLayout &layout, const MapFrame &extents)
 {
     for (int32_t scale : ListedScales)
@@ -96,6 +127,8 @@ SheetPlacement PlaceMap(const SheetLayout &layout, const MapFrame &extents, int3
     } else if (!MapFits(layout, extents, scale)) {
         throw Failure::ScaleDoesNotFit(PaperName(layout.PaperSize), layout.Landscape, scale, largest);
     }
+    for (double corner : {extents.MinX, extents.MaxX, extents.MinY, extents.MaxY})
+        CheckOnPaper(corner, scale);
     SheetPlacement placement;
     placement.Scale = scale;
     double centreX = (extents.MinX + extents.MaxX) / 2;
@@ -124,20 +157,32 @@ void SetSheetFrame(MapFrame &frame, const SheetPlacement &placement)
 
 double GridInterval(int32_t scale) { return RoundBelow(0.05 * scale, std::array<double, 4>{5, 2.5, 2, 1}); }
 
+double FinestGridInterval(int32_t scale) { return RoundAbove(FinestGridMm * scale / 1000.0); }
+
 GridLines GridLinesOf(const SheetLayout &layout, const SheetPlacement &placement, double interval)
 {
     GridLines lines;
-    if (!(interval > 0))
+    if (interval == 0)
         return lines;
-    // No more lines than one a millimetre.
-    if (interval * placement.MmPerMetre() < 1)
-        return lines;
+    if (!(interval * placement.MmPerMetre() >= FinestGridMm))
+        throw Failure::GridTooFine(interval, placement.Scale, FinestGridInterval(placement.Scale));
     double right = placement.MapLeft + layout.MapArea.Width / placement.MmPerMetre();
     double bottom = placement.MapTop - layout.MapArea.Height / placement.MmPerMetre();
-    auto inside = [interval](double low, double high, std::vector<double> &into) {
-        for (double k = std::ceil(low / interval); k * interval < high; ++k)
-            if (k * interval > low)
-                into.push_back(k * interval);
+    // Counted in whole numbers: a double counter stops advancing where
+    // adding 1 no longer changes it.
+    auto inside = [&](double low, double high, std::vector<double> &into) {
+        double first = std::ceil(low / interval);
+        double last = std::floor(high / interval);
+        for (double end : {first, last})
+            if (!(std::fabs(end) <= LargestCountedLine))
+                throw Failure::NotOnPaper(std::fabs(low) > std::fabs(high) ? low : high, placement.Scale, interval);
+        if (last - first + 1 > static_cast<double>(MostGridLines))
+            throw Failure::GridTooFine(interval, placement.Scale, FinestGridInterval(placement.Scale));
+        for (auto k = static_cast<int64_t>(first); k <= static_cast<int64_t>(last); ++k) {
+            double at = static_cast<double>(k) * interval;
+            if (at > low && at < high)
+                into.push_back(at);
+        }
     };
     inside(placement.MapLeft, right, lines.X);
     inside(bottom, placement.MapTop, lines.Y);

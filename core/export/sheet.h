@@ -82,11 +82,17 @@ struct SheetPlacement
 
 // Whether the extents (of a frame) at 1:N fit the map area with its padding.
 bool MapFits(const SheetLayout &layout, const MapFrame &extents, int32_t scale);
+// Whether a map coordinate can be placed on the paper at 1:N: the doubles
+// next to it lie at most a canvas unit apart there. Far from the origin
+// they lie metres apart, and the map would be drawn in steps.
+bool PlacesOnPaper(double coordinate, int32_t scale);
 // The largest listed scale at which the map fits, if any.
 std::optional<int32_t> LargestFittingScale(const SheetLayout &layout, const MapFrame &extents);
 // The map centred in the map area at 1:scale; a scale of 0 picks the
 // largest listed one that fits. Throws Failure::ScaleDoesNotFit, naming
-// the largest listed scale that fits, when the map does not fit.
+// the largest listed scale that fits, when the map does not fit, and
+// Failure::NotOnPaper for extents whose coordinates cannot be placed on
+// the paper at that scale.
 SheetPlacement PlaceMap(const SheetLayout &layout, const MapFrame &extents, int32_t scale);
 
 // Map coordinates on the paper.
@@ -104,9 +110,19 @@ void SetSheetFrame(MapFrame &frame, const SheetPlacement &placement);
 // A round grid interval in metres for 1:N: the largest of 1, 2, 2.5 and 5
 // times a power of ten that is at most 50 mm on the paper.
 double GridInterval(int32_t scale);
+// A grid is drawn only where its lines lie at least FinestGridMm apart on
+// the paper, and never with more than MostGridLines lines a direction.
+inline constexpr double FinestGridMm = 1;
+inline constexpr int64_t MostGridLines = 2000;
+// The finest round interval (1, 2, 2.5 or 5 times a power of ten metres)
+// whose lines lie at least FinestGridMm apart at 1:N.
+double FinestGridInterval(int32_t scale);
 // The grid's lines inside the map area: map X values of the vertical
 // lines and map Y values of the horizontal ones, whole multiples of the
-// interval, from left to right and from bottom to top.
+// interval, from left to right and from bottom to top; none for an
+// interval of 0. Throws Failure::GridTooFine, naming the finest interval
+// that is drawn, for a finer one, and Failure::NotOnPaper where the lines'
+// numbers cannot be counted.
 struct GridLines
 {
     std::vector<double> X;

@@ -2,6 +2,8 @@
 // Copyright 2026 The chartis authors
 #include "core/text/failure.h"
 
+#include <array>
+#include <charconv>
 #include <cmath>
 #include <utility>
 
@@ -40,6 +42,13 @@ std::string InNamed(FileRole role, const std::filesystem::path &path)
 std::string PlaceText(TextPlace place)
 {
     return "γραμμή " + std::to_string(place.Line) + ", στήλη " + std::to_string(place.Column);
+}
+
+// The shortest text that reads back as the same double: "0.25", "1e+17".
+std::string ShortestNumber(double value)
+{
+    std::array<char, 32> text{};
+    return {text.data(), std::to_chars(text.data(), text.data() + text.size(), value).ptr};
 }
 
 std::string SystemReason(const std::error_code &error)
@@ -362,6 +371,31 @@ Failure Failure::ScaleDoesNotFit(const std::string &paper, bool landscape, int32
         text += " σε κλίμακα 1:" + std::to_string(scale) + ", ούτε";
     text += " σε καμία κλίμακα του καταλόγου ως το 1:10000· διάλεξε μεγαλύτερο χαρτί";
     return {FailureKind::Overflow, std::move(text)};
+}
+
+Failure Failure::NotOnPaper(double coordinate, int32_t scale, double step)
+{
+    return {FailureKind::Overflow,
+            "η συντεταγμένη " + ShortestNumber(coordinate)
+                + " δεν τοποθετείται στο χαρτί σε κλίμακα 1:" + std::to_string(scale)
+                + ": τόσο μακριά από το 0 οι αριθμοί του προγράμματος απέχουν " + ShortestNumber(step)
+                + " m μεταξύ τους και ο χάρτης θα σχεδιαζόταν με άλματα· μετάφερε τις συντεταγμένες πιο κοντά στο "
+                  "0 (αφαίρεσε μια σταθερή τιμή από όλες)"};
+}
+
+Failure Failure::GridTooFine(double interval, int32_t scale, double finest)
+{
+    return {FailureKind::Overflow, "ο κάνναβος των " + ShortestNumber(interval)
+                                       + " m είναι πολύ πυκνός για να σχεδιαστεί σε κλίμακα 1:" + std::to_string(scale)
+                                       + "· ο πυκνότερος που σχεδιάζεται είναι των " + ShortestNumber(finest) + " m"};
+}
+
+Failure Failure::ImageTooLarge(const std::filesystem::path &path, int64_t width, int64_t height, int64_t most)
+{
+    return {FailureKind::Overflow, "δεν γράφεται το αρχείο «" + PathText(path) + "»: η εικόνα των "
+                                       + std::to_string(width) + " × " + std::to_string(height)
+                                       + " εικονοστοιχείων θα ήθελε περισσότερη μνήμη από τα "
+                                       + std::to_string(most / (1024 * 1024)) + " MiB που της δίνει το πρόγραμμα"};
 }
 
 Failure Failure::CannotWrite(const std::filesystem::path &path, std::string_view why)

@@ -112,6 +112,15 @@ public:
     // scale); `largest` is the largest listed scale at which it fits.
     static Failure ScaleDoesNotFit(const std::string &paper, bool landscape, int32_t scale,
                                    std::optional<int32_t> largest);
+    // A sheet: a map coordinate cannot be placed on the paper at 1:scale,
+    // where the doubles next to it lie `step` metres apart.
+    static Failure NotOnPaper(double coordinate, int32_t scale, double step);
+    // A sheet: a grid of `interval` metres is finer than is drawn at
+    // 1:scale; `finest` is the finest that is.
+    static Failure GridTooFine(double interval, int32_t scale, double finest);
+    // A raster of width x height pixels would take more memory than the
+    // program gives one (`most` bytes).
+    static Failure ImageTooLarge(const std::filesystem::path &path, int64_t width, int64_t height, int64_t most);
     // A sheet's file could not be written: its painter failed.
     static Failure CannotWrite(const std::filesystem::path &path, std::string_view why);
     // The part of the program that opens the windows and paints did not

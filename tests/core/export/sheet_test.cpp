@@ -8,9 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include "core/io/fileio.h"
 #include "core/text/failure.h"
 #include "core/text/utf8.h"
-#include "core/io/fileio.h"
 #include "tests/support/testsupport.h"
 
 namespace chartis {
@@ -198,9 +198,67 @@ TEST(SheetGrid, LinesAreWholeMultiplesInsideTheMapArea)
         EXPECT_LT(at.Y, sheet.MapArea.Bottom());
     }
     EXPECT_LT(lines.Y.front(), lines.Y.back());
-    // Finer than a millimetre on the paper: no grid at all.
-    EXPECT_TRUE(GridLinesOf(sheet, placement, 4).X.empty());
     EXPECT_TRUE(GridLinesOf(sheet, placement, 0).X.empty());
+}
+
+// Finer than a millimetre on the paper: refused, naming the finest round
+// interval that is drawn.
+TEST(SheetGrid, FinerThanAMillimetreIsRefused)
+{
+    auto sheet = LayoutSheet(Paper::A4, false);
+    struct Case
+    {
+        int32_t scale;
+        double interval;
+        const char *finest;
+    };
+    for (Case c : {Case{5000, 4, "5"}, Case{500, 0.1, "0.5"}, Case{250, 0.2, "0.25"}, Case{1000, 0.999, "1"},
+                   Case{200, 1e-300, "0.2"}, Case{1000, -1, "1"}}) {
+        SCOPED_TRACE(c.scale);
+        auto placement = PlaceMap(sheet, Extents(412250, 412260, 4423420, 4423430), c.scale);
+        auto failure = ExpectFailure(FailureKind::Overflow, [&] { GridLinesOf(sheet, placement, c.interval); });
+        EXPECT_NE(failure.Text().find("είναι πολύ πυκνός για να σχεδιαστεί σε κλίμακα 1:" + std::to_string(c.scale)
+                                      + "· ο πυκνότερος που σχεδιάζεται είναι των " + c.finest + " m"),
+                  std::string::npos)
+            << failure.Text();
+        // The finest that is refused not.
+        EXPECT_FALSE(GridLinesOf(sheet, placement, FinestGridInterval(c.scale)).X.empty());
+    }
+    EXPECT_EQ(ExpectFailure(FailureKind::Overflow,
+                            [&] { GridLinesOf(sheet, PlaceMap(sheet, Extents(0, 10, 0, 10), 5000), 4); })
+                  .Text(),
+              "ο κάνναβος των 4 m είναι πολύ πυκνός για να σχεδιαστεί σε κλίμακα 1:5000· ο πυκνότερος που "
+              "σχεδιάζεται είναι των 5 m");
+}
+
+// Far from the origin the doubles lie metres apart: such a map is refused
+// before anything is drawn, and a grid there ends at once, whatever the
+// placement says.
+TEST(SheetGrid, CoordinatesThatCannotBePlacedAreRefused)
+{
+    auto sheet = LayoutSheet(Paper::A4, false);
+    for (double far : {1e17, 4e18, -1e17, 1e300}) {
+        SCOPED_TRACE(far);
+        auto failure = ExpectFailure(FailureKind::Overflow, [&] { PlaceMap(sheet, Extents(0, 10, far, far), 1000); });
+        EXPECT_NE(failure.Text().find("δεν τοποθετείται στο χαρτί σε κλίμακα 1:1000"), std::string::npos)
+            << failure.Text();
+        SheetPlacement placement;
+        placement.Scale = 100;
+        placement.MapLeft = far;
+        placement.MapTop = far;
+        ExpectFailure(FailureKind::Overflow, [&] { GridLinesOf(sheet, placement, 5); });
+    }
+    EXPECT_EQ(ExpectFailure(FailureKind::Overflow, [&] { PlaceMap(sheet, Extents(1e17, 1e17, 0, 10), 1000); }).Text(),
+              "η συντεταγμένη 1e+17 δεν τοποθετείται στο χαρτί σε κλίμακα 1:1000: τόσο μακριά από το 0 οι αριθμοί "
+              "του προγράμματος απέχουν 16 m μεταξύ τους και ο χάρτης θα σχεδιαζόταν με άλματα· μετάφερε τις "
+              "συντεταγμένες πιο κοντά στο 0 (αφαίρεσε μια σταθερή τιμή από όλες)");
+    // A survey in the Greek grid is placed at every scale.
+    for (int32_t scale : ListedScales) {
+        EXPECT_TRUE(PlacesOnPaper(4423420.987654321, scale));
+        EXPECT_TRUE(PlacesOnPaper(-4423420.987654321, scale));
+    }
+    EXPECT_FALSE(PlacesOnPaper(std::numeric_limits<double>::quiet_NaN(), 1000));
+    EXPECT_FALSE(PlacesOnPaper(std::numeric_limits<double>::infinity(), 1000));
 }
 
 TEST(SheetTexts, MetresAndScale)
