@@ -6,10 +6,12 @@
 #include <array>
 #include <cstring>
 #include <limits>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <system_error>
+#include <tuple>
 #include <utility>
 
 #include "core/io/valuereader.h"
@@ -318,6 +320,7 @@ public:
             CheckDatabase();
         if (!files_.MapFile.empty())
             CheckMap();
+        AddGroups();
         for (auto *part : {&list_, &database_, &map_}) {
             std::stable_sort(part->begin(), part->end(), [](const Finding &a, const Finding &b) {
                 return std::pair(a.Line, a.Column) < std::pair(b.Line, b.Column);
@@ -330,9 +333,34 @@ public:
     }
 
 private:
-    void Add(std::vector<Finding> &to, const fs::path &file, TextPlace place, Severity level, std::string kind,
-             std::string message)
+    // Returns the finding, or nullptr where it was told only as one of
+    // its kind's group; the pointer is good until the next Add.
+    Finding *Add(std::vector<Finding> &to, const fs::path &file, TextPlace place, Severity level, std::string kind,
+                 std::string message)
     {
+        Group &group = groups_[{&to, kind, level}];
+        if (++group.Seen > MostFindingsOfAKind) {
+            // Memory stays flat however often a file repeats a mistake.
+            if (group.Seen == MostFindingsOfAKind + 1) {
+                group.File = file;
+                group.First = place;
+                group.Last = place;
+                group.FirstMessage = message;
+            }
+            auto before = [](TextPlace a, TextPlace b) {
+                return std::pair(a.Line, a.Column) < std::pair(b.Line, b.Column);
+            };
+            if (before(place, group.First)) {
+                group.First = place;
+                group.FirstMessage = message;
+            }
+            if (!before(place, group.Last)) {
+                group.Last = place;
+                group.LastMessage = std::move(message);
+            }
+            last_ = nullptr;
+            return nullptr;
+        }
         Finding finding;
         finding.File = file;
         finding.Line = place.Line;
@@ -341,6 +369,36 @@ private:
         finding.Kind = std::move(kind);
         finding.Message = std::move(message);
         to.push_back(std::move(finding));
+        last_ = &to.back();
+        return last_;
+    }
+    // One finding for each kind's findings past the first ones.
+    void AddGroups()
+    {
+        for (auto &[key, group] : groups_) {
+            if (group.Seen <= MostFindingsOfAKind)
+                continue;
+            Finding finding;
+            finding.File = group.File;
+            finding.Line = group.First.Line;
+            finding.Column = group.First.Column;
+            finding.Level = std::get<2>(key);
+            finding.Kind = std::get<1>(key);
+            finding.Count = group.Seen - MostFindingsOfAKind;
+            finding.LastLine = group.Last.Line;
+            finding.LastColumn = group.Last.Column;
+            std::string text = "Ακόμη " + std::to_string(finding.Count) + " ευρήματα του ίδιου είδους μετά τα πρώτα "
+                               + std::to_string(MostFindingsOfAKind) + ", ";
+            if (group.First.Line > 0)
+                text += "από τη γραμμή " + std::to_string(group.First.Line) + ", στήλη "
+                        + std::to_string(group.First.Column) + " ως τη γραμμή " + std::to_string(group.Last.Line)
+                        + ", στήλη " + std::to_string(group.Last.Column) + ".";
+            else
+                text += "το πρώτο: «" + group.FirstMessage + "», το τελευταίο: «"
+                        + (group.LastMessage.empty() ? group.FirstMessage : group.LastMessage) + "».";
+            finding.Message = std::move(text);
+            std::get<0>(key)->push_back(std::move(finding));
+        }
     }
     void AddList(TextPlace place, Severity level, std::string kind, std::string message)
     {
@@ -349,9 +407,10 @@ private:
     void AddMap(int64_t number, const std::string &instruction, TextPlace place, Severity level, std::string kind,
                 std::string message)
     {
-        Add(map_, files_.MapFile, place, level, std::move(kind), std::move(message));
-        map_.back().Instruction = number;
-        map_.back().InstructionText = instruction;
+        if (Finding *added = Add(map_, files_.MapFile, place, level, std::move(kind), std::move(message))) {
+            added->Instruction = number;
+            added->InstructionText = instruction;
+        }
     }
 
     // ------------------------------------------------------------ the list
@@ -820,7 +879,8 @@ private:
                 Add(map_, files_.MapFile, codePlace, Severity::Error,
                     code.find(';') != std::string::npos ? "semicolon" : "blank-separated",
                     JoinedCodeText(code, *fixed) + " " + stop);
-                map_.back().Instruction = number;
+                if (last_)
+                    last_->Instruction = number;
                 return;
             }
         }
@@ -845,8 +905,8 @@ private:
         } else {
             Add(map_, files_.MapFile, place, Severity::Error, "read", stop);
         }
-        if (codePlace.Line != 0)
-            map_.back().Instruction = number;
+        if (codePlace.Line != 0 && last_)
+            last_->Instruction = number;
     }
 
     // The findings of one instruction. Its text is written out only for a
@@ -1055,6 +1115,16 @@ private:
 
     const CheckedFiles &files_;
     std::vector<Finding> list_, database_, map_;
+    // The findings of one kind and severity in one of the three.
+    struct Group
+    {
+        int64_t Seen = 0;
+        fs::path File;
+        TextPlace First, Last; // of those past the first ones
+        std::string FirstMessage, LastMessage;
+    };
+    std::map<std::tuple<std::vector<Finding> *, std::string, Severity>, Group> groups_;
+    Finding *last_ = nullptr; // what the last Add added
 
     // The list's line structure as it is read.
     ListLine line_;
@@ -1105,7 +1175,9 @@ std::string FindingsSummary(const std::vector<Finding> &findings)
 {
     int64_t errors = 0, warnings = 0, infos = 0;
     for (const auto &finding : findings)
-        ++(finding.Level == Severity::Error ? errors : finding.Level == Severity::Warning ? warnings : infos);
+        (finding.Level == Severity::Error     ? errors
+         : finding.Level == Severity::Warning ? warnings
+                                              : infos) += finding.Count;
     return std::to_string(errors) + (errors == 1 ? " σφάλμα, " : " σφάλματα, ") + std::to_string(warnings)
            + (warnings == 1 ? " προειδοποίηση, " : " προειδοποιήσεις, ") + std::to_string(infos)
            + (infos == 1 ? " πληροφορία" : " πληροφορίες");
@@ -1136,7 +1208,11 @@ std::string FindingsJson(const std::vector<Finding> &findings)
         json += "{\"file\": " + JsonString(PathText(finding.File)) + ", \"line\": " + std::to_string(finding.Line)
                 + ", \"column\": " + std::to_string(finding.Column)
                 + ", \"severity\": " + JsonString(SeverityName(finding.Level))
-                + ", \"kind\": " + JsonString(finding.Kind) + ", \"message\": " + JsonString(finding.Message) + "}";
+                + ", \"kind\": " + JsonString(finding.Kind) + ", \"message\": " + JsonString(finding.Message);
+        if (finding.Count != 1)
+            json += ", \"count\": " + std::to_string(finding.Count) + ", \"last_line\": "
+                    + std::to_string(finding.LastLine) + ", \"last_column\": " + std::to_string(finding.LastColumn);
+        json += "}";
     }
     json += findings.empty() ? "]}\n" : "\n]}\n";
     return json;

@@ -38,7 +38,18 @@ struct Finding
     // four values as read; 0 and empty otherwise.
     int64_t Instruction = 0;
     std::string InstructionText;
+    // How many findings this one stands for: 1, or, where a file repeats
+    // one kind of mistake past MostFindingsOfAKind times, all the others of
+    // that kind, from this place (the first of them) to LastLine and
+    // LastColumn, in one finding.
+    int64_t Count = 1;
+    int64_t LastLine = 0;
+    int64_t LastColumn = 0;
 };
+
+// Findings of one kind and severity in one file shown one by one; those
+// after them are told as one.
+inline constexpr int64_t MostFindingsOfAKind = 100;
 
 // The files to check; an empty path is a file not chosen.
 struct CheckedFiles
@@ -58,9 +69,11 @@ bool HasErrors(const std::vector<Finding> &findings);
 // ("lathos.img:4:1: σφάλμα: ... [missing-point]"), then a count.
 std::string FindingsText(const std::vector<Finding> &findings);
 // {"findings": [{"file": ..., "line": N, "column": N, "severity": ...,
-// "kind": ..., "message": ...}, ...]}
+// "kind": ..., "message": ...}, ...]}; a finding that stands for several
+// also has "count", "last_line" and "last_column".
 std::string FindingsJson(const std::vector<Finding> &findings);
-// "1 σφάλμα, 2 προειδοποιήσεις, 0 πληροφορίες"
+// "1 σφάλμα, 2 προειδοποιήσεις, 0 πληροφορίες", each finding counted as
+// many times as it stands for
 std::string FindingsSummary(const std::vector<Finding> &findings);
 
 } // namespace chartis

@@ -16,6 +16,7 @@ import unittest
 CHARTIS = sys.argv.pop(1)
 EXAMPLES = sys.argv.pop(1)
 KEYS = {"file", "line", "column", "severity", "kind", "message"}
+GROUP_KEYS = KEYS | {"count", "last_line", "last_column"}
 
 
 def run(*arguments):
@@ -35,7 +36,7 @@ class CheckCommand(unittest.TestCase):
         self.assertEqual(set(report), {"findings"})
         self.assertIsInstance(report["findings"], list)
         for finding in report["findings"]:
-            self.assertEqual(set(finding), KEYS)
+            self.assertEqual(set(finding), GROUP_KEYS if "count" in finding else KEYS)
             self.assertIsInstance(finding["file"], str)
             self.assertIsInstance(finding["line"], int)
             self.assertIsInstance(finding["column"], int)
@@ -93,6 +94,26 @@ class CheckCommand(unittest.TestCase):
             self.assertEqual(code, 1)
             self.assertEqual([(f["file"], f["kind"]) for f in json.loads(out)["findings"]], [(missing, "open")])
             self.assertNotEqual(out.find('missing \\"quoted\\"\\\\ map\\t.img'), -1, out)
+
+    def test_a_repeated_mistake_is_told_one_by_one_a_hundred_times_then_once(self):
+        with tempfile.TemporaryDirectory() as folder:
+            listed = os.path.join(folder, "list.txt")
+            with open(listed, "w", encoding="utf-8") as out:
+                out.write("1, 100, 200, 10\n2, 150, 250, 11\n0, 0, 0, 0\n")
+            mapped = os.path.join(folder, "map.img")
+            with open(mapped, "w", encoding="utf-8") as out:
+                out.write("L, 1, 1, 7\n" * 5000 + "L, 0, 0, 0\n")
+            findings = [f for f in self.findings(listed, mapped, status=1) if f["kind"] != "unused-point"]
+            self.assertEqual(len(findings), 101)
+            self.assertEqual([f["line"] for f in findings[:100]], list(range(1, 101)))
+            self.assertTrue(all(f["kind"] == "missing-point" and "count" not in f for f in findings[:100]))
+            group = findings[100]
+            self.assertEqual((group["kind"], group["severity"], group["count"]), ("missing-point", "error", 4900))
+            self.assertEqual((group["line"], group["column"], group["last_line"], group["last_column"]),
+                             (101, 1, 5000, 1))
+            self.assertIn("Ακόμη 4900 ευρήματα του ίδιου είδους μετά τα πρώτα 100", group["message"])
+            code, out, _ = run("check", listed, mapped)
+            self.assertEqual((code, out.splitlines()[-1]), (1, "5000 σφάλματα, 0 προειδοποιήσεις, 1 πληροφορία"))
 
     def test_usage_errors_give_two(self):
         for arguments in (["check"], ["check", "a", "b", "c"], ["check", "a", "--format", "xml"],
