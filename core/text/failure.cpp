@@ -395,7 +395,7 @@ Failure Failure::ImageTooLarge(const std::filesystem::path &path, int64_t width,
     return {FailureKind::Overflow, "δεν γράφεται το αρχείο «" + PathText(path) + "»: η εικόνα των "
                                        + std::to_string(width) + " × " + std::to_string(height)
                                        + " εικονοστοιχείων θα ήθελε περισσότερη μνήμη από τα "
-                                       + std::to_string(most / (1024 * 1024)) + " MiB που της δίνει το πρόγραμμα"};
+                                       + std::to_string(most / (int64_t{1024} * 1024)) + " MiB που της δίνει το πρόγραμμα"};
 }
 
 Failure Failure::CannotWrite(const std::filesystem::path &path, std::string_view why)
