@@ -199,13 +199,12 @@ void Print(std::string_view line)
     std::fputc('\n', stdout);
 }
 
-std::string Number(int value) { return std::to_string(value); }
-
 void PrintFrame(const chartis::MapFrame &f)
 {
-    Print("frame screen " + Number(f.ScreenWidth) + " " + Number(f.ScreenHeight) + " usable " + Number(f.UsableWidth)
-          + " " + Number(f.UsableHeight) + " margin " + Number(f.MarginX) + " " + Number(f.MarginY) + " legend "
-          + Number(f.LegendWidth) + " map " + Number(f.MapWidth) + " " + Number(f.MapHeight));
+    Print("frame screen " + std::to_string(f.ScreenWidth) + " " + std::to_string(f.ScreenHeight) + " usable "
+          + std::to_string(f.UsableWidth) + " " + std::to_string(f.UsableHeight) + " margin "
+          + std::to_string(f.MarginX) + " " + std::to_string(f.MarginY) + " legend " + std::to_string(f.LegendWidth)
+          + " map " + std::to_string(f.MapWidth) + " " + std::to_string(f.MapHeight));
     Print("extents " + TraceNumber(f.MinX) + " " + TraceNumber(f.MaxX) + " " + TraceNumber(f.MinY) + " "
           + TraceNumber(f.MaxY));
     Print("scales " + TraceNumber(f.ScaleX) + " " + TraceNumber(f.ScaleY));

@@ -56,14 +56,14 @@ constexpr std::array<const char *, 12> Legend{
 LineStyle LineStyleOf(int32_t style)
 {
     switch (style) {
-    case 1: return {true, std::nullopt};
-    case 2: return {true, Colour{0, 0, 250}};
-    case 3: return {true, Colour{250, 0, 0}};
-    case 4: return {true, Colour{200, 120, 0}};
-    case 5: return {true, Colour{200, 0, 200}};
-    case 6: return {true, Colour{200, 200, 0}};
-    case 7: return {true, Colour{0, 200, 200}};
-    case 8: return {true, Colour{0, 200, 0}};
+    case 1: return {true, std::nullopt, "μαύρο"};
+    case 2: return {true, Colour{0, 0, 250}, "μπλε"};
+    case 3: return {true, Colour{250, 0, 0}, "κόκκινο"};
+    case 4: return {true, Colour{200, 120, 0}, "πορτοκαλί"};
+    case 5: return {true, Colour{200, 0, 200}, "μωβ"};
+    case 6: return {true, Colour{200, 200, 0}, "κίτρινο"};
+    case 7: return {true, Colour{0, 200, 200}, "κυανό"};
+    case 8: return {true, Colour{0, 200, 0}, "πράσινο"};
     default: return {};
     }
 }

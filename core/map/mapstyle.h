@@ -19,6 +19,7 @@ struct LineStyle
 {
     bool Draws = false;
     std::optional<chartis::Colour> Colour; // none: the canvas's foreground colour
+    std::string_view ColourName;           // in Greek words, "μπλε"; empty for a style that draws nothing
 };
 LineStyle LineStyleOf(int32_t style);
 

@@ -278,24 +278,7 @@ namespace {
 // So many point numbers of a chain are named, then "…".
 constexpr size_t NamedChainPoints = 8;
 
-std::string Number(int64_t value) { return std::to_string(value); }
-
 } // namespace
-
-std::string_view StyleColourName(int32_t style)
-{
-    switch (style) {
-    case 1: return "μαύρο";
-    case 2: return "μπλε";
-    case 3: return "κόκκινο";
-    case 4: return "πορτοκαλί";
-    case 5: return "μωβ";
-    case 6: return "κίτρινο";
-    case 7: return "κυανό";
-    case 8: return "πράσινο";
-    default: return {};
-    }
-}
 
 std::string UnreadInstructionDescription(const chartis::Failure &failure)
 {
@@ -308,17 +291,17 @@ std::string InstructionDescription(const RecordedRun &run, size_t number)
 {
     const RecordedInstruction &instruction = run.Instruction(number);
     const std::string_view code = CodeCharacter(run.Code(number));
-    const std::string style = "στυλ " + Number(instruction.Mode);
-    const std::string_view colour = StyleColourName(instruction.Mode);
+    const std::string style = "στυλ " + std::to_string(instruction.Mode);
+    const std::string_view colour = LineStyleOf(instruction.Mode).ColourName;
     if (code == "L") {
         if (colour.empty())
             return "ευθεία, " + style + ": δεν σχεδιάζεται";
-        return "ευθεία, " + style + " (" + std::string(colour) + "), από " + Number(instruction.FirstPoint) + " σε "
-               + Number(instruction.SecondPoint);
+        return "ευθεία, " + style + " (" + std::string(colour) + "), από " + std::to_string(instruction.FirstPoint)
+               + " σε " + std::to_string(instruction.SecondPoint);
     }
     if (code == "D") {
-        std::string text = "αλυσίδα " + style + " από το " + Number(instruction.FirstPoint) + " ως το "
-                           + Number(instruction.SecondPoint);
+        std::string text = "αλυσίδα " + style + " από το " + std::to_string(instruction.FirstPoint) + " ως το "
+                           + std::to_string(instruction.SecondPoint);
         if (colour.empty())
             return text + ": δεν σχεδιάζεται, μόνο η κουκκίδα της αρχής";
         auto placed = run.Placed(number);
@@ -330,16 +313,16 @@ std::string InstructionDescription(const RecordedRun &run, size_t number)
             }
             if (i > 0)
                 text += ", ";
-            text += Number(placed[i].Number);
+            text += std::to_string(placed[i].Number);
         }
         return text;
     }
     if (instruction.Mode == ElevationCode)
-        return "υψόμετρο στο " + Number(instruction.FirstPoint);
+        return "υψόμετρο στο " + std::to_string(instruction.FirstPoint);
     if (auto meaning = SymbolMeaning(instruction.Mode); !meaning.empty())
         return "σύμβολο " + SymbolText(instruction.Mode, 0) + " (" + std::string(meaning) + ") στο "
-               + Number(instruction.FirstPoint);
-    return "σύμβολο " + Number(instruction.Mode) + ": δεν σχεδιάζεται";
+               + std::to_string(instruction.FirstPoint);
+    return "σύμβολο " + std::to_string(instruction.Mode) + ": δεν σχεδιάζεται";
 }
 
 } // namespace chartis

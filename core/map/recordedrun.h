@@ -22,8 +22,8 @@
 #include <vector>
 
 #include "core/map/drawmap.h"
-#include "core/text/failure.h"
 #include "core/map/windowsystem.h"
+#include "core/text/failure.h"
 
 namespace chartis {
 
@@ -174,7 +174,5 @@ std::string InstructionDescription(const RecordedRun &run, size_t number);
 // What stands in the row of an instruction that the map file did not give
 // whole (the run's failure says why).
 std::string UnreadInstructionDescription(const chartis::Failure &failure);
-// The colour of a line style in words, empty for a style that draws nothing.
-std::string_view StyleColourName(int32_t style);
 
 } // namespace chartis
