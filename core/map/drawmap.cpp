@@ -2,11 +2,10 @@
 // Copyright 2026 The chartis authors
 #include "core/map/drawmap.h"
 
-#include <array>
-#include <exception>
 #include <optional>
 
 #include "core/io/valuereader.h"
+#include "core/map/instructionstream.h"
 #include "core/map/mapcanvas.h"
 #include "core/map/mapframe.h"
 #include "core/map/maplayout.h"
@@ -81,18 +80,6 @@ struct Run
         }
     }
 
-    // What an instruction read ahead will read, asked for before it comes.
-    void Prefetch(const MapInstruction &instruction) const noexcept
-    {
-        for (int32_t point : {instruction.FirstPoint, instruction.SecondPoint}) {
-            database.PrefetchPoint(point);
-#if defined(__GNUC__)
-            if (point >= 0 && point <= HighestPointNumber)
-                __builtin_prefetch(&session.PointIndex[static_cast<size_t>(point)]);
-#endif
-        }
-    }
-
     void Symbol(const MapInstruction &instruction)
     {
         // The record is read before the code is looked at.
@@ -103,6 +90,18 @@ struct Run
 
 // Puts in front of a failure at the start of a drawing that it did not start.
 Failure &DrawingNotStarted(Failure &failure) { return failure.Within("Η σχεδίαση δεν ξεκίνησε"); }
+
+// Puts in front of a failure of instruction `number`, whose code began at
+// `place`, where the drawing stopped.
+Failure &DrawingStopped(Failure &failure, int64_t number, TextPlace place)
+{
+    if (place.Line == 0 && number == 1) // the file holds no instruction at all
+        return failure.Within("Η σχεδίαση σταμάτησε πριν από την πρώτη εντολή");
+    if (place.Line == 0) // the file ended where the next instruction should begin
+        return failure.Within("Η σχεδίαση σταμάτησε μετά την εντολή " + std::to_string(number - 1));
+    return failure.Within("Η σχεδίαση σταμάτησε στην εντολή " + std::to_string(number) + " (γραμμή "
+                          + std::to_string(place.Line) + ")");
+}
 
 } // namespace
 
@@ -178,42 +177,15 @@ void DrawMap(Session &session, WindowSystem &windows, const std::filesystem::pat
     StartDrawing(session, windows, *database, options.Layout);
 
     Run run{session, windows, *database, options.Observer};
-    // Each instruction is read before the one ahead of it is carried out,
-    // so that the records it names are on their way meanwhile; a failure
-    // to read it waits for its turn, and the end marker ends the reading.
-    struct Read
-    {
-        MapInstruction Instruction;
-        TextPlace Place;
-        std::exception_ptr Failure;
-    };
-    auto readNext = [&map](Read &next) {
-        next.Place = {};
-        next.Failure = nullptr;
-        try {
-            ReadMapInstruction(*map, next.Instruction, &next.Place);
-        } catch (...) {
-            next.Failure = std::current_exception();
-        }
-    };
-    std::array<Read, 2> reads; // instruction n in reads[n % 2]
-    readNext(reads[1]);
+    InstructionStream instructions(*map, &session, &*database);
     int64_t number = 1;
     for (;; ++number) {
-        Read &current = reads[static_cast<size_t>(number % 2)];
-        Read &next = reads[static_cast<size_t>((number + 1) % 2)];
-        const TextPlace &place = current.Place;
         try {
-            if (current.Failure)
-                std::rethrow_exception(current.Failure);
-            const MapInstruction &instruction = current.Instruction;
+            const MapInstruction &instruction = instructions.Next();
             if (instruction.FirstPoint == 0)
                 break;
-            readNext(next);
-            if (!next.Failure)
-                run.Prefetch(next.Instruction);
             if (options.Observer)
-                options.Observer->InstructionBegins(number, place, instruction);
+                options.Observer->InstructionBegins(number, instructions.Place(), instruction);
             auto code = CodeCharacter(instruction);
             if (code == "L")
                 run.Segment(instruction);
@@ -222,13 +194,7 @@ void DrawMap(Session &session, WindowSystem &windows, const std::filesystem::pat
             else
                 run.Symbol(instruction);
         } catch (Failure &failure) {
-            if (place.Line == 0 && number == 1) // the file holds no instruction at all
-                failure.Within("Η σχεδίαση σταμάτησε πριν από την πρώτη εντολή");
-            else if (place.Line == 0) // the file ended where the next instruction should begin
-                failure.Within("Η σχεδίαση σταμάτησε μετά την εντολή " + std::to_string(number - 1));
-            else
-                failure.Within("Η σχεδίαση σταμάτησε στην εντολή " + std::to_string(number) + " (γραμμή "
-                               + std::to_string(place.Line) + ")");
+            DrawingStopped(failure, number, instructions.Place());
             throw;
         }
     }
