@@ -157,7 +157,7 @@ void RecordedRun::InstructionBegins(int64_t, TextPlace place, const MapInstructi
 
 void RecordedRun::PointPlaced(int32_t record, const PointRecord &point, CanvasPoint position)
 {
-    placed_.push_back({point.Number, record, position});
+    placed_.push_back({point.Number, record, position, {point.X, point.Y}});
 }
 
 void RecordedRun::InstructionsEnded(int64_t)

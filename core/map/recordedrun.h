@@ -53,6 +53,7 @@ struct PlacedPoint
     int32_t Number = 0; // the point number of the record
     int32_t Record = 0;
     CanvasPoint Position;
+    MapPoint Map; // its coordinates, map units
 };
 
 struct RecordedInstruction

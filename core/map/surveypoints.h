@@ -21,6 +21,7 @@ struct SurveyPoint
     int32_t Number = 0;
     double Elevation = 0;
     CanvasPoint Position; // map-canvas twips
+    MapPoint Map;         // its coordinates, map units
 };
 
 // The points of records 4 to PointCount + 3 as far as the file holds them,
