@@ -24,9 +24,19 @@ void DrawingStepper::Reset(const RecordedRun *run)
     run_ = run;
     pictures_.clear();
     shown_ = false;
+    drawnOver_ = false;
     step_ = 0;
     sincePicture_ = {};
     budget_ = ReplayBudget;
+}
+
+void DrawingStepper::DrawnElsewhere(size_t k)
+{
+    if (!run_ || !run_->Started())
+        return;
+    step_ = std::min(k, run_->StepCount());
+    shown_ = true;
+    drawnOver_ = true;
 }
 
 void DrawingStepper::ShowStep(size_t k)
@@ -34,11 +44,12 @@ void DrawingStepper::ShowStep(size_t k)
     if (!run_ || !run_->Started())
         return;
     k = std::min(k, run_->StepCount());
-    if (shown_ && k == step_)
+    if (shown_ && k == step_ && !drawnOver_)
         return;
     // From the step shown when it lies before k, or from the last picture
     // before k where that is nearer, or else from the clearing at the start.
-    const bool fromShown = shown_ && step_ <= k;
+    const bool fromShown = shown_ && !drawnOver_ && step_ <= k;
+    drawnOver_ = false;
     bool restored = false;
     if (auto after = pictures_.upper_bound(k); after != pictures_.begin()) {
         const auto &[step, picture] = *std::prev(after);

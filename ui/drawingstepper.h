@@ -34,6 +34,9 @@ public:
     void Reset(const RecordedRun *run);
     // The canvases after step k (0 to the run's StepCount()).
     void ShowStep(size_t k);
+    // The map canvas was drawn over (another view of the run) and shows
+    // step k there: the next ShowStep draws it afresh from a kept picture.
+    void DrawnElsewhere(size_t k);
     // The step shown; none before the first ShowStep after Reset.
     bool Shows() const { return shown_; }
     size_t Step() const { return step_; }
@@ -69,6 +72,7 @@ private:
     std::chrono::steady_clock::duration sincePicture_{};
     std::chrono::steady_clock::duration budget_ = ReplayBudget;
     bool shown_ = false;
+    bool drawnOver_ = false; // the canvas does not show step_ as replayed
     size_t step_ = 0;
     bool legendDrawn_ = false;
 };

@@ -9,6 +9,7 @@
 #include <QMenuBar>
 
 #include "ui/imagecanvas.h"
+#include "ui/mapviewport.h"
 #include "ui/twips.h"
 
 #include <algorithm>
@@ -41,9 +42,18 @@ Form2::Form2(QWidget *parent) : QMainWindow(parent)
     Picture1 = new ImageCanvas(client);
     Picture1->setObjectName(QStringLiteral("Picture1"));
     Picture1->setGeometry(TwipsRect(360, 600, 3615, 1695));
-    // Which button and keys make no difference.
+    viewport_ = new MapViewport(*this, *Picture1);
+    // Which button and keys make no difference. The press is read where
+    // it lies on the drawing, whatever the view shows.
     connect(Picture1, &ImageCanvas::CanvasPressed, this,
-            [this](Qt::MouseButton, Qt::KeyboardModifiers, float x, float y) { emit MapCanvasPressed(x, y); });
+            [this](Qt::MouseButton, Qt::KeyboardModifiers, float x, float y) {
+                if (viewport_->View().IsIdentity()) {
+                    emit MapCanvasPressed(x, y);
+                    return;
+                }
+                const CanvasPlace base = viewport_->BaseAt(x, y);
+                emit MapCanvasPressed(static_cast<float>(base.X), static_cast<float>(base.Y));
+            });
 
     // The map canvas reaches up into the label's rectangle; the label stays
     // on top, on the window's own background, so that it can be read.

@@ -16,6 +16,7 @@ class QMenu;
 namespace chartis {
 
 class ImageCanvas;
+class MapViewport;
 
 class Form2 : public QMainWindow
 {
@@ -29,6 +30,8 @@ public:
     ImageCanvas *MapCanvas() { return Picture1; }
     ImageCanvas *LegendCanvas() { return Picture2; }
     QLabel *Readout() { return Label1; }
+    // The zoom and the moves of the map canvas's view.
+    MapViewport &Viewport() { return *viewport_; }
 
     // A new item of the menu «Χάρτης», above «Έξοδος», which stays last.
     QAction *AddMapItem(const char *name, const QString &caption);
@@ -44,7 +47,8 @@ public:
 
 signals:
     // A press of any button, with any keys, on the map canvas; (x, y) in
-    // twips from the top-left corner of its drawing area.
+    // twips of the drawing as it was laid out (the view's zoom and moves
+    // undone), from the top-left corner of its drawing area.
     void MapCanvasPressed(float x, float y);
     // The item «Έξοδος»; the window has hidden itself already.
     void ExitChosen();
@@ -64,6 +68,7 @@ private:
     ImageCanvas *Picture2 = nullptr;
     ImageCanvas *Picture1 = nullptr;
     QLabel *Label1 = nullptr;
+    MapViewport *viewport_ = nullptr;
 };
 
 } // namespace chartis

@@ -13,6 +13,7 @@
 #include "core/map/recordedrun.h"
 #include "ui/drawingstepper.h"
 #include "ui/imagecanvas.h"
+#include "ui/mapviewport.h"
 #include "ui/qtext.h"
 #include "ui/twips.h"
 
@@ -56,21 +57,21 @@ QString InstructionHover::InstructionAt(QPoint pixel) const
             switch (operation.What) {
             case RecordedOperation::Kind::PenWidth: penWidth = std::max(1, operation.X2); break;
             case RecordedOperation::Kind::Point: {
-                const QPointF at = TwipsPointToPixels(operation.X2, operation.Y2);
+                const QPointF at = ViewPixel(view_, operation.X2, operation.Y2);
                 hit = std::hypot(p.x() - at.x(), p.y() - at.y()) <= reach;
                 break;
             }
             case RecordedOperation::Kind::Line:
             case RecordedOperation::Kind::LineTo:
                 hit = operation.FromKnown
-                      && DistanceToSegment(p, TwipsPointToPixels(operation.X1, operation.Y1),
-                                           TwipsPointToPixels(operation.X2, operation.Y2))
+                      && DistanceToSegment(p, ViewPixel(view_, operation.X1, operation.Y1),
+                                           ViewPixel(view_, operation.X2, operation.Y2))
                              <= reach;
                 break;
             case RecordedOperation::Kind::Text:
                 if (operation.FromKnown) {
                     const QFontMetricsF metrics(canvas_.TextFont(), &canvas_.Image());
-                    const QRectF box(TwipsPointToPixels(operation.X1, operation.Y1),
+                    const QRectF box(ViewPixel(view_, operation.X1, operation.Y1),
                                      QSizeF(metrics.horizontalAdvance(FromUtf8(run_->Text(operation))),
                                             metrics.height()));
                     hit = box.contains(p);

@@ -9,6 +9,8 @@
 #include <QPoint>
 #include <QString>
 
+#include "core/map/mapview.h"
+
 class QAction;
 
 namespace chartis {
@@ -27,6 +29,8 @@ public:
     InstructionHover(ImageCanvas &canvas, const DrawingStepper &stepper, const QAction &instructionsItem);
 
     void SetRun(const RecordedRun *run) { run_ = run; }
+    // The drawing is shown in `view`.
+    void SetView(const MapView &view) { view_ = view; }
     // What hovering at a pixel of the map canvas's drawing area tells.
     QString InstructionAt(QPoint pixel) const;
 
@@ -38,6 +42,7 @@ private:
     const DrawingStepper &stepper_;
     const QAction &instructionsItem_;
     const RecordedRun *run_ = nullptr;
+    MapView view_;
 };
 
 } // namespace chartis

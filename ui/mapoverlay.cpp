@@ -9,6 +9,7 @@
 
 #include "core/map/recordedrun.h"
 #include "ui/imagecanvas.h"
+#include "ui/mapviewport.h"
 #include "ui/qtext.h"
 #include "ui/twips.h"
 
@@ -63,6 +64,15 @@ void MapOverlay::SetLabels(std::vector<SurveyPoint> points)
     update();
 }
 
+void MapOverlay::SetView(const MapView &view)
+{
+    if (view == view_)
+        return;
+    view_ = view;
+    labelLayer_ = QImage();
+    update();
+}
+
 void MapOverlay::ShowLabels(bool shown)
 {
     labelsShown_ = shown;
@@ -113,21 +123,21 @@ void MapOverlay::PaintHighlight(QPainter &painter)
         case RecordedOperation::Kind::PenWidth: penWidth = operation.X2 > 0 ? operation.X2 : 1; break;
         case RecordedOperation::Kind::Point:
             painter.setPen(QPen(HaloColour, haloWidth, Qt::SolidLine, Qt::SquareCap));
-            painter.drawPoint(TwipsPointToPixels(operation.X2, operation.Y2));
+            painter.drawPoint(ViewPixel(view_, operation.X2, operation.Y2));
             break;
         case RecordedOperation::Kind::Line:
         case RecordedOperation::Kind::LineTo:
             if (operation.FromKnown) {
                 painter.setPen(QPen(HaloColour, haloWidth, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
-                painter.drawLine(TwipsPointToPixels(operation.X1, operation.Y1),
-                                 TwipsPointToPixels(operation.X2, operation.Y2));
+                painter.drawLine(ViewPixel(view_, operation.X1, operation.Y1),
+                                 ViewPixel(view_, operation.X2, operation.Y2));
             }
             break;
         case RecordedOperation::Kind::Text:
             if (operation.FromKnown) {
                 const QFontMetricsF metrics(canvas_.TextFont(), &canvas_.Image());
                 const QString text = FromUtf8(run_->Text(operation));
-                const QPointF topLeft = TwipsPointToPixels(operation.X1, operation.Y1);
+                const QPointF topLeft = ViewPixel(view_, operation.X1, operation.Y1);
                 const QRectF box(topLeft, QSizeF(metrics.horizontalAdvance(text), metrics.height()));
                 painter.setPen(Qt::NoPen);
                 painter.setBrush(HaloColour);
@@ -141,7 +151,7 @@ void MapOverlay::PaintHighlight(QPainter &painter)
     painter.setPen(QPen(RingColour, 2));
     painter.setBrush(Qt::NoBrush);
     for (const PlacedPoint &point : run_->Placed(number_))
-        painter.drawEllipse(QPointF(TwipsPointToPixels(point.Position.X, point.Position.Y)), RingRadius, RingRadius);
+        painter.drawEllipse(QPointF(ViewPixel(view_, point.Position.X, point.Position.Y)), RingRadius, RingRadius);
     painter.restore();
 }
 
@@ -158,7 +168,7 @@ void MapOverlay::PaintLabels(QPainter &painter)
         layer.setPen(LabelColour);
         const QRect bounds(QPoint(0, 0), area);
         for (const SurveyPoint &point : points_) {
-            const QPoint at = TwipsPointToPixels(point.Position.X, point.Position.Y);
+            const QPoint at = ViewPixel(view_, point.Position.X, point.Position.Y);
             if (!bounds.adjusted(-50, -20, 0, 20).contains(at))
                 continue;
             layer.drawPoint(at);

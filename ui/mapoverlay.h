@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "core/map/mapview.h"
 #include "core/map/surveypoints.h"
 
 class QPainter;
@@ -38,6 +39,8 @@ public:
     void ShowLabels(bool shown);
     bool LabelsShown() const { return labelsShown_; }
     const std::vector<SurveyPoint> &Points() const { return points_; }
+    // Everything is shown where `view` puts the drawing.
+    void SetView(const MapView &view);
     // A note at the foot of the canvas; empty: none.
     void SetNote(const QString &note);
     const QString &Note() const { return note_; }
@@ -65,7 +68,8 @@ private:
     size_t number_ = 0;
     std::vector<SurveyPoint> points_;
     bool labelsShown_ = false;
-    QImage labelLayer_; // the labels, drawn once for the points and size they show
+    QImage labelLayer_; // the labels, drawn once for the points, size and view they show
+    MapView view_;
     QString note_;
 };
 

@@ -15,6 +15,7 @@
 #include "ui/imagecanvas.h"
 #include "ui/instructionwindow.h"
 #include "ui/mapoverlay.h"
+#include "ui/mapviewport.h"
 #include "ui/progress.h"
 #include "ui/qtext.h"
 
@@ -65,6 +66,8 @@ MapStudy::MapStudy(Form2 &form2, WindowSystem &windows, Session &session)
 
     // The list goes with the map window.
     connect(&form2, &Form2::ExitChosen, this, [this] { instructionsItem_->setChecked(false); });
+    form2.Viewport().AddMenu(form2);
+    connect(&form2.Viewport(), &MapViewport::ViewChanged, this, &MapStudy::ShowView);
     // The list is the active window while the student looks at the map.
     form2.setAttribute(Qt::WA_AlwaysShowToolTips);
 
@@ -106,6 +109,8 @@ void MapStudy::DrawPoints(const std::filesystem::path &database, const std::file
     Begin(database, {}, coordinates);
     Adopt(nullptr);
     StartDrawing(session_, windows_, database, {});
+    drawnFrame_ = session_.Frame;
+    form2_.Viewport().SetEnabled(true);
     labels_->Redrawn(true);
 }
 
@@ -128,8 +133,16 @@ void MapStudy::Adopt(std::unique_ptr<RecordedRun> run)
     hover_->SetRun(nullptr);
     stepper_.Reset(nullptr);
     run_ = std::move(run);
+    scene_.reset();
+    // Every drawing is shown as it was laid out, whole.
+    viewDrawn_ = false;
+    form2_.Viewport().SetHome({}, true);
+    overlay_->SetView({});
+    hover_->SetView({});
+    form2_.Viewport().SetEnabled(run_ && run_->Started());
     if (!run_)
         return;
+    drawnFrame_ = session_.Frame;
     stepper_.Reset(run_.get());
     stepper_.ShowStep(run_->StepCount());
     window_->SetRun(run_.get());
@@ -151,8 +164,47 @@ void MapStudy::ShowStep(size_t k)
 {
     if (!run_)
         return;
-    stepper_.ShowStep(k);
+    if (viewDrawn_) {
+        stepper_.DrawnElsewhere(k);
+        DrawView();
+    } else {
+        stepper_.ShowStep(k);
+    }
     window_->SetStep(stepper_.Step());
+}
+
+void MapStudy::ShowView()
+{
+    const MapView &view = form2_.Viewport().View();
+    overlay_->SetView(view);
+    hover_->SetView(view);
+    if (!view.IsIdentity()) {
+        DrawView();
+        return;
+    }
+    if (!viewDrawn_)
+        return;
+    viewDrawn_ = false;
+    if (run_) {
+        stepper_.DrawnElsewhere(stepper_.Step());
+        stepper_.ShowStep(stepper_.Step());
+    } else {
+        windows_.ClearCanvas(Target::MapCanvas);
+    }
+}
+
+void MapStudy::DrawView()
+{
+    MapViewport &viewport = form2_.Viewport();
+    viewDrawn_ = true;
+    if (!run_ || !run_->Started()) {
+        windows_.ClearCanvas(Target::MapCanvas);
+        return;
+    }
+    if (!scene_)
+        scene_ = std::make_unique<MapScene>(*run_, drawnFrame_);
+    const size_t step = stepper_.Shows() ? stepper_.Step() : run_->StepCount();
+    chartis::DrawView(*scene_, viewport.View(), step, viewport.Width(), viewport.Height(), windows_);
 }
 
 void MapStudy::ShowInstructions(bool shown)

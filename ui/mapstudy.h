@@ -21,6 +21,7 @@
 #include <optional>
 #include <vector>
 
+#include "core/map/mapscene.h"
 #include "core/map/recordedrun.h"
 #include "core/map/surveypoints.h"
 #include "ui/drawingstepper.h"
@@ -71,6 +72,8 @@ public:
 
     // The canvases after step k of the run, as the instruction window asks.
     void ShowStep(size_t k);
+    // The frame the shown drawing was laid out on.
+    const MapFrame &DrawnFrame() const { return drawnFrame_; }
 
 signals:
     // After a save of the map file was drawn (`drawn`) or failed to draw.
@@ -86,6 +89,10 @@ private:
     void RedrawOnSave();
     void CoordinatesSaved();
     void ShowInstructions(bool shown);
+    // The map canvas in the viewport's view: the drawing as it was laid out
+    // in the identity view, drawn anew from the scene in any other.
+    void ShowView();
+    void DrawView();
 
     Form2 &form2_;
     WindowSystem &windows_;
@@ -102,6 +109,9 @@ private:
     MapFileWatch fileWatch_;
 
     std::filesystem::path database_, mapFile_;
+    MapFrame drawnFrame_;
+    std::unique_ptr<MapScene> scene_; // of run_, made at its first zoom
+    bool viewDrawn_ = false;          // the canvas shows another view than the identity
 };
 
 } // namespace chartis

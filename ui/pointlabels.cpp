@@ -13,6 +13,7 @@
 #include "ui/form2.h"
 #include "ui/imagecanvas.h"
 #include "ui/mapoverlay.h"
+#include "ui/mapviewport.h"
 #include "ui/qtext.h"
 #include "ui/twips.h"
 
@@ -54,6 +55,12 @@ void PointLabels::Redrawn(bool laidOut)
         Load();
 }
 
+const std::vector<SurveyPoint> &PointLabels::Points()
+{
+    Load();
+    return overlay_.Points();
+}
+
 void PointLabels::Load()
 {
     if (loaded_ || !drawn_)
@@ -73,11 +80,13 @@ void PointLabels::Pressed(float x, float y)
     if (!item_->isChecked())
         return;
     Load();
-    const QPointF at(x / TwipsPerPixel(), y / TwipsPerPixel());
+    // (x, y) is a place of the drawing; nearness is what the view shows.
+    const MapView &view = form2_.Viewport().View();
+    const QPointF at = ViewPixelF(view, {double{x}, double{y}});
     const SurveyPoint *nearest = nullptr;
     double best = NearPixels;
     for (const SurveyPoint &point : overlay_.Points()) {
-        const QPointF p = TwipsPointToPixels(point.Position.X, point.Position.Y);
+        const QPointF p = ViewPixel(view, point.Position.X, point.Position.Y);
         const double distance = std::hypot(p.x() - at.x(), p.y() - at.y());
         if (distance <= best) {
             best = distance;

@@ -10,6 +10,9 @@
 #include <QString>
 
 #include <filesystem>
+#include <vector>
+
+#include "core/map/surveypoints.h"
 
 class QAction;
 
@@ -31,6 +34,8 @@ public:
     // What a press near a point showed, empty when no point was near.
     const QString &PointInfo() const { return pointInfo_; }
 
+    // The points of the last drawing, read once (empty when they cannot be).
+    const std::vector<SurveyPoint> &Points();
     // The points of `database` are to be shown from the next drawing on.
     void SetDatabase(const std::filesystem::path &database);
     // A drawing (`laidOut`: one that laid out the frame) has replaced the

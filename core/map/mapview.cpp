@@ -50,9 +50,11 @@ MapPoint ReadoutAt(const MapFrame &frame, const MapView &view, float viewX, floa
 {
     if (view.IsIdentity())
         return CanvasToMap(frame, viewX, viewY);
-    const MapPoint exact = ViewToMap(frame, view, {double{viewX}, double{viewY}});
-    // Cut down to whole hundredths, toward minus infinity, as CanvasToMap does.
-    return {std::floor(exact.X * 100) / 100, std::floor(exact.Y * 100) / 100};
+    // The press as a position of the drawing, in the readout's own single
+    // precision: a float holds base twips to far less than a hundredth of
+    // a map unit.
+    const CanvasPlace base = BaseFromView(view, {double{viewX}, double{viewY}});
+    return CanvasToMap(frame, static_cast<float>(base.X), static_cast<float>(base.Y));
 }
 
 MapView ZoomedAbout(const MapView &view, double factor, CanvasPlace about)
@@ -64,16 +66,6 @@ MapView ZoomedAbout(const MapView &view, double factor, CanvasPlace about)
 MapView Moved(const MapView &view, double dx, double dy)
 {
     return {view.ScaleX, view.ScaleY, view.OffsetX + dx, view.OffsetY + dy};
-}
-
-MapView FittedTo(const CanvasBox &box, double width, double height)
-{
-    const double boxWidth = std::max(box.Right - box.Left, 1.0);
-    const double boxHeight = std::max(box.Bottom - box.Top, 1.0);
-    const double scale = std::min(width / boxWidth, height / boxHeight);
-    const double centreX = (box.Left + box.Right) / 2;
-    const double centreY = (box.Top + box.Bottom) / 2;
-    return {scale, scale, width / 2 - centreX * scale, height / 2 - centreY * scale};
 }
 
 MapView Relaid(const MapFrame &from, const MapFrame &to)

@@ -61,8 +61,8 @@ CanvasPlace MapToView(const MapFrame &frame, const MapView &view, MapPoint point
 // while a scale of the frame is zero.
 MapPoint ViewToMap(const MapFrame &frame, const MapView &view, CanvasPlace place);
 // What the readout shows for a press at a view position: CanvasToMap of the
-// base position, cut down to hundredths. In the identity view, the base
-// position is the press itself.
+// base position (as the single-precision press it takes), cut down to
+// hundredths. In the identity view, the base position is the press itself.
 MapPoint ReadoutAt(const MapFrame &frame, const MapView &view, float viewX, float viewY);
 
 // The view magnified by `factor` about the view position `about`, which
@@ -70,11 +70,6 @@ MapPoint ReadoutAt(const MapFrame &frame, const MapView &view, float viewX, floa
 MapView ZoomedAbout(const MapView &view, double factor, CanvasPlace about);
 // The view moved by (dx, dy) view twips.
 MapView Moved(const MapView &view, double dx, double dy);
-// A view that shows the base box `box` whole and centred on a canvas of
-// `width` x `height` twips, at one scale for both axes (the larger the
-// box's aspect asks for, the smaller).
-MapView FittedTo(const CanvasBox &box, double width, double height);
-
 // The home view of a canvas laid out again for another window size: the
 // same extents at the frame `to`'s scales and margin, over the base
 // drawing made with the frame `from`. The identity when the two frames

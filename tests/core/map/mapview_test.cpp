@@ -153,15 +153,6 @@ TEST(Relaid, PutsEveryPointWhereTheNewFrameDoes)
     EXPECT_TRUE(Relaid(from, from).IsIdentity());
 }
 
-TEST(FittedTo, ShowsTheBoxWholeAndCentred)
-{
-    const MapView view = FittedTo({1000, 2000, 3000, 3000}, 10000, 10000);
-    EXPECT_DOUBLE_EQ(view.ScaleX, 5);
-    const CanvasPlace centre = ViewFromBase(view, {2000, 2500});
-    EXPECT_DOUBLE_EQ(centre.X, 5000);
-    EXPECT_DOUBLE_EQ(centre.Y, 5000);
-}
-
 // ---------------------------------------------------------------- scene
 
 class Scene : public testing::Test

@@ -1,0 +1,215 @@
+// SPDX-License-Identifier: MIT
+// Copyright 2026 The chartis authors
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWheelEvent>
+
+#include <filesystem>
+
+#include "core/map/mapview.h"
+#include "core/map/session.h"
+#include "core/store/databasebuild.h"
+#include "ui/form2.h"
+#include "ui/imagecanvas.h"
+#include "ui/mapoverlay.h"
+#include "ui/mapstudy.h"
+#include "ui/mapviewport.h"
+#include "ui/qtwindowsystem.h"
+#include "ui/twips.h"
+
+using chartis::CanvasPlace;
+using chartis::MapView;
+
+namespace {
+
+constexpr double TwipsPerPixel = 15;
+
+std::filesystem::path Example(const char *name) { return std::filesystem::path(CHARTIS_EXAMPLES) / name; }
+
+struct Study
+{
+    chartis::Session session;
+    chartis::Form2 form;
+    QLabel scale;
+    chartis::QtWindowSystem windows{form, scale};
+    chartis::MapStudy study{form, windows, session};
+    Study()
+    {
+        form.show();
+        (void)QTest::qWaitForWindowExposed(&form);
+    }
+    chartis::ImageCanvas &Map() { return *form.MapCanvas(); }
+    chartis::MapViewport &Viewport() { return form.Viewport(); }
+    QPoint Widget(QPointF pixel) { return Map().contentsRect().topLeft() + pixel.toPoint(); }
+    void Wheel(QPointF pixel, int notches)
+    {
+        const QPointF at = Widget(pixel);
+        QWheelEvent wheel(at, Map().mapToGlobal(at), QPoint(), QPoint(0, 120 * notches), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(&Map(), &wheel);
+    }
+    QAction *Item(const char *name) { return form.findChild<QAction *>(QString::fromLatin1(name)); }
+};
+
+} // namespace
+
+class MapViewTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir folder_;
+    std::filesystem::path database_;
+
+    void Draw(Study &study) { study.study.Draw(database_, Example("lofos.img")); }
+
+private slots:
+    void initTestCase()
+    {
+        chartis::SetTwipsPerPixel(TwipsPerPixel);
+        QVERIFY(folder_.isValid());
+        database_ = std::filesystem::path(folder_.filePath(QStringLiteral("lofos.raf")).toStdU16String());
+        chartis::Session session;
+        chartis::BuildDatabase(session, Example("lofos.txt"), database_);
+    }
+
+    void nothingToZoomBeforeADrawing()
+    {
+        Study study;
+        study.Wheel({50, 50}, 2);
+        QVERIFY(study.Viewport().View().IsIdentity());
+    }
+
+    void ctrlZeroGivesTheSpecifiedDrawingPixelForPixel()
+    {
+        Study study;
+        Draw(study);
+        const QImage specified = study.Map().Image().copy();
+        study.Wheel({300, 200}, 3);
+        QVERIFY(!study.Viewport().View().IsIdentity());
+        QVERIFY(study.Map().Image() != specified);
+        QTest::keyClick(&study.form, Qt::Key_0, Qt::ControlModifier);
+        QVERIFY(study.Viewport().View().IsIdentity());
+        QCOMPARE(study.Map().Image(), specified);
+        // The keys' zoom too, about the centre, and back.
+        QTest::keyClick(&study.form, Qt::Key_Plus, Qt::ControlModifier);
+        QVERIFY(study.Viewport().View().ScaleX > 1);
+        study.Item("wholeMapAction")->trigger();
+        QCOMPARE(study.Map().Image(), specified);
+    }
+
+    void wheelZoomsAboutThePointer()
+    {
+        Study study;
+        Draw(study);
+        const QPointF pointer(412, 233);
+        const CanvasPlace before = study.Viewport().BaseAt(pointer.x() * TwipsPerPixel, pointer.y() * TwipsPerPixel);
+        study.Wheel(pointer, 2);
+        const MapView view = study.Viewport().View();
+        QCOMPARE(view.ScaleX, chartis::MapViewport::WheelStep * chartis::MapViewport::WheelStep);
+        const CanvasPlace after = study.Viewport().BaseAt(pointer.x() * TwipsPerPixel, pointer.y() * TwipsPerPixel);
+        QVERIFY(std::abs(after.X - before.X) < 1e-6 && std::abs(after.Y - before.Y) < 1e-6);
+        // Zooming out past the whole map stops at the whole map.
+        study.Wheel(pointer, -5);
+        QVERIFY(study.Viewport().View().IsIdentity());
+    }
+
+    void middleDragAndSpaceDragMove()
+    {
+        Study study;
+        Draw(study);
+        study.Wheel({300, 200}, 4);
+        const MapView zoomed = study.Viewport().View();
+        QTest::mousePress(&study.Map(), Qt::MiddleButton, {}, study.Widget({300, 200}));
+        QTest::mouseMove(&study.Map(), study.Widget({340, 170}));
+        QTest::mouseRelease(&study.Map(), Qt::MiddleButton, {}, study.Widget({340, 170}));
+        QCOMPARE(study.Viewport().View().OffsetX, zoomed.OffsetX + 40 * TwipsPerPixel);
+        QCOMPARE(study.Viewport().View().OffsetY, zoomed.OffsetY - 30 * TwipsPerPixel);
+
+        const MapView moved = study.Viewport().View();
+        QTest::keyPress(&study.Map(), Qt::Key_Space);
+        QTest::mousePress(&study.Map(), Qt::LeftButton, {}, study.Widget({300, 200}));
+        QTest::mouseMove(&study.Map(), study.Widget({290, 220}));
+        QTest::mouseRelease(&study.Map(), Qt::LeftButton, {}, study.Widget({290, 220}));
+        QTest::keyRelease(&study.Map(), Qt::Key_Space);
+        QCOMPARE(study.Viewport().View().OffsetX, moved.OffsetX - 10 * TwipsPerPixel);
+        QCOMPARE(study.Viewport().View().OffsetY, moved.OffsetY + 20 * TwipsPerPixel);
+        // A plain left drag moves nothing.
+        QTest::mousePress(&study.Map(), Qt::LeftButton, {}, study.Widget({300, 200}));
+        QTest::mouseMove(&study.Map(), study.Widget({250, 250}));
+        QTest::mouseRelease(&study.Map(), Qt::LeftButton, {}, study.Widget({250, 250}));
+        QCOMPARE(study.Viewport().View().OffsetX, moved.OffsetX - 10 * TwipsPerPixel);
+    }
+
+    void shiftDragZoomsToTheBox()
+    {
+        Study study;
+        Draw(study);
+        const double width = study.Viewport().Width(), height = study.Viewport().Height();
+        // A box a quarter of the canvas wide, of its proportions: four times.
+        const QPointF from(100, 80);
+        const QPointF to(from.x() + std::round(width / TwipsPerPixel / 4),
+                         from.y() + std::round(height / TwipsPerPixel / 4));
+        const CanvasPlace centre = study.Viewport().BaseAt((from.x() + to.x()) / 2 * TwipsPerPixel,
+                                                           (from.y() + to.y()) / 2 * TwipsPerPixel);
+        QTest::mousePress(&study.Map(), Qt::LeftButton, Qt::ShiftModifier, study.Widget(from));
+        QTest::mouseMove(&study.Map(), study.Widget(to));
+        QTest::mouseRelease(&study.Map(), Qt::LeftButton, Qt::ShiftModifier, study.Widget(to));
+        const MapView view = study.Viewport().View();
+        QVERIFY(std::abs(view.ScaleX - 4) < 0.05);
+        const CanvasPlace middle = study.Viewport().BaseAt(width / 2, height / 2);
+        QVERIFY(std::abs(middle.X - centre.X) < 1e-6 && std::abs(middle.Y - centre.Y) < 1e-6);
+    }
+
+    void aPressGivesThePlaceOnTheDrawing()
+    {
+        Study study;
+        Draw(study);
+        QSignalSpy pressed(&study.form, &chartis::Form2::MapCanvasPressed);
+        study.Wheel({0, 0}, 3); // about the corner: view = 1.953125 base
+        QTest::mousePress(&study.Map(), Qt::LeftButton, {}, study.Widget({250, 125}));
+        QCOMPARE(pressed.size(), 1);
+        const double zoom = std::pow(chartis::MapViewport::WheelStep, 3);
+        QCOMPARE(pressed[0][0].toFloat(), static_cast<float>(250 * TwipsPerPixel / zoom));
+        QCOMPARE(pressed[0][1].toFloat(), static_cast<float>(125 * TwipsPerPixel / zoom));
+    }
+
+    void labelsAndStepsFollowTheView()
+    {
+        Study study;
+        Draw(study);
+        study.study.Labels().Item()->setChecked(true);
+        const auto &points = study.study.Labels().Points();
+        QVERIFY(!points.empty());
+        study.Wheel({400, 300}, 4);
+        const MapView view = study.Viewport().View();
+        // A label is drawn beside each point where the view puts it.
+        const QImage overlay = study.study.Overlay().Rendered();
+        int shown = 0;
+        for (const auto &point : points) {
+            const QPoint at = chartis::ViewPixel(view, point.Position.X, point.Position.Y);
+            if (!overlay.rect().adjusted(2, 2, -2, -2).contains(at))
+                continue;
+            ++shown;
+            QVERIFY2(qAlpha(overlay.pixel(at)) > 0, qPrintable(QString::number(point.Number)));
+        }
+        QVERIFY(shown > 0);
+        // Stepping back while zoomed draws the view of that step; the whole
+        // map afterwards is that step as the drawing left it.
+        const QImage zoomedAll = study.Map().Image().copy();
+        study.study.ShowStep(1);
+        QVERIFY(study.Map().Image() != zoomedAll);
+        QTest::keyClick(&study.form, Qt::Key_0, Qt::ControlModifier);
+        const QImage stepOne = study.Map().Image().copy();
+        study.study.ShowStep(study.study.Run()->StepCount());
+        study.study.ShowStep(1);
+        QCOMPARE(study.Map().Image(), stepOne);
+    }
+};
+
+QTEST_MAIN(MapViewTest)
+#include "mapview_test.moc"
