@@ -39,7 +39,7 @@ QMenu *MapViewport::AddMenu(QMainWindow &window)
 {
     menu_ = window.menuBar()->addMenu(QString::fromUtf8("Προβολή"));
     menu_->setObjectName(QStringLiteral("viewMenu"));
-    auto item = [&](const char *name, const char *caption, QList<QKeySequence> keys, auto slot) {
+    auto item = [&](const char *name, const char *caption, const QList<QKeySequence> &keys, auto slot) {
         QAction *action = menu_->addAction(QString::fromUtf8(caption));
         action->setObjectName(QString::fromLatin1(name));
         action->setShortcuts(keys);
