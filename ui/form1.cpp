@@ -23,6 +23,7 @@
 #include "ui/checkwindow.h"
 #include "ui/dialogs.h"
 #include "ui/dxfexport.h"
+#include "ui/gisexport.h"
 #include "ui/form2.h"
 #include "ui/mapstudy.h"
 #include "ui/progress.h"
@@ -138,6 +139,8 @@ Form1::Form1(Dialogs &dialogs, QWidget *parent) : QMainWindow(parent), dialogs_(
     connect(exportSheet, &QAction::triggered, this, &Form1::ExportClick);
     QAction *exportDxf = form2_->AddMapItem("MapDxf", QString::fromUtf8("Εξαγωγή DXF…"));
     connect(exportDxf, &QAction::triggered, this, &Form1::MapDxfClick);
+    QAction *exportGis = form2_->AddMapItem("MapGis", QString::fromUtf8("Εξαγωγή GeoPackage…"));
+    connect(exportGis, &QAction::triggered, this, &Form1::MapGisClick);
     study_ = std::make_unique<MapStudy>(*form2_, *windows_, session_);
 }
 
@@ -286,6 +289,15 @@ void Form1::MapDxfClick()
     if (!MapFilesChosen())
         return;
     ChooseAndExportDxf(dialogs_, form2_.get(), session_, ToPath(state_.DatabasePath), ToPath(state_.MapFilePath),
+                       windows_->GetScreenSize());
+}
+
+// The same in GIS form.
+void Form1::MapGisClick()
+{
+    if (!MapFilesChosen())
+        return;
+    ChooseAndExportGis(dialogs_, form2_.get(), session_, ToPath(state_.DatabasePath), ToPath(state_.MapFilePath),
                        windows_->GetScreenSize());
 }
 

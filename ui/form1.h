@@ -74,6 +74,7 @@ private slots:
     void Picture1MouseDown(float x, float y);
     void Map2Click();
     void MapDxfClick();
+    void MapGisClick();
     // The map window's sheet items: print, export.
     void PrintClick();
     void ExportClick();

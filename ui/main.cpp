@@ -11,6 +11,7 @@
 #include "core/command/commandline.h"
 #include "ui/dialogs.h"
 #include "ui/form1.h"
+#include "ui/gisexport.h"
 #include "ui/sheetcommand.h"
 
 int main(int argc, char *argv[])
@@ -18,7 +19,7 @@ int main(int argc, char *argv[])
     // A command on the command line runs without any window.
     if (argc > 1) {
         auto arguments = chartis::CommandLineArguments(argc, argv);
-        const chartis::CommandLineCommand painted[] = {chartis::SheetCommand()};
+        const chartis::CommandLineCommand painted[] = {chartis::SheetCommand(), chartis::GisCommandOfThisBuild()};
         return chartis::RunCommandLine(arguments, painted, std::cout, std::cerr);
     }
 

@@ -172,6 +172,9 @@ std::vector<CommandLineCommand> PaintedCommands()
          "[--title T] [--author A] [--date D] [--grid METRES|off] [--list LIST]",
          "φτιάχνει το φύλλο του χάρτη σε κλίμακα 1:N (PDF, SVG ή PNG 300 dpi)",
          "makes the map's sheet at a scale of 1:N (PDF, SVG or 300 dpi PNG)", nullptr},
+        {"gpkg", "gpkg DATABASE MAPFILE -o OUT.gpkg|OUT.geojson [--crs EPSG:2100|EPSG:N|none]",
+         "γράφει τον χάρτη του MAPFILE για GIS: GeoPackage με τα χρώματα της οθόνης, ή GeoJSON σε WGS 84",
+         "writes the map of MAPFILE for GIS: a GeoPackage styled as on screen, or GeoJSON in WGS 84", nullptr},
     };
 }
 

@@ -73,10 +73,12 @@ std::vector<CommandLineCommand> CoreCommands();
 // which cannot hold every name), elsewhere argv as it is.
 std::vector<std::string> CommandLineArguments(int argc, char **argv);
 
-// The commands that need a painter, named and described but without their
-// Run: the windows' side gives it (ui/sheetcommand.h), and the program
-// that loads no Qt hands them over (core/command/handover.h). Known here so that
-// the help names them wherever it is printed.
+// The commands of the Qt program, named and described but without their
+// Run: those that need a painter, and the GIS export, whose library (GDAL)
+// is too heavy to load for every command. The Qt program gives their Run
+// (ui/sheetcommand.h, core/command/giscommand.h), and the program that
+// loads no Qt hands them over (core/command/handover.h). Known here so
+// that the help names them wherever it is printed.
 std::vector<CommandLineCommand> PaintedCommands();
 
 // Runs `arguments` (without the program's name; at least one) with the

@@ -24,6 +24,7 @@ std::string Named(FileRole role, const std::filesystem::path &path)
     case FileRole::Report: what = "η αναφορά του ελέγχου"; break;
     case FileRole::DxfFile: what = "το αρχείο DXF"; break;
     case FileRole::Sheet: what = "το αρχείο του φύλλου"; break;
+    case FileRole::GisFile: what = "το αρχείο GIS"; break;
     }
     return what + " «" + PathText(path) + "»";
 }
@@ -139,6 +140,7 @@ Failure Failure::CannotOpen(FileRole role, const std::filesystem::path &path, st
         case FileRole::Report: return {FailureKind::Open, "δεν έχει επιλεγεί αρχείο για την αναφορά"};
         case FileRole::DxfFile: return {FailureKind::Open, "δεν έχει επιλεγεί αρχείο DXF"};
         case FileRole::Sheet: return {FailureKind::Open, "δεν έχει επιλεγεί αρχείο για το φύλλο"};
+        case FileRole::GisFile: return {FailureKind::Open, "δεν έχει επιλεγεί αρχείο GeoPackage ή GeoJSON"};
         }
     }
     return {FailureKind::Open, "δεν ανοίγει " + Named(role, path) + ": " + std::string(why)};
@@ -330,6 +332,40 @@ Failure Failure::ChangedDuringExport(const std::filesystem::path &database, cons
 {
     return {FailureKind::Io, "η βάση δεδομένων «" + PathText(database) + "» ή το αρχείο χάρτη «" + PathText(mapFile)
                                  + "» άλλαξε όσο γινόταν η εξαγωγή· ξαναδοκίμασε όταν δεν αλλάζουν πια"};
+}
+
+Failure Failure::NoGisNumber(int32_t point, int64_t record)
+{
+    Failure failure{FailureKind::BadValue, "το σημείο " + std::to_string(point) + " (εγγραφή " + std::to_string(record)
+                                               + ") έχει υψόμετρο που δεν είναι πεπερασμένος αριθμός και δεν γράφεται "
+                                                 "σε GeoPackage ή GeoJSON (έλεγξε τη βάση)"};
+    failure.AtRecord(record);
+    return failure;
+}
+
+Failure Failure::UnknownCrs(std::string_view crs)
+{
+    return {FailureKind::BadValue, "το σύστημα συντεταγμένων «" + ShownText(crs)
+                                       + "» δεν είναι γνωστό (γράψε EPSG:2100 για το ΕΓΣΑ87, άλλον κωδικό EPSG ή none)"};
+}
+
+Failure Failure::GeoJsonNeedsCrs(const std::filesystem::path &path)
+{
+    return {FailureKind::BadValue, "δεν γράφεται το αρχείο GeoJSON «" + PathText(path)
+                                       + "»: το GeoJSON είναι σε WGS 84 και ο χάρτης χωρίς σύστημα συντεταγμένων "
+                                         "δεν μετατρέπεται εκεί (δώσε ένα, π.χ. EPSG:2100)"};
+}
+
+Failure Failure::GdalFailed(const std::filesystem::path &path, std::string_view detail)
+{
+    return {FailureKind::Io, "δεν γράφεται " + Named(FileRole::GisFile, path) + ": η βιβλιοθήκη GDAL απέτυχε"
+                                 + (detail.empty() ? std::string() : " (" + ShownText(detail) + ")")};
+}
+
+Failure Failure::NoGisInThisBuild()
+{
+    return {FailureKind::Open, "η εξαγωγή GeoPackage και GeoJSON δεν υπάρχει σε αυτή την έκδοση του προγράμματος: "
+                               "φτιάχτηκε χωρίς τη βιβλιοθήκη GDAL"};
 }
 
 Failure Failure::ZeroExtent(char axis, double value)

@@ -27,8 +27,8 @@ std::string_view FailureKindName(FailureKind kind);
 
 // Which of the program's files a failure is about.
 // Report: the file check's report, saved as text; Sheet: a printed sheet
-// exported as PDF, SVG or PNG.
-enum class FileRole { CoordinateList, Database, MapFile, Report, DxfFile, Sheet };
+// exported as PDF, SVG or PNG; GisFile: a GeoPackage or GeoJSON file.
+enum class FileRole { CoordinateList, Database, MapFile, Report, DxfFile, Sheet, GisFile };
 
 // What a path names, for the messages of the files that are no regular file.
 enum class FileType { Regular, Missing, Folder, Fifo, Device, Socket, Other };
@@ -104,6 +104,17 @@ public:
     static Failure NoDxfNumber(int32_t point, int64_t record);
     // The database or the map file changed while an export read them.
     static Failure ChangedDuringExport(const std::filesystem::path &database, const std::filesystem::path &mapFile);
+    // The same for a GeoPackage or GeoJSON file.
+    static Failure NoGisNumber(int32_t point, int64_t record);
+    // A coordinate system that PROJ does not know ("EPSG:99999").
+    static Failure UnknownCrs(std::string_view crs);
+    // GeoJSON is in WGS 84, and a map without a coordinate system cannot
+    // be carried there.
+    static Failure GeoJsonNeedsCrs(const std::filesystem::path &path);
+    // GDAL could not write the GIS file; `detail` is its own reason, if any.
+    static Failure GdalFailed(const std::filesystem::path &path, std::string_view detail);
+    // The program was built without GDAL, and so without its GIS export.
+    static Failure NoGisInThisBuild();
     // Both corners of the header have `value` as their X or Y.
     static Failure ZeroExtent(char axis, double value);
     static Failure ZeroScale();

@@ -1,0 +1,334 @@
+// SPDX-License-Identifier: MIT
+// Copyright 2026 The chartis authors
+#include "core/export/gisexport.h"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include <cpl_error.h>
+#include <cpl_string.h>
+#include <cpl_vsi.h>
+#include <gdal_priv.h>
+#include <ogr_feature.h>
+#include <ogr_geometry.h>
+#include <ogr_spatialref.h>
+#include <ogrsf_frmts.h>
+
+#include "core/io/wholefile.h"
+#include "core/text/failure.h"
+
+namespace chartis {
+
+namespace {
+
+// GDAL's own failures, kept for the message instead of printed; its
+// warnings (a file name's ending, say) are of no use to the user.
+class GdalErrors
+{
+public:
+    GdalErrors() { CPLPushErrorHandlerEx(&Keep, this); }
+    ~GdalErrors() { CPLPopErrorHandler(); }
+    GdalErrors(const GdalErrors &) = delete;
+    GdalErrors &operator=(const GdalErrors &) = delete;
+
+    // The last failure since the last Clear, empty where there was none.
+    const std::string &Last() const { return last_; }
+    void Clear() { last_.clear(); }
+
+private:
+    static void CPL_STDCALL Keep(CPLErr level, CPLErrorNum, const char *message)
+    {
+        auto *self = static_cast<GdalErrors *>(CPLGetErrorHandlerUserData());
+        if (self != nullptr && level >= CE_Failure)
+            self->last_ = message != nullptr ? message : "";
+    }
+    std::string last_;
+};
+
+// GDAL's drivers make their files themselves and refuse one that exists,
+// such as the writer's work file: they write into GDAL's memory files, in a
+// folder of this export's own, whose bytes then go into the work file.
+class MemoryFolder
+{
+public:
+    explicit MemoryFolder(const std::filesystem::path &workFile)
+        : folder_("/vsimem/chartis/" + workFile.filename().string())
+    {
+    }
+    ~MemoryFolder() { VSIRmdirRecursive(folder_.c_str()); }
+    MemoryFolder(const MemoryFolder &) = delete;
+    MemoryFolder &operator=(const MemoryFolder &) = delete;
+
+    std::string File(std::string_view name) const { return folder_ + "/" + std::string(name); }
+
+private:
+    std::string folder_;
+};
+
+struct DatasetClose
+{
+    void operator()(GDALDataset *dataset) const { GDALClose(dataset); }
+};
+using Dataset = std::unique_ptr<GDALDataset, DatasetClose>;
+
+struct Field
+{
+    const char *Name;
+    OGRFieldType Type;
+    int Width = 0;
+    OGRFieldSubType Subtype = OFSTNone;
+};
+
+constexpr Field LineFields[] = {{"instruction", OFTInteger64}, {"line", OFTInteger64},    {"style", OFTInteger},
+                                {"colour", OFTString},         {"first_point", OFTInteger}, {"last_point", OFTInteger}};
+constexpr Field SymbolFields[] = {{"instruction", OFTInteger64}, {"line", OFTInteger64}, {"code", OFTInteger},
+                                  {"text", OFTString},           {"meaning", OFTString},  {"point", OFTInteger},
+                                  {"elevation", OFTReal}};
+constexpr Field ElevationFields[] = {{"instruction", OFTInteger64},
+                                     {"line", OFTInteger64},
+                                     {"point", OFTInteger},
+                                     {"elevation", OFTReal},
+                                     {"text", OFTString}};
+constexpr Field PointFields[] = {{"point", OFTInteger}, {"elevation", OFTReal}};
+// The GeoJSON's one collection: every field of every layer, and the layer.
+constexpr Field CollectionFields[] = {
+    {"layer", OFTString},      {"instruction", OFTInteger64}, {"line", OFTInteger64},    {"style", OFTInteger},
+    {"colour", OFTString},     {"first_point", OFTInteger},   {"last_point", OFTInteger}, {"code", OFTInteger},
+    {"text", OFTString},       {"meaning", OFTString},        {"point", OFTInteger},      {"elevation", OFTReal}};
+// QGIS's table of styles, with the columns it reads and writes.
+constexpr Field StyleFields[] = {{"f_table_catalog", OFTString, 256},
+                                 {"f_table_schema", OFTString, 256},
+                                 {"f_table_name", OFTString, 256},
+                                 {"f_geometry_column", OFTString, 256},
+                                 {"styleName", OFTString, 30},
+                                 {"styleQML", OFTString},
+                                 {"styleSLD", OFTString},
+                                 {"useAsDefault", OFTInteger, 0, OFSTBoolean},
+                                 {"description", OFTString},
+                                 {"owner", OFTString, 30},
+                                 {"ui", OFTString, 30},
+                                 {"update_time", OFTDateTime}};
+
+// The GeoPackage's geometry column, as GDAL names it.
+constexpr const char *GeometryColumn = "geom";
+
+// Writes the layers into GDAL's datasets, throwing io with GDAL's reason.
+class GisWriter
+{
+public:
+    GisWriter(const std::filesystem::path &output, GdalErrors &errors) : output_(output), errors_(errors) {}
+
+    [[noreturn]] void Fail() const { throw Failure::GdalFailed(output_, errors_.Last()); }
+
+    OGRLayer &NewLayer(GDALDataset &dataset, const char *name, OGRSpatialReference *srs,
+                       OGRwkbGeometryType type, std::span<const Field> fields, CSLConstList options = nullptr)
+    {
+        OGRLayer *layer = dataset.CreateLayer(name, srs, type, const_cast<char **>(options));
+        if (layer == nullptr)
+            Fail();
+        for (const Field &field : fields) {
+            OGRFieldDefn definition(field.Name, field.Type);
+            definition.SetWidth(field.Width);
+            definition.SetSubType(field.Subtype);
+            if (layer->CreateField(&definition) != OGRERR_NONE)
+                Fail();
+        }
+        return *layer;
+    }
+
+    // A feature of `layer`; `collection`, where given, is the layer's name
+    // that a GeoJSON feature carries.
+    void Put(OGRLayer &layer, std::optional<std::string_view> collection, const OGRGeometry *geometry,
+             const std::function<void(OGRFeature &)> &fill)
+    {
+        OGRFeature feature(layer.GetLayerDefn());
+        if (collection)
+            feature.SetField("layer", std::string(*collection).c_str());
+        fill(feature);
+        if (geometry != nullptr && feature.SetGeometry(geometry) != OGRERR_NONE)
+            Fail();
+        if (layer.CreateFeature(&feature) != OGRERR_NONE)
+            Fail();
+    }
+
+    void Lines(OGRLayer &layer, std::optional<std::string_view> collection, const std::vector<GisLine> &lines)
+    {
+        for (const GisLine &line : lines) {
+            OGRLineString geometry;
+            geometry.setNumPoints(static_cast<int>(line.Vertices.size()));
+            int k = 0;
+            for (const GisVertex &vertex : line.Vertices)
+                geometry.setPoint(k++, vertex.X, vertex.Y, vertex.Z);
+            Put(layer, collection, &geometry, [&](OGRFeature &feature) {
+                feature.SetField("instruction", static_cast<GIntBig>(line.Instruction));
+                feature.SetField("line", static_cast<GIntBig>(line.Line));
+                feature.SetField("style", line.Style);
+                feature.SetField("colour", line.Colour.c_str());
+                feature.SetField("first_point", line.FirstPoint);
+                feature.SetField("last_point", line.LastPoint);
+            });
+        }
+    }
+
+    void Symbols(OGRLayer &layer, std::optional<std::string_view> collection, const std::vector<GisSymbol> &symbols,
+                 bool elevations)
+    {
+        for (const GisSymbol &symbol : symbols) {
+            OGRPoint geometry(symbol.At.X, symbol.At.Y, symbol.At.Z);
+            Put(layer, collection, &geometry, [&](OGRFeature &feature) {
+                feature.SetField("instruction", static_cast<GIntBig>(symbol.Instruction));
+                feature.SetField("line", static_cast<GIntBig>(symbol.Line));
+                if (!elevations) {
+                    feature.SetField("code", symbol.Code);
+                    feature.SetField("meaning", symbol.Meaning.c_str());
+                }
+                feature.SetField("text", symbol.Text.c_str());
+                feature.SetField("point", symbol.Point);
+                feature.SetField("elevation", symbol.Elevation);
+            });
+        }
+    }
+
+    void Points(OGRLayer &layer, std::optional<std::string_view> collection, const std::vector<GisPoint> &points)
+    {
+        for (const GisPoint &point : points) {
+            OGRPoint geometry(point.At.X, point.At.Y, point.At.Z);
+            Put(layer, collection, &geometry, [&](OGRFeature &feature) {
+                feature.SetField("point", point.Point);
+                feature.SetField("elevation", point.Elevation);
+            });
+        }
+    }
+
+private:
+    const std::filesystem::path &output_;
+    GdalErrors &errors_;
+};
+
+// The coordinate system, X east and Y north whatever the system's own
+// axis order. Throws badvalue for a code that PROJ does not know.
+OGRSpatialReference SpatialReference(const GisCrs &crs)
+{
+    OGRSpatialReference srs;
+    srs.SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
+    if (!crs.Epsg) {
+        // An engineering system of the survey's own, in metres.
+        srs.SetLocalCS("Τοπικό σύστημα συντεταγμένων");
+        srs.SetLinearUnits(SRS_UL_METER, 1.0);
+        return srs;
+    }
+    if (srs.importFromEPSG(*crs.Epsg) != OGRERR_NONE)
+        throw Failure::UnknownCrs(GisCrsText(crs));
+    return srs;
+}
+
+Dataset Create(GisWriter &writer, const char *driverName, const std::string &file)
+{
+    GDALDriver *driver = GetGDALDriverManager()->GetDriverByName(driverName);
+    if (driver == nullptr)
+        writer.Fail();
+    Dataset dataset(driver->Create(file.c_str(), 0, 0, 0, GDT_Unknown, nullptr));
+    if (!dataset)
+        writer.Fail();
+    return dataset;
+}
+
+void WriteGeoPackage(GisWriter &writer, GDALDataset &dataset, const GisLayers &layers,
+                     OGRSpatialReference &srs)
+{
+    if (dataset.StartTransaction() != OGRERR_NONE)
+        writer.Fail();
+    writer.Lines(writer.NewLayer(dataset, "segments", &srs, wkbLineString25D, LineFields), {}, layers.Segments);
+    writer.Lines(writer.NewLayer(dataset, "chains", &srs, wkbLineString25D, LineFields), {}, layers.Chains);
+    writer.Symbols(writer.NewLayer(dataset, "symbols", &srs, wkbPoint25D, SymbolFields), {}, layers.Symbols, false);
+    writer.Symbols(writer.NewLayer(dataset, "elevations", &srs, wkbPoint25D, ElevationFields), {}, layers.Elevations,
+                   true);
+    writer.Points(writer.NewLayer(dataset, "points", &srs, wkbPoint25D, PointFields), {}, layers.Points);
+
+    OGRLayer &styles = writer.NewLayer(dataset, "layer_styles", nullptr, wkbNone, StyleFields);
+    for (std::string_view name : GisLayerNames) {
+        std::string layer(name);
+        std::string style = GisLayerStyle(name);
+        writer.Put(styles, {}, nullptr, [&](OGRFeature &feature) {
+            feature.SetField("f_table_catalog", "");
+            feature.SetField("f_table_schema", "");
+            feature.SetField("f_table_name", layer.c_str());
+            feature.SetField("f_geometry_column", GeometryColumn);
+            feature.SetField("styleName", layer.c_str());
+            feature.SetField("styleQML", style.c_str());
+            feature.SetField("styleSLD", "");
+            feature.SetField("useAsDefault", 1);
+            feature.SetField("description", "Τα χρώματα και τα κείμενα του χάρτη, όπως στην οθόνη");
+            feature.SetField("owner", "");
+            feature.SetField("ui", "");
+        });
+    }
+    if (dataset.CommitTransaction() != OGRERR_NONE)
+        writer.Fail();
+}
+
+void WriteGeoJson(GisWriter &writer, GDALDataset &dataset, const GisLayers &layers, OGRSpatialReference &srs)
+{
+    // RFC 7946: WGS 84, longitude and latitude, through PROJ.
+    const char *const options[] = {"RFC7946=YES", nullptr};
+    OGRLayer &layer = writer.NewLayer(dataset, "chartis", &srs, wkbUnknown, CollectionFields, options);
+    writer.Lines(layer, "segments", layers.Segments);
+    writer.Lines(layer, "chains", layers.Chains);
+    writer.Symbols(layer, "symbols", layers.Symbols, false);
+    writer.Symbols(layer, "elevations", layers.Elevations, true);
+    writer.Points(layer, "points", layers.Points);
+}
+
+} // namespace
+
+GisFormat GisFormatOf(const std::filesystem::path &path)
+{
+    std::string ending = path.extension().string();
+    for (char &c : ending)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return ending == ".geojson" || ending == ".json" ? GisFormat::GeoJson : GisFormat::GeoPackage;
+}
+
+void ExportGis(const Session &session, const std::filesystem::path &database, const std::filesystem::path &mapFile,
+               const std::filesystem::path &output, const GisCrs &crs, ScreenSize screen)
+{
+    GisFormat format = GisFormatOf(output);
+    if (format == GisFormat::GeoJson && !crs.Epsg)
+        throw Failure::GeoJsonNeedsCrs(output);
+    GdalErrors errors;
+    GDALAllRegister();
+    OGRSpatialReference srs = SpatialReference(crs);
+    // A place where the file cannot be written fails before the run; a
+    // run that fails leaves the work file, which goes with it.
+    WholeFileWriter file(output, FileRole::GisFile);
+    GisLayers layers = CollectGisLayers(session, database, mapFile, screen);
+
+    GisWriter writer(output, errors);
+    MemoryFolder memory(file.WorkFile());
+    bool geoJson = format == GisFormat::GeoJson;
+    std::string written = memory.File(geoJson ? "map.geojson" : "map.gpkg");
+    {
+        Dataset dataset = Create(writer, geoJson ? "GeoJSON" : "GPKG", written);
+        if (geoJson)
+            WriteGeoJson(writer, *dataset, layers, srs);
+        else
+            WriteGeoPackage(writer, *dataset, layers, srs);
+        errors.Clear();
+        dataset.reset(); // GDAL writes the rest as it closes
+        if (!errors.Last().empty())
+            writer.Fail();
+    }
+    vsi_l_offset length = 0;
+    GByte *bytes = VSIGetMemFileBuffer(written.c_str(), &length, FALSE);
+    if (bytes == nullptr)
+        writer.Fail();
+    file.Write(std::string_view(reinterpret_cast<const char *>(bytes), static_cast<size_t>(length)));
+    file.Commit();
+}
+
+} // namespace chartis

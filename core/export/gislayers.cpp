@@ -1,0 +1,195 @@
+// SPDX-License-Identifier: MIT
+// Copyright 2026 The chartis authors
+#include "core/export/gislayers.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <unordered_set>
+
+#include "core/map/drawmap.h"
+#include "core/map/mapstyle.h"
+#include "core/map/session.h"
+
+namespace chartis {
+
+namespace {
+
+// Watches the drawing run and keeps, as each instruction ends, what it drew.
+class GisDrawing : public DrawObserver
+{
+public:
+    explicit GisDrawing(GisLayers &layers) : layers_(layers) {}
+
+    void InstructionBegins(int64_t number, TextPlace place, const MapInstruction &instruction) override
+    {
+        Finish();
+        current_ = instruction;
+        number_ = number;
+        line_ = place.Line;
+        placed_.clear();
+        chain_ = CodeCharacter(instruction) == "D";
+        chainDraws_ = chain_ && LineStyleOf(instruction.Mode).Draws;
+    }
+    // X and Y have passed the canvas transform, so they are finite; the
+    // elevation has not.
+    void PointPlaced(int32_t record, const PointRecord &point, CanvasPoint) override
+    {
+        if (!std::isfinite(point.Elevation))
+            throw Failure::NoGisNumber(point.Number, record);
+        // A chain in a style that draws nothing keeps only its start dot.
+        if (!chain_ || placed_.empty() || chainDraws_)
+            placed_.push_back({record, point});
+    }
+    void InstructionsEnded(int64_t) override { Finish(); }
+
+private:
+    struct Placed
+    {
+        int32_t Record = 0;
+        PointRecord Point{};
+    };
+
+    static GisVertex Vertex(const Placed &at) { return {at.Point.X, at.Point.Y, at.Point.Elevation}; }
+
+    // Each record once, however many features end at it.
+    void Mark(const Placed &at)
+    {
+        if (marked_.insert(at.Record).second)
+            layers_.Points.push_back({at.Point.Number, at.Point.Elevation, Vertex(at)});
+    }
+
+    GisLine Line(int32_t style, size_t first, size_t last) const
+    {
+        GisLine line;
+        line.Instruction = number_;
+        line.Line = line_;
+        line.Style = style;
+        line.Colour = GisColour(style);
+        line.FirstPoint = placed_[first].Point.Number;
+        line.LastPoint = placed_[last].Point.Number;
+        for (size_t k = first; k <= last; ++k)
+            line.Vertices.push_back(Vertex(placed_[k]));
+        return line;
+    }
+
+    // What the instruction drew, now that all its points are placed. A
+    // chain's start dot is drawn whatever its style; a segment or chain in
+    // a style that draws nothing, and a symbol code without a symbol, draw
+    // nothing.
+    void Finish()
+    {
+        if (!current_)
+            return;
+        const MapInstruction &instruction = *current_;
+        current_.reset();
+        auto code = CodeCharacter(instruction);
+        bool draws = LineStyleOf(instruction.Mode).Draws;
+        if (code == "L") {
+            if (draws) {
+                layers_.Segments.push_back(Line(instruction.Mode, 0, 1));
+                Mark(placed_[0]);
+                Mark(placed_[1]);
+            }
+        } else if (code == "D") {
+            if (draws && placed_.size() > 1)
+                layers_.Chains.push_back(Line(instruction.Mode, 0, placed_.size() - 1));
+            for (const auto &at : placed_)
+                Mark(at);
+        } else if (auto meaning = SymbolMeaning(instruction.Mode); !meaning.empty()) {
+            const Placed &at = placed_[0];
+            GisSymbol symbol{number_,
+                             line_,
+                             instruction.Mode,
+                             SymbolText(instruction.Mode, at.Point.Elevation),
+                             std::string(meaning),
+                             at.Point.Number,
+                             at.Point.Elevation,
+                             Vertex(at)};
+            (instruction.Mode == ElevationCode ? layers_.Elevations : layers_.Symbols).push_back(std::move(symbol));
+            Mark(at);
+        }
+    }
+
+    GisLayers &layers_;
+    std::optional<MapInstruction> current_;
+    int64_t number_ = 0;
+    int64_t line_ = 0;
+    std::vector<Placed> placed_;
+    bool chain_ = false;
+    bool chainDraws_ = false;
+    std::unordered_set<int32_t> marked_;
+};
+
+// Draws nothing; its screen is the one the export is laid out on.
+class NoDrawing : public WindowSystem
+{
+public:
+    explicit NoDrawing(ScreenSize screen) : screen_(screen) {}
+    ScreenSize GetScreenSize() override { return screen_; }
+    void SetWidth(Target, int16_t) override {}
+    void SetHeight(Target, int16_t) override {}
+    void SetTop(Target, int16_t) override {}
+    void SetLeft(Target, int16_t) override {}
+    void ClearCanvas(Target) override {}
+    void SetPoint(Target, int32_t, int32_t, std::optional<Colour>) override {}
+    void DrawLine(Target, int32_t, int32_t, int32_t, int32_t, std::optional<Colour>) override {}
+    void DrawLineTo(Target, int32_t, int32_t, std::optional<Colour>) override {}
+    void PrintLine(Target, std::string_view) override {}
+    void SetPenWidth(Target, int32_t) override {}
+    void SetMousePointer(Pointer) override {}
+    void SetLabelText(Label, std::string_view) override {}
+
+private:
+    ScreenSize screen_;
+};
+
+} // namespace
+
+std::string GisColour(int32_t style)
+{
+    Colour colour = LineStyleOf(style).Colour.value_or(Colour{0, 0, 0});
+    static constexpr std::string_view Digits = "0123456789abcdef";
+    std::string text = "#";
+    for (uint8_t component : {colour.Red, colour.Green, colour.Blue}) {
+        text += Digits[component >> 4];
+        text += Digits[component & 15];
+    }
+    return text;
+}
+
+GisLayers CollectGisLayers(const Session &session, const std::filesystem::path &database,
+                           const std::filesystem::path &mapFile, ScreenSize screen)
+{
+    // The screen's own drawing run and layout, on a copy: the export
+    // changes nothing that the map window's readout or the next drawing
+    // run reads, and fails where the screen's run would.
+    GisLayers layers;
+    Session copy = session;
+    NoDrawing windows(screen);
+    GisDrawing drawing(layers);
+    DrawMap(copy, windows, database, mapFile, DrawOptions{{}, &drawing});
+    return layers;
+}
+
+std::optional<GisCrs> ParseGisCrs(std::string_view text)
+{
+    if (text == "none")
+        return GisCrs{std::nullopt};
+    constexpr std::string_view Prefix = "EPSG:";
+    if (text.size() <= Prefix.size())
+        return std::nullopt;
+    for (size_t k = 0; k < Prefix.size(); ++k)
+        if ((text[k] & ~0x20) != Prefix[k] && text[k] != Prefix[k])
+            return std::nullopt;
+    auto digits = text.substr(Prefix.size());
+    int32_t code = 0;
+    auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), code);
+    if (error != std::errc{} || end != digits.data() + digits.size() || code <= 0 || digits[0] == '+')
+        return std::nullopt;
+    return GisCrs{code};
+}
+
+std::string GisCrsText(const GisCrs &crs) { return crs.Epsg ? "EPSG:" + std::to_string(*crs.Epsg) : "none"; }
+
+} // namespace chartis

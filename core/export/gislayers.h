@@ -1,0 +1,116 @@
+// SPDX-License-Identifier: MIT
+// Copyright 2026 The chartis authors
+#pragma once
+
+// What the map draws, as the layers of a GIS file, in map coordinates (the
+// database's X and Y, the elevation as Z on every vertex):
+//   segments    a segment `L` in a style that draws, as a line of two points;
+//   chains      a chain `D` in a style that draws, as one line through its
+//               records (a chain that is only its start dot has none);
+//   symbols     a point symbol other than the elevation;
+//   elevations  an elevation label (code 25), with the text the map prints;
+//   points      every point that these draw at, once.
+// The layers come from the drawing run itself, as its observer, so that
+// they hold exactly what the map shows. Writing them is the GIS export's
+// (core/export/gisexport.h), which needs GDAL; this part needs nothing.
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/map/windowsystem.h"
+
+namespace chartis {
+
+struct Session;
+
+struct GisVertex
+{
+    double X = 0;
+    double Y = 0;
+    double Z = 0; // the elevation
+};
+
+// A segment or a chain.
+struct GisLine
+{
+    int64_t Instruction = 0; // its number in the map file, from 1
+    int64_t Line = 0;        // the line of the map file its code stands on
+    int32_t Style = 0;
+    std::string Colour; // "#0000fa"; style 1, the canvas's drawing colour, is black
+    int32_t FirstPoint = 0;
+    int32_t LastPoint = 0; // the point of the last record it runs through
+    std::vector<GisVertex> Vertices;
+};
+
+struct GisSymbol
+{
+    int64_t Instruction = 0;
+    int64_t Line = 0;
+    int32_t Code = 0;
+    std::string Text;    // as the map prints it: "Σ", "+ο", " 423.5" for an elevation
+    std::string Meaning; // "σπίτι"
+    int32_t Point = 0;
+    double Elevation = 0;
+    GisVertex At;
+};
+
+struct GisPoint
+{
+    int32_t Point = 0;
+    double Elevation = 0;
+    GisVertex At;
+};
+
+struct GisLayers
+{
+    std::vector<GisLine> Segments;
+    std::vector<GisLine> Chains;
+    std::vector<GisSymbol> Symbols;
+    std::vector<GisSymbol> Elevations; // Code is 25, Meaning «υψόμετρο»
+    std::vector<GisPoint> Points;      // in the order the drawing first drew at them
+    // The surface's layers, contours and triangles, are to follow once the
+    // core has a triangulated surface (core/terrain/): each is a layer name
+    // in GisLayerNames, a vector here, its style in GisLayerStyle and its
+    // table in the writer.
+};
+
+inline constexpr std::array<std::string_view, 5> GisLayerNames{"segments", "chains", "symbols", "elevations",
+                                                               "points"};
+
+// "#rrggbb" of a line style that draws; black for the canvas's drawing colour.
+std::string GisColour(int32_t style);
+
+// Runs the drawing run of the database and map file on a copy of `session`
+// (which keeps what it holds), with a window system that draws nothing on
+// a screen of `screen`, and gives what it drew. Throws what the drawing run
+// throws, and badvalue for an elevation that is no finite number.
+GisLayers CollectGisLayers(const Session &session, const std::filesystem::path &database,
+                           const std::filesystem::path &mapFile, ScreenSize screen);
+
+// ---------------------------------------------------------------- coordinate systems
+
+// The coordinate system a GIS file is in: an EPSG code, or none (the
+// survey's own engineering system, without a code).
+struct GisCrs
+{
+    std::optional<int32_t> Epsg = 2100; // GGRS87 / Greek Grid
+};
+// "EPSG:2100" (also "epsg:2100") or "none"; nothing for another text.
+// Whether PROJ knows the code is the export's to tell.
+std::optional<GisCrs> ParseGisCrs(std::string_view text);
+std::string GisCrsText(const GisCrs &crs); // "EPSG:2100", "none"
+
+// ---------------------------------------------------------------- styles
+
+// The style of a layer as the desktop GIS QGIS reads it from a
+// GeoPackage's layer_styles table (a QML document, UTF-8): the lines in
+// their styles' colours and 2 pixels wide, the symbols' dots with their
+// texts as labels to the right of and below them, as on the screen.
+std::string GisLayerStyle(std::string_view layer);
+
+} // namespace chartis
