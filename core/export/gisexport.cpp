@@ -83,10 +83,10 @@ struct Field
     OGRFieldSubType Subtype = OFSTNone;
 };
 
-constexpr Field LineFields[] = {{"instruction", OFTInteger64}, {"line", OFTInteger64},    {"style", OFTInteger},
+constexpr Field LineFields[] = {{"instruction", OFTInteger64}, {"line", OFTInteger64},      {"style", OFTInteger},
                                 {"colour", OFTString},         {"first_point", OFTInteger}, {"last_point", OFTInteger}};
 constexpr Field SymbolFields[] = {{"instruction", OFTInteger64}, {"line", OFTInteger64}, {"code", OFTInteger},
-                                  {"text", OFTString},           {"meaning", OFTString},  {"point", OFTInteger},
+                                  {"text", OFTString},           {"meaning", OFTString}, {"point", OFTInteger},
                                   {"elevation", OFTReal}};
 constexpr Field ElevationFields[] = {{"instruction", OFTInteger64},
                                      {"line", OFTInteger64},
@@ -96,9 +96,9 @@ constexpr Field ElevationFields[] = {{"instruction", OFTInteger64},
 constexpr Field PointFields[] = {{"point", OFTInteger}, {"elevation", OFTReal}};
 // The GeoJSON's one collection: every field of every layer, and the layer.
 constexpr Field CollectionFields[] = {
-    {"layer", OFTString},      {"instruction", OFTInteger64}, {"line", OFTInteger64},    {"style", OFTInteger},
-    {"colour", OFTString},     {"first_point", OFTInteger},   {"last_point", OFTInteger}, {"code", OFTInteger},
-    {"text", OFTString},       {"meaning", OFTString},        {"point", OFTInteger},      {"elevation", OFTReal}};
+    {"layer", OFTString},  {"instruction", OFTInteger64}, {"line", OFTInteger64},     {"style", OFTInteger},
+    {"colour", OFTString}, {"first_point", OFTInteger},   {"last_point", OFTInteger}, {"code", OFTInteger},
+    {"text", OFTString},   {"meaning", OFTString},        {"point", OFTInteger},      {"elevation", OFTReal}};
 // QGIS's table of styles, with the columns it reads and writes.
 constexpr Field StyleFields[] = {{"f_table_catalog", OFTString, 256},
                                  {"f_table_schema", OFTString, 256},
@@ -124,8 +124,8 @@ public:
 
     [[noreturn]] void Fail() const { throw Failure::GdalFailed(output_, errors_.Last()); }
 
-    OGRLayer &NewLayer(GDALDataset &dataset, const char *name, OGRSpatialReference *srs,
-                       OGRwkbGeometryType type, std::span<const Field> fields, CSLConstList options = nullptr)
+    OGRLayer &NewLayer(GDALDataset &dataset, const char *name, OGRSpatialReference *srs, OGRwkbGeometryType type,
+                       std::span<const Field> fields, CSLConstList options = nullptr)
     {
         OGRLayer *layer = dataset.CreateLayer(name, srs, type, const_cast<char **>(options));
         if (layer == nullptr)
@@ -237,8 +237,7 @@ Dataset Create(GisWriter &writer, const char *driverName, const std::string &fil
     return dataset;
 }
 
-void WriteGeoPackage(GisWriter &writer, GDALDataset &dataset, const GisLayers &layers,
-                     OGRSpatialReference &srs)
+void WriteGeoPackage(GisWriter &writer, GDALDataset &dataset, const GisLayers &layers, OGRSpatialReference &srs)
 {
     if (dataset.StartTransaction() != OGRERR_NONE)
         writer.Fail();

@@ -79,8 +79,7 @@ struct GisLayers
     // table in the writer.
 };
 
-inline constexpr std::array<std::string_view, 5> GisLayerNames{"segments", "chains", "symbols", "elevations",
-                                                               "points"};
+inline constexpr std::array<std::string_view, 5> GisLayerNames{"segments", "chains", "symbols", "elevations", "points"};
 
 // "#rrggbb" of a line style that draws; black for the canvas's drawing colour.
 std::string GisColour(int32_t style);

@@ -47,8 +47,7 @@ std::string Option(std::string_view name, std::string_view value)
 // "0,0,250,255", as QGIS writes a colour.
 std::string QgisColour(Colour colour)
 {
-    return std::to_string(colour.Red) + "," + std::to_string(colour.Green) + "," + std::to_string(colour.Blue)
-           + ",255";
+    return std::to_string(colour.Red) + "," + std::to_string(colour.Green) + "," + std::to_string(colour.Blue) + ",255";
 }
 
 std::string LineSymbol(int32_t name, Colour colour)

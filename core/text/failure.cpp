@@ -345,8 +345,9 @@ Failure Failure::NoGisNumber(int32_t point, int64_t record)
 
 Failure Failure::UnknownCrs(std::string_view crs)
 {
-    return {FailureKind::BadValue, "το σύστημα συντεταγμένων «" + ShownText(crs)
-                                       + "» δεν είναι γνωστό (γράψε EPSG:2100 για το ΕΓΣΑ87, άλλον κωδικό EPSG ή none)"};
+    return {FailureKind::BadValue,
+            "το σύστημα συντεταγμένων «" + ShownText(crs)
+                + "» δεν είναι γνωστό (γράψε EPSG:2100 για το ΕΓΣΑ87, άλλον κωδικό EPSG ή none)"};
 }
 
 Failure Failure::GeoJsonNeedsCrs(const std::filesystem::path &path)
