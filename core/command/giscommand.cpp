@@ -8,6 +8,7 @@
 #include "core/export/gisexport.h"
 #include "core/map/session.h"
 #include "core/text/failure.h"
+#include "core/text/utf8.h"
 
 namespace chartis {
 

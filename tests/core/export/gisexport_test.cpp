@@ -30,6 +30,7 @@
 #include "core/map/drawmap.h"
 #include "core/map/session.h"
 #include "core/store/databasebuild.h"
+#include "core/text/utf8.h"
 #include "tests/core/recordbytes.h"
 #include "tests/support/recordingwindowsystem.h"
 #include "tests/support/testsupport.h"
