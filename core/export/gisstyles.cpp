@@ -9,7 +9,6 @@
 
 #include "core/export/gislayers.h"
 #include "core/map/mapstyle.h"
-#include "core/map/recordedrun.h"
 
 namespace chartis {
 
@@ -76,7 +75,7 @@ std::string LineRenderer()
         int32_t name = style - FirstStyle;
         categories += "<category render=\"true\" symbol=\"" + std::to_string(name) + "\" value=\""
                       + std::to_string(style) + "\" label=\"στυλ " + std::to_string(style) + " ("
-                      + std::string(StyleColourName(style)) + ")\"/>";
+                      + std::string(LineStyleOf(style).ColourName) + ")\"/>";
         symbols += LineSymbol(name, LineStyleOf(style).Colour.value_or(Colour{0, 0, 0}));
     }
     return "<renderer-v2 type=\"categorizedSymbol\" attr=\"style\" symbollevels=\"0\" enableorderby=\"0\" "
