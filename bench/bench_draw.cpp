@@ -14,6 +14,9 @@
 // image of the map canvas's size. The floor's image is checked against the
 // canvas's, pixel for pixel, before anything is timed.
 //
+// The survey-like 10^6 also with the windows' progress bar watching, which
+// costs at most 2 % of the run.
+//
 // And 10^5 survey segments drawn from a database of 10^6 records through
 // which the survey's points lie spread, beside the same drawing from the
 // survey's own compact database: the same image, checked pixel for pixel.
@@ -42,13 +45,14 @@
 #include "bench/benchdata.h"
 #include "bench/fixedscreen.h"
 #include "bench/ratioreporter.h"
-#include "core/store/databasebuild.h"
 #include "core/map/drawmap.h"
 #include "core/map/session.h"
 #include "core/map/windowsystem.h"
+#include "core/store/databasebuild.h"
 #include "tests/support/tempfolder.h"
 #include "ui/form2.h"
 #include "ui/imagecanvas.h"
+#include "ui/progress.h"
 #include "ui/qtwindowsystem.h"
 #include "ui/twips.h"
 
@@ -342,6 +346,24 @@ int main(int argc, char **argv)
             state.SetItemsProcessed(state.iterations() * current->Instructions);
             state.counters["operations"] = static_cast<double>(drawing.Operations.size());
         })->Apply(bench::Repeated);
+        if (set.Instructions == 1000000 && set.Kind == bench::MapKind::Survey) {
+            // The same run with the windows' progress bar watching it: the
+            // bar, its paints ten times a second and the events passed then.
+            auto watched = "Draw/" + bench::MapKindName(set.Kind) + "/" + set.Size + "/WithProgress";
+            benchmark::RegisterBenchmark(watched.c_str(), [&b, current](benchmark::State &state) {
+                ImageCanvas &canvas = *b.form->MapCanvas();
+                for (auto _ : state) {
+                    WorkProgress progress(*b.form, WorkProgress::Work::Draw);
+                    DrawOptions options;
+                    options.Observer = &progress.ForDraw();
+                    DrawMap(b.session, *b.windows, b.database, current->File, options);
+                    benchmark::DoNotOptimize(canvas.Image().constBits());
+                }
+                state.SetItemsProcessed(state.iterations() * current->Instructions);
+            })->Apply(bench::Repeated);
+            reporter.Compare("draw-progress-" + bench::MapKindName(set.Kind) + "-" + set.Size, watched, name, 1.02,
+                             set.Instructions);
+        }
         // Survey-like maps at their floor; the worst case within half as much again.
         double target = set.Instructions != 1000000 ? 0 : set.Kind == bench::MapKind::Survey ? 1.0 : 1.5;
         reporter.Compare(label, name, floor, target, set.Instructions);

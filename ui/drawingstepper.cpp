@@ -70,7 +70,7 @@ void DrawingStepper::ShowStep(size_t k)
         legendDrawn_ = false;
     }
     Forward(k);
-    ShowLegend(run_->LegendAfter(k));
+    ShowLegend(run_->LegendAfter(step_));
     shown_ = true;
 }
 
@@ -89,6 +89,8 @@ void DrawingStepper::Forward(size_t to)
         const bool due = every_ > 0 ? step_ % every_ == 0 : sincePicture_ >= budget_;
         if (due && step_ < run_->InstructionCount())
             Keep();
+        if (progress_ && step_ < to && !progress_(step_, to))
+            return;
     }
 }
 

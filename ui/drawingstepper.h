@@ -16,6 +16,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <map>
 
 namespace chartis {
@@ -37,6 +38,12 @@ public:
     // The map canvas was drawn over (another view of the run) and shows
     // step k there: the next ShowStep draws it afresh from a kept picture.
     void DrawnElsewhere(size_t k);
+    // Told the step reached and the steps wanted now and then while a
+    // showing replays; false from it stops the showing at that step.
+    // Empty: none.
+    using Progress = std::function<bool(size_t step, size_t to)>;
+    void SetProgress(Progress progress) { progress_ = std::move(progress); }
+
     // The step shown; none before the first ShowStep after Reset.
     bool Shows() const { return shown_; }
     size_t Step() const { return step_; }
@@ -66,6 +73,7 @@ private:
     WindowSystem &windows_;
     ImageCanvas &map_;
     const RecordedRun *run_ = nullptr;
+    Progress progress_;
     size_t every_ = 0;
     std::map<size_t, Picture> pictures_;
     // Replay time since the last picture at or before the step shown.

@@ -6,6 +6,7 @@
 
 #include "core/export/dxf.h"
 #include "ui/dialogs.h"
+#include "ui/progress.h"
 #include "ui/qtext.h"
 #include "ui/runcommand.h"
 
@@ -20,7 +21,14 @@ bool ChooseAndExportDxf(Dialogs &dialogs, QWidget *over, const Session &session,
     if (chosen.isEmpty())
         return false;
     std::filesystem::path dxf = ToPath(chosen);
-    return RunCommand(dialogs, over, [&] { ExportDxf(session, database, mapFile, dxf, screen); });
+    return RunCommand(dialogs, over, [&] {
+        if (!over) {
+            ExportDxf(session, database, mapFile, dxf, screen);
+            return;
+        }
+        WorkProgress progress(*over, WorkProgress::Work::Dxf);
+        ExportDxf(session, database, mapFile, dxf, screen, &progress.ForDraw());
+    });
 }
 
 } // namespace chartis

@@ -7,6 +7,7 @@
 
 #include <system_error>
 
+#include "ui/progress.h"
 #include "ui/qtext.h"
 
 namespace chartis {
@@ -67,7 +68,7 @@ void MapFileWatch::CheckFiles()
     if (!window_.isVisible())
         return;
     // Not while a message waits for its answer: after it.
-    if (QApplication::activeModalWidget()) {
+    if (QApplication::activeModalWidget() || WorkProgress::Running()) {
         settle_.start();
         return;
     }

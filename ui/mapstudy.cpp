@@ -120,7 +120,27 @@ void MapStudy::Draw(const std::filesystem::path &database, const std::filesystem
     Begin(database, mapFile, coordinates);
     auto run = Record(progress);
     const std::optional<Failure> failure = run->RunFailure();
+    if (progress && !failure) {
+        // Shown on the canvases as a phase of its own, which may be
+        // stopped too: what is on them by then stays.
+        progress->SetWork(WorkProgress::Work::Show);
+        stepper_.SetProgress([progress](size_t step, size_t to) {
+            return progress->GoOn(static_cast<int64_t>(step), static_cast<int64_t>(step), static_cast<int64_t>(to));
+        });
+    }
     Adopt(std::move(run));
+    stepper_.SetProgress({});
+    if (failure && failure->Kind() == FailureKind::Cancelled)
+        overlay_->SetNote(FromUtf8(failure->Text()));
+    if (!failure && stepper_.Step() < run_->StepCount()) {
+        const QString note = QString::fromUtf8("Η εμφάνιση του χάρτη σταμάτησε από τον χρήστη («Άκυρο»): "
+                                               "φαίνονται οι %1 πρώτες από τις %2 εντολές.")
+                                 .arg(stepper_.Step())
+                                 .arg(run_->InstructionCount());
+        overlay_->SetNote(note);
+        window_->SetStatus(note);
+        window_->SetStep(stepper_.Step());
+    }
     if (failure)
         throw *failure;
 }

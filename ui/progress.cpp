@@ -9,21 +9,25 @@
 #include <QFrame>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
 #include <algorithm>
 
+#include "core/text/failure.h"
+
 namespace chartis {
 
 namespace {
 
 std::chrono::milliseconds delay{500};
-constexpr qint64 PaintEvery = 200; // milliseconds
+std::chrono::milliseconds paintEvery{100};
 std::function<void(const QWidget &, const QLabel &, const QProgressBar &)> paintWatcher;
 
 // The bar counts in a range that an int holds.
@@ -38,8 +42,15 @@ QString Count(int64_t items)
 // is known (percent < 0: it is not).
 QString Said(WorkProgress::Work work, int64_t items, int64_t percent)
 {
-    QString text = work == WorkProgress::Work::Build ? QString::fromUtf8("Διαβάστηκαν %1 σημεία").arg(Count(items))
-                                                     : QString::fromUtf8("Σχεδιάστηκαν %1 εντολές").arg(Count(items));
+    QString text;
+    switch (work) {
+    case WorkProgress::Work::Build: text = QString::fromUtf8("Διαβάστηκαν %1 σημεία"); break;
+    case WorkProgress::Work::Draw: text = QString::fromUtf8("Σχεδιάστηκαν %1 εντολές"); break;
+    case WorkProgress::Work::Show: text = QString::fromUtf8("Στην οθόνη %1 εντολές"); break;
+    case WorkProgress::Work::Sheet: text = QString::fromUtf8("Στο φύλλο %1 εντολές"); break;
+    case WorkProgress::Work::Dxf: text = QString::fromUtf8("Εξαγωγή DXF: %1 εντολές"); break;
+    }
+    text = text.arg(Count(items));
     if (percent >= 0)
         text += QStringLiteral(" (%1%)").arg(percent);
     return text;
@@ -64,7 +75,75 @@ private:
     QEventLoop &loop_;
 };
 
+bool IsInput(QEvent::Type type)
+{
+    switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::NonClientAreaMouseButtonPress:
+    case QEvent::NonClientAreaMouseButtonRelease:
+    case QEvent::NonClientAreaMouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+    case QEvent::ContextMenu:
+    case QEvent::ToolTip:
+    case QEvent::WhatsThis:
+    case QEvent::TabletPress:
+    case QEvent::TabletRelease:
+    case QEvent::TabletMove:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+    case QEvent::InputMethod: return true;
+    default: return false;
+    }
+}
+
 } // namespace
+
+// While the work lets the windows repaint: the user's input is kept from
+// every window, but for the cancel button's clicks and the Esc key, and
+// no window is closed.
+class InputGate : public QObject
+{
+public:
+    explicit InputGate(WorkProgress &work) : work_(work) { QCoreApplication::instance()->installEventFilter(this); }
+    ~InputGate() override { QCoreApplication::instance()->removeEventFilter(this); }
+    InputGate(const InputGate &) = delete;
+    InputGate &operator=(const InputGate &) = delete;
+
+protected:
+    bool eventFilter(QObject *object, QEvent *event) override
+    {
+        const QEvent::Type type = event->type();
+        if (type == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+            work_.cancelled_ = true;
+            return true;
+        }
+        if (type == QEvent::Close && object->isWidgetType() && static_cast<QWidget *>(object)->isWindow())
+            return true;
+        if (!IsInput(type))
+            return false;
+        // A window hands its mouse events on to the widget under the
+        // pointer, where they are sorted out.
+        const bool mouse = type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease
+                           || type == QEvent::MouseButtonDblClick || type == QEvent::MouseMove;
+        if (mouse && object->isWindowType())
+            return false;
+        return !(mouse && object == work_.cancel_);
+    }
+
+private:
+    WorkProgress &work_;
+};
 
 void WorkProgress::ShowForWork(QWidget &window)
 {
@@ -81,6 +160,8 @@ void WorkProgress::ShowForWork(QWidget &window)
 
 void WorkProgress::SetDelay(std::chrono::milliseconds value) { delay = value; }
 
+void WorkProgress::SetInterval(std::chrono::milliseconds value) { paintEvery = value; }
+
 void WorkProgress::SetPaintWatcher(
     std::function<void(const QWidget &panel, const QLabel &text, const QProgressBar &bar)> watcher)
 {
@@ -90,10 +171,12 @@ void WorkProgress::SetPaintWatcher(
 WorkProgress::WorkProgress(QWidget &window, Work work) : window_(window), work_(work), nextPaint_(delay.count())
 {
     clock_.start();
+    ++running;
 }
 
 WorkProgress::~WorkProgress()
 {
+    --running;
     delete panel_.data();
     if (waitCursor_)
         QGuiApplication::restoreOverrideCursor();
@@ -106,12 +189,28 @@ BuildProgress WorkProgress::ForBuild()
 
 void WorkProgress::Tell(int64_t items, int64_t done, int64_t total)
 {
+    if (!GoOn(items, done, total))
+        throw Failure::Cancelled();
+}
+
+bool WorkProgress::GoOn(int64_t items, int64_t done, int64_t total)
+{
+    if (cancelled_)
+        return false;
     if (clock_.elapsed() < nextPaint_)
-        return;
+        return true;
     if (!panel_)
         Show();
     Paint(items, done, total);
-    nextPaint_ = clock_.elapsed() + PaintEvery;
+    PassEvents();
+    nextPaint_ = clock_.elapsed() + paintEvery.count();
+    return !cancelled_;
+}
+
+void WorkProgress::PassEvents()
+{
+    InputGate gate(*this);
+    QCoreApplication::processEvents();
 }
 
 void WorkProgress::Show()
@@ -128,8 +227,15 @@ void WorkProgress::Show()
     text_->setMinimumWidth(text_->fontMetrics().horizontalAdvance(Said(work_, 9'999'999'999, 100)));
     bar_ = new QProgressBar(panel);
     bar_->setTextVisible(false);
+    auto *cancel = new QPushButton(QString::fromUtf8("Άκυρο"), panel);
+    cancel->setObjectName(QStringLiteral("CancelWork"));
+    cancel->setToolTip(QString::fromUtf8("Σταματά την εργασία (Esc)"));
+    cancel->setFocusPolicy(Qt::NoFocus);
+    QObject::connect(cancel, &QPushButton::clicked, panel, [this] { cancelled_ = true; });
+    cancel_ = cancel;
     layout->addWidget(text_);
     layout->addWidget(bar_, 1);
+    layout->addWidget(cancel);
     const int height = panel->sizeHint().height();
     panel->setGeometry(0, window_.height() - height, window_.width(), height);
     panel->raise();

@@ -2,14 +2,17 @@
 // Copyright 2026 The chartis authors
 #pragma once
 
-// Long work made visible. A command that runs longer than about half a
-// second shows a progress bar along the bottom of the window it belongs
-// to, with a text of how far it has come (and a share done where the
-// whole is known), and the wait cursor; below that nothing
-// changes on screen. The bar is painted a few times a second while the
-// command runs, by repainting it alone: no event is handled meanwhile, so
-// the user can start no other command until this one ends. The bar and
-// the wait cursor go when the object does, however the command ended.
+// Long work made visible and stoppable. A command that runs longer than
+// about half a second shows a progress bar along the bottom of the window
+// it belongs to, with a text of how far it has come (and a share done
+// where the whole is known), a button «Άκυρο», and the wait cursor; below
+// that nothing changes on screen. Ten times a second while the command
+// runs the bar is painted and the windows are let repaint, but of the
+// user's input only a press of «Άκυρο» and the Esc key come through, and
+// they stop the work: the next word of progress throws
+// Failure::Cancelled. The user can start no other command until this one
+// ends. The bar and the wait cursor go when the object does, however the
+// command ended.
 
 #include <QElapsedTimer>
 #include <QPointer>
@@ -19,8 +22,8 @@
 #include <cstdint>
 #include <functional>
 
-#include "core/store/databasebuild.h"
 #include "core/map/drawmap.h"
+#include "core/store/databasebuild.h"
 
 class QLabel;
 class QProgressBar;
@@ -34,6 +37,9 @@ public:
     enum class Work {
         Build, // points read, the share of the list read
         Draw,  // instructions carried out; their number is not known before
+        Show,  // a recorded drawing shown on the canvases, of its steps
+        Sheet, // a sheet painted for its file
+        Dxf,   // a DXF file written (its two runs)
     };
 
     WorkProgress(QWidget &window, Work work);
@@ -43,8 +49,16 @@ public:
 
     // How far the work has come: `items` done (points, instructions), and
     // `done` of `total` for the bar (0 total: not known). Cheap while the
-    // bar is not due.
+    // bar is not due. Throws Failure::Cancelled once the user stopped it.
     void Tell(int64_t items, int64_t done = 0, int64_t total = 0);
+    // The same without throwing: false once the user stopped the work.
+    bool GoOn(int64_t items, int64_t done = 0, int64_t total = 0);
+    // The next phase of the same command, said from now on.
+    void SetWork(Work work) { work_ = work; }
+    bool Cancelled() const { return cancelled_; }
+    // Whether some command's work is under way: what waits on timers
+    // (the redraw on save) waits until it has ended.
+    static bool Running() { return running > 0; }
 
     // For a database build and a drawing run; the drawing's watcher passes
     // everything it is told on to `next`, when given.
@@ -61,8 +75,10 @@ public:
     // neither the bar nor anything else until the work ended.
     static void ShowForWork(QWidget &window);
 
-    // How long work runs before it shows; tests shorten it.
+    // How long work runs before it shows, and how often it is painted
+    // then; tests shorten them.
     static void SetDelay(std::chrono::milliseconds delay);
+    static void SetInterval(std::chrono::milliseconds interval);
     // Told each time the panel (its text and its bar) has been painted; for tests.
     static void
     SetPaintWatcher(std::function<void(const QWidget &panel, const QLabel &text, const QProgressBar &bar)> watcher);
@@ -99,6 +115,10 @@ private:
 
     void Show();
     void Paint(int64_t items, int64_t done, int64_t total);
+    // The windows repaint; the cancel button and Esc are heard.
+    void PassEvents();
+    friend class InputGate;
+    static inline int running = 0;
 
     QWidget &window_;
     Work work_;
@@ -107,6 +127,8 @@ private:
     QPointer<QWidget> panel_; // along the window's bottom edge
     QLabel *text_ = nullptr;
     QProgressBar *bar_ = nullptr;
+    QWidget *cancel_ = nullptr;
+    bool cancelled_ = false;
     bool waitCursor_ = false;
     Observer observer_{*this};
 };

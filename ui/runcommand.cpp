@@ -30,6 +30,9 @@ bool RunCommand(Dialogs &dialogs, const std::function<QWidget *()> &over, const 
         command();
         return true;
     } catch (const Failure &failure) {
+        // Stopped by the user, who needs no box to be told.
+        if (failure.Kind() == FailureKind::Cancelled)
+            return false;
         message = QString::fromStdString(failure.Text());
     } catch (const std::exception &fault) {
         message = QString::fromStdString(InternalErrorText(fault.what()));

@@ -5,7 +5,8 @@
 // Every user command of the windows runs through here: it runs to its end,
 // and what stops it is shown in a message box. A Failure shows its own
 // Greek text; any other exception is a fault of the program and shows one
-// Greek line with the exception's detail. Nothing escapes into Qt's event
+// Greek line with the exception's detail; work that the user stopped
+// (Failure::Cancelled) shows nothing. Nothing escapes into Qt's event
 // loop.
 
 #include <functional>

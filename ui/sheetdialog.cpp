@@ -25,6 +25,7 @@
 
 #include "core/text/failure.h"
 #include "ui/dialogs.h"
+#include "ui/progress.h"
 #include "ui/qtext.h"
 
 namespace chartis {
@@ -283,7 +284,12 @@ void ExportSheetCommand(QWidget *parent, const Session &session, const SheetRequ
     const QFileInfo chosen(name);
     settings.setValue(QStringLiteral("sheet/folder"), chosen.absolutePath());
     settings.setValue(QStringLiteral("sheet/type"), chosen.suffix().toLower());
-    ExportSheet(session, request, ToPath(name), *SheetFormatOf(name));
+    if (!parent) {
+        ExportSheet(session, request, ToPath(name), *SheetFormatOf(name));
+        return;
+    }
+    WorkProgress progress(*parent, WorkProgress::Work::Sheet);
+    ExportSheet(session, request, ToPath(name), *SheetFormatOf(name), &progress.ForDraw());
 }
 
 void PrintSheetCommand(QWidget *parent, const Session &session, const SheetRequest &files)

@@ -515,7 +515,7 @@ QSize PaperPixels(const SheetLayout &layout, double dotsPerMm)
 }
 
 void PaintSheet(QPainter &painter, double dotsPerMm, const Session &session, const SheetRequest &request,
-                const SheetPlacement &placement, bool wholeUnits)
+                const SheetPlacement &placement, bool wholeUnits, DrawObserver *watcher)
 {
     SheetLayout layout = LayoutSheet(request.PaperSize, request.Landscape);
     SheetFurniture furniture(painter, dotsPerMm, layout, placement);
@@ -532,6 +532,7 @@ void PaintSheet(QPainter &painter, double dotsPerMm, const Session &session, con
     SheetWindowSystem windows(painter, dotsPerMm, layout, wholeUnits);
     DrawOptions options;
     options.Layout = [&placement](Session &run, WindowSystem &) { SetSheetFrame(run.Frame, placement); };
+    options.Observer = watcher;
     DrawMap(copy, windows, request.Database, request.MapFile, options);
     windows.Finish();
 
@@ -544,7 +545,7 @@ void PaintSheet(QPainter &painter, double dotsPerMm, const Session &session, con
 }
 
 SheetPlacement ExportSheet(const Session &session, const SheetRequest &request, const std::filesystem::path &output,
-                           SheetFormat format)
+                           SheetFormat format, DrawObserver *watcher)
 {
     // Refused before any file is made: the scale, the coordinates, the grid.
     SheetPlacement placement = PlanSheet(request);
@@ -566,7 +567,7 @@ SheetPlacement ExportSheet(const Session &session, const SheetRequest &request, 
         QPainter painter;
         if (!painter.begin(&pdf))
             throw Failure::CannotWrite(output, "δεν ξεκινά η γραφή του PDF");
-        PaintSheet(painter, PdfDotsPerInch / MmPerInch, session, request, placement, true);
+        PaintSheet(painter, PdfDotsPerInch / MmPerInch, session, request, placement, true, watcher);
         EndPainting(painter, output);
         break;
     }
@@ -583,7 +584,7 @@ SheetPlacement ExportSheet(const Session &session, const SheetRequest &request, 
         QPainter painter;
         if (!painter.begin(&svg))
             throw Failure::CannotWrite(output, "δεν ξεκινά η γραφή του SVG");
-        PaintSheet(painter, dotsPerMm, session, request, placement);
+        PaintSheet(painter, dotsPerMm, session, request, placement, false, watcher);
         EndPainting(painter, output);
         break;
     }
@@ -601,7 +602,7 @@ SheetPlacement ExportSheet(const Session &session, const SheetRequest &request, 
         image.fill(Qt::white);
         {
             QPainter painter(&image);
-            PaintSheet(painter, dotsPerMm, session, request, placement);
+            PaintSheet(painter, dotsPerMm, session, request, placement, false, watcher);
         }
         image.setText(QStringLiteral("Title"), title);
         image.setText(QStringLiteral("Software"), QStringLiteral("chartis"));

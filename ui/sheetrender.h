@@ -20,6 +20,10 @@ class QPainter;
 class QPrinter;
 
 namespace chartis {
+class DrawObserver;
+}
+
+namespace chartis {
 
 struct Session;
 
@@ -65,13 +69,15 @@ SheetPlacement PlanSheet(const SheetRequest &request);
 // `wholeUnits` the map's places are rounded to whole device units. Runs
 // the drawing run on a copy of `session`. Throws Failure as the run does;
 // what was painted stays.
+// `watcher`, when given, is told what the run does (a progress bar); what
+// it throws abandons the painting.
 void PaintSheet(QPainter &painter, double dotsPerMm, const Session &session, const SheetRequest &request,
-                const SheetPlacement &placement, bool wholeUnits = false);
+                const SheetPlacement &placement, bool wholeUnits = false, DrawObserver *watcher = nullptr);
 
 // Writes the sheet to `output` whole, or leaves it as it was. Throws Failure:
 // the refusal before anything is written, the run's, CannotWrite.
 SheetPlacement ExportSheet(const Session &session, const SheetRequest &request, const std::filesystem::path &output,
-                           SheetFormat format);
+                           SheetFormat format, DrawObserver *watcher = nullptr);
 
 // Sets the printer's paper and orientation for the request.
 void PreparePrinter(QPrinter &printer, const SheetRequest &request);

@@ -380,13 +380,42 @@ private:
     ScreenSize screen_;
 };
 
+// What a run tells the export, told to a watcher as well.
+class Watched : public DrawObserver
+{
+public:
+    Watched(DrawObserver &observer, DrawObserver *watcher) : observer_(observer), watcher_(watcher) {}
+    void InstructionBegins(int64_t number, TextPlace place, const MapInstruction &instruction) override
+    {
+        if (watcher_)
+            watcher_->InstructionBegins(number, place, instruction);
+        observer_.InstructionBegins(number, place, instruction);
+    }
+    void PointPlaced(int32_t record, const PointRecord &point, CanvasPoint position) override
+    {
+        if (watcher_)
+            watcher_->PointPlaced(record, point, position);
+        observer_.PointPlaced(record, point, position);
+    }
+    void InstructionsEnded(int64_t instructions) override
+    {
+        if (watcher_)
+            watcher_->InstructionsEnded(instructions);
+        observer_.InstructionsEnded(instructions);
+    }
+
+private:
+    DrawObserver &observer_;
+    DrawObserver *watcher_;
+};
+
 } // namespace
 
 std::string LineStyleLayer(int32_t style) { return "CHARTIS_STYLE_" + std::to_string(style); }
 std::string SymbolLayer(int32_t code) { return "CHARTIS_SYMBOL_" + std::to_string(code); }
 
 void ExportDxf(const Session &session, const std::filesystem::path &database, const std::filesystem::path &mapFile,
-               const std::filesystem::path &dxf, ScreenSize screen)
+               const std::filesystem::path &dxf, ScreenSize screen, DrawObserver *watcher)
 {
     // The screen's own drawing run and layout, on copies: the export
     // changes nothing that the map window's readout or the next drawing
@@ -402,14 +431,16 @@ void ExportDxf(const Session &session, const std::filesystem::path &database, co
     Session measured = session;
     DxfGroups nowhere = DxfGroups::Measuring();
     DxfDrawing measure(measured.Frame, nowhere, false);
-    DrawMap(measured, windows, database, mapFile, DrawOptions{{}, &measure});
+    Watched measuring(measure, watcher);
+    DrawMap(measured, windows, database, mapFile, DrawOptions{{}, &measuring});
     const DrawingSummary summary = measure.Summary();
 
     Session copy = session;
     DxfGroups out(file);
     DxfDrawing drawing(copy.Frame, out, true);
     WriteStart(out, summary);
-    DrawMap(copy, windows, database, mapFile, DrawOptions{{}, &drawing});
+    Watched writing(drawing, watcher);
+    DrawMap(copy, windows, database, mapFile, DrawOptions{{}, &writing});
     // Files that changed between the two runs would make a header that
     // does not fit what follows it.
     if (!(drawing.Summary() == summary))

@@ -28,6 +28,8 @@
 
 namespace chartis {
 
+class DrawObserver;
+
 struct Session;
 
 std::string LineStyleLayer(int32_t style); // "CHARTIS_STYLE_3"
@@ -49,7 +51,10 @@ inline constexpr ScreenSize DxfExportScreen{28800, 16200};
 // header says. Throws open for a DXF file that cannot be made there,
 // before the run; then what the drawing run throws; then io, also where
 // the database or the map file changed between the two runs.
+// `watcher`, when given, is told what both runs do, as a drawing run's
+// observer is (a progress bar); what it throws abandons the export, and
+// no file is written.
 void ExportDxf(const Session &session, const std::filesystem::path &database, const std::filesystem::path &mapFile,
-               const std::filesystem::path &dxf, ScreenSize screen = DxfExportScreen);
+               const std::filesystem::path &dxf, ScreenSize screen = DxfExportScreen, DrawObserver *watcher = nullptr);
 
 } // namespace chartis

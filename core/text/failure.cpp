@@ -100,6 +100,7 @@ std::string_view FailureKindName(FailureKind kind)
     case FailureKind::Overflow: return "overflow";
     case FailureKind::DivisionByZero: return "division-by-zero";
     case FailureKind::Io: return "io";
+    case FailureKind::Cancelled: return "cancelled";
     }
     return "io";
 }
@@ -439,6 +440,8 @@ Failure Failure::CannotWrite(const std::filesystem::path &path, std::string_view
 {
     return {FailureKind::Io, "δεν γράφεται το αρχείο «" + PathText(path) + "»: " + std::string(why)};
 }
+
+Failure Failure::Cancelled() { return {FailureKind::Cancelled, "η εργασία σταμάτησε από τον χρήστη («Άκυρο»)"}; }
 
 Failure Failure::CannotStartProgram(const std::filesystem::path &program, const std::error_code &error)
 {

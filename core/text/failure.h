@@ -20,7 +20,19 @@
 
 namespace chartis {
 
-enum class FailureKind { Open, SameFile, EndOfFile, BadValue, NoRecord, PointRange, Overflow, DivisionByZero, Io };
+// Cancelled: the user stopped long work before its end.
+enum class FailureKind {
+    Open,
+    SameFile,
+    EndOfFile,
+    BadValue,
+    NoRecord,
+    PointRange,
+    Overflow,
+    DivisionByZero,
+    Io,
+    Cancelled
+};
 
 // The kind as the trace tool writes it: "open", "same-file", ...
 std::string_view FailureKindName(FailureKind kind);
@@ -134,6 +146,8 @@ public:
     static Failure ImageTooLarge(const std::filesystem::path &path, int64_t width, int64_t height, int64_t most);
     // A sheet's file could not be written: its painter failed.
     static Failure CannotWrite(const std::filesystem::path &path, std::string_view why);
+    // The user stopped the work («Άκυρο» or Esc beside its progress bar).
+    static Failure Cancelled();
     // The part of the program that opens the windows and paints did not
     // start (core/command/handover.h).
     static Failure CannotStartProgram(const std::filesystem::path &program, const std::error_code &error);

@@ -6,25 +6,38 @@
 // without them.
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QCursor>
+#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
 #include <QWindow>
 
+#include <algorithm>
 #include <chrono>
 #include <vector>
 
+#include "core/export/dxf.h"
+#include "core/map/recordedrun.h"
+#include "core/text/failure.h"
 #include "tests/ui/fakedialogs.h"
 #include "ui/form1.h"
 #include "ui/form2.h"
 #include "ui/imagecanvas.h"
+#include "ui/mapoverlay.h"
+#include "ui/mapstudy.h"
 #include "ui/progress.h"
+#include "ui/qtext.h"
+#include "ui/sheetrender.h"
 #include "ui/twips.h"
 
 using chartis::Form1;
@@ -91,6 +104,7 @@ private slots:
     void cleanup()
     {
         WorkProgress::SetDelay(500ms);
+        WorkProgress::SetInterval(100ms);
         WorkProgress::SetPaintWatcher({});
         while (QGuiApplication::overrideCursor())
             QGuiApplication::restoreOverrideCursor();
@@ -201,7 +215,10 @@ private slots:
             QCOMPARE(painted_.front().Window, &form);
             QVERIFY(painted_.front().Text.startsWith(QString::fromUtf8("Διαβάστηκαν 4.096 σημεία (")));
             QCOMPARE(painted_.back().Window, form.MapWindow());
-            QVERIFY(painted_.back().Text.startsWith(QString::fromUtf8("Σχεδιάστηκαν ")));
+            // The run, then its showing on the canvases.
+            QVERIFY(std::any_of(painted_.begin(), painted_.end(), [&](const Painted &p) {
+                return p.Window == form.MapWindow() && p.Text.startsWith(QString::fromUtf8("Σχεδιάστηκαν "));
+            }));
             for (const auto &p : painted_) {
                 QVERIFY(p.Visible && p.AlongTheBottom && p.Cursor == Qt::WaitCursor);
                 QVERIFY2(p.TextWhole, qPrintable(p.Text)); // not cut off in the small main window
@@ -213,6 +230,126 @@ private slots:
         QVERIFY(databases[0].size() == 28 * 10003);
         QCOMPARE(databases[1], databases[0]);
         QCOMPARE(images[1], images[0]);
+    }
+
+    // «Άκυρο» and Esc stop the work at its next word of progress; the old
+    // database stays byte for byte, no file is left of an export, and a
+    // drawing shows what it drew with a note of where it stopped.
+    void cancelledWorkLeavesWhatWasThere()
+    {
+        QTemporaryDir folder;
+        QByteArray list, other, map;
+        for (int i = 1; i <= 9000; ++i) {
+            const QByteArray x = QByteArray::number(1000 + i % 100), y = QByteArray::number(2000 + i / 100);
+            list += QByteArray::number(i) + ", " + x + ", " + y + ", 7.5\n";
+            other += QByteArray::number(i) + ", " + y + ", " + x + ", 9\n";
+        }
+        list += "0, 0, 0, 0\n";
+        other += "0, 0, 0, 0\n";
+        for (int i = 1; i < 20000; ++i)
+            map += "L," + QByteArray::number(1 + i % 8) + "," + QByteArray::number(1 + i % 8000) + ","
+                   + QByteArray::number(1 + (i * 7) % 8000) + "\n";
+        map += "L,0,0,0\n";
+        const QString listPath = Write(folder.filePath(QStringLiteral("list.txt")), list);
+        const QString otherPath = Write(folder.filePath(QStringLiteral("other.txt")), other);
+        const QString mapPath = Write(folder.filePath(QStringLiteral("map.img")), map);
+        const QString database = folder.filePath(QStringLiteral("db.raf"));
+
+        chartis::test::FakeDialogs dialogs;
+        Form1 form(dialogs);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        dialogs.Answers = {listPath, database, mapPath, otherPath};
+        for (const char *item : {"ff1", "ff2", "ff3", "Db1"})
+            form.findChild<QAction *>(QString::fromLatin1(item))->trigger();
+        const QByteArray built = Read(database);
+        QCOMPARE(built.size(), 28 * 9003);
+
+        // A click on «Άκυρο», as the window system brings it, stops a build of another list.
+        WorkProgress::SetDelay(0ms);
+        WorkProgress::SetInterval(0ms);
+        WorkProgress::SetPaintWatcher([](const QWidget &panel, const QLabel &, const QProgressBar &) {
+            auto *cancel = panel.findChild<QPushButton *>(QStringLiteral("CancelWork"));
+            QVERIFY(cancel && cancel->isVisible());
+            QCOMPARE(cancel->text(), QString::fromUtf8("Άκυρο"));
+            const QPoint middle = cancel->rect().center();
+            for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
+                QCoreApplication::postEvent(cancel, new QMouseEvent(type, middle, cancel->mapToGlobal(middle),
+                                                                    Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+        });
+        form.findChild<QAction *>(QStringLiteral("ff1"))->trigger();
+        form.findChild<QAction *>(QStringLiteral("Db1"))->trigger();
+        QCOMPARE(dialogs.Messages, QStringList()); // stopped by the user: no box
+        QCOMPARE(Read(database), built);
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files).size(), 4);
+
+        // Esc in the middle of a drawing: the map so far, and a note.
+        form.findChild<QAction *>(QStringLiteral("ff1"))->trigger(); // no answer left: the list is cleared
+        int paints = 0;
+        WorkProgress::SetPaintWatcher([&paints](const QWidget &panel, const QLabel &, const QProgressBar &) {
+            if (++paints == 3)
+                QCoreApplication::postEvent(panel.window(),
+                                            new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+        });
+        form.findChild<QAction *>(QStringLiteral("Mp1"))->trigger();
+        QCOMPARE(dialogs.Messages, QStringList());
+        const chartis::RecordedRun *run = form.Study().Run();
+        QVERIFY(run && run->HasFailed());
+        QCOMPARE(run->RunFailure()->Kind(), chartis::FailureKind::Cancelled);
+        QVERIFY(run->InstructionCount() > 0 && run->InstructionCount() < 19999);
+        const QString note = form.Study().Overlay().Note();
+        QVERIFY2(note.contains(QString::fromUtf8("σταμάτησε από τον χρήστη")), qPrintable(note));
+        QVERIFY2(note.startsWith(QString::fromUtf8("Η σχεδίαση σταμάτησε στην εντολή ")), qPrintable(note));
+        const QImage canvas = form.MapWindow()->MapCanvas()->Image();
+        QVERIFY(canvas.pixelColor(0, 0) != QColor(Qt::red));
+        int drawn = 0;
+        for (int y = 0; y < canvas.height(); y += 2)
+            for (int x = 0; x < canvas.width(); x += 2)
+                drawn += canvas.pixel(x, y) != canvas.pixel(0, 0);
+        QVERIFY(drawn > 0);
+
+        // Stopped while the recorded drawing comes onto the canvases.
+        WorkProgress::SetPaintWatcher([](const QWidget &panel, const QLabel &text, const QProgressBar &) {
+            if (text.text().startsWith(QString::fromUtf8("Στην οθόνη ")))
+                QCoreApplication::postEvent(panel.window(),
+                                            new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+        });
+        form.findChild<QAction *>(QStringLiteral("Mp1"))->trigger();
+        QCOMPARE(dialogs.Messages, QStringList());
+        QVERIFY(!form.Study().Run()->HasFailed());
+        QVERIFY(form.Study().Stepper().Step() < form.Study().Run()->StepCount());
+        QVERIFY2(form.Study().Overlay().Note().startsWith(QString::fromUtf8("Η εμφάνιση του χάρτη σταμάτησε")),
+                 qPrintable(form.Study().Overlay().Note()));
+
+        // The exports leave no file.
+        int told = 0;
+        WorkProgress::SetPaintWatcher([&told](const QWidget &panel, const QLabel &, const QProgressBar &) {
+            ++told;
+            QCoreApplication::postEvent(panel.window(),
+                                        new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+        });
+        chartis::SheetRequest sheet;
+        sheet.Database = chartis::ToPath(database);
+        sheet.MapFile = chartis::ToPath(mapPath);
+        const QString pdf = folder.filePath(QStringLiteral("sheet.pdf"));
+        const QString dxf = folder.filePath(QStringLiteral("map.dxf"));
+        for (int format = 0; format < 2; ++format) {
+            WorkProgress progress(*form.MapWindow(), WorkProgress::Work::Sheet);
+            try {
+                if (format == 0)
+                    chartis::ExportSheet(form.RunSession(), sheet, chartis::ToPath(pdf), chartis::SheetFormat::Pdf,
+                                         &progress.ForDraw());
+                else
+                    chartis::ExportDxf(form.RunSession(), sheet.Database, sheet.MapFile, chartis::ToPath(dxf),
+                                       chartis::DxfExportScreen, &progress.ForDraw());
+                QFAIL("not stopped");
+            } catch (const chartis::Failure &failure) {
+                QCOMPARE(failure.Kind(), chartis::FailureKind::Cancelled);
+            }
+        }
+        QCOMPARE(told, 2);
+        QVERIFY(!QFile::exists(pdf) && !QFile::exists(dxf));
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).size(), 4);
     }
 
 private:

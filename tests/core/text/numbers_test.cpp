@@ -168,7 +168,8 @@ INSTANTIATE_TEST_SUITE_P(
                     KindCase{FailureKind::EndOfFile, "end-of-file"}, KindCase{FailureKind::BadValue, "bad-value"},
                     KindCase{FailureKind::NoRecord, "no-record"}, KindCase{FailureKind::PointRange, "point-range"},
                     KindCase{FailureKind::Overflow, "overflow"},
-                    KindCase{FailureKind::DivisionByZero, "division-by-zero"}, KindCase{FailureKind::Io, "io"}),
+                    KindCase{FailureKind::DivisionByZero, "division-by-zero"}, KindCase{FailureKind::Io, "io"},
+                    KindCase{FailureKind::Cancelled, "cancelled"}),
     [](const auto &row) {
         std::string name = row.param.name;
         std::erase(name, '-');
