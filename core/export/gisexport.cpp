@@ -2,6 +2,7 @@
 // Copyright 2026 The chartis authors
 #include "core/export/gisexport.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -155,53 +156,46 @@ public:
             Fail();
     }
 
-    void Lines(OGRLayer &layer, std::optional<std::string_view> collection, const std::vector<GisLine> &lines)
+    void Line(OGRLayer &layer, std::optional<std::string_view> collection, const GisLine &line)
     {
-        for (const GisLine &line : lines) {
-            OGRLineString geometry;
-            geometry.setNumPoints(static_cast<int>(line.Vertices.size()));
-            int k = 0;
-            for (const GisVertex &vertex : line.Vertices)
-                geometry.setPoint(k++, vertex.X, vertex.Y, vertex.Z);
-            Put(layer, collection, &geometry, [&](OGRFeature &feature) {
-                feature.SetField("instruction", static_cast<GIntBig>(line.Instruction));
-                feature.SetField("line", static_cast<GIntBig>(line.Line));
-                feature.SetField("style", line.Style);
-                feature.SetField("colour", line.Colour.c_str());
-                feature.SetField("first_point", line.FirstPoint);
-                feature.SetField("last_point", line.LastPoint);
-            });
-        }
+        OGRLineString geometry;
+        geometry.setNumPoints(static_cast<int>(line.Vertices.size()));
+        int k = 0;
+        for (const GisVertex &vertex : line.Vertices)
+            geometry.setPoint(k++, vertex.X, vertex.Y, vertex.Z);
+        Put(layer, collection, &geometry, [&](OGRFeature &feature) {
+            feature.SetField("instruction", static_cast<GIntBig>(line.Instruction));
+            feature.SetField("line", static_cast<GIntBig>(line.Line));
+            feature.SetField("style", line.Style);
+            feature.SetField("colour", line.Colour.c_str());
+            feature.SetField("first_point", line.FirstPoint);
+            feature.SetField("last_point", line.LastPoint);
+        });
     }
 
-    void Symbols(OGRLayer &layer, std::optional<std::string_view> collection, const std::vector<GisSymbol> &symbols,
-                 bool elevations)
+    void Symbol(OGRLayer &layer, std::optional<std::string_view> collection, const GisSymbol &symbol, bool elevation)
     {
-        for (const GisSymbol &symbol : symbols) {
-            OGRPoint geometry(symbol.At.X, symbol.At.Y, symbol.At.Z);
-            Put(layer, collection, &geometry, [&](OGRFeature &feature) {
-                feature.SetField("instruction", static_cast<GIntBig>(symbol.Instruction));
-                feature.SetField("line", static_cast<GIntBig>(symbol.Line));
-                if (!elevations) {
-                    feature.SetField("code", symbol.Code);
-                    feature.SetField("meaning", symbol.Meaning.c_str());
-                }
-                feature.SetField("text", symbol.Text.c_str());
-                feature.SetField("point", symbol.Point);
-                feature.SetField("elevation", symbol.Elevation);
-            });
-        }
+        OGRPoint geometry(symbol.At.X, symbol.At.Y, symbol.At.Z);
+        Put(layer, collection, &geometry, [&](OGRFeature &feature) {
+            feature.SetField("instruction", static_cast<GIntBig>(symbol.Instruction));
+            feature.SetField("line", static_cast<GIntBig>(symbol.Line));
+            if (!elevation) {
+                feature.SetField("code", symbol.Code);
+                feature.SetField("meaning", symbol.Meaning.c_str());
+            }
+            feature.SetField("text", symbol.Text.c_str());
+            feature.SetField("point", symbol.Point);
+            feature.SetField("elevation", symbol.Elevation);
+        });
     }
 
-    void Points(OGRLayer &layer, std::optional<std::string_view> collection, const std::vector<GisPoint> &points)
+    void Point(OGRLayer &layer, std::optional<std::string_view> collection, const GisPoint &point)
     {
-        for (const GisPoint &point : points) {
-            OGRPoint geometry(point.At.X, point.At.Y, point.At.Z);
-            Put(layer, collection, &geometry, [&](OGRFeature &feature) {
-                feature.SetField("point", point.Point);
-                feature.SetField("elevation", point.Elevation);
-            });
-        }
+        OGRPoint geometry(point.At.X, point.At.Y, point.At.Z);
+        Put(layer, collection, &geometry, [&](OGRFeature &feature) {
+            feature.SetField("point", point.Point);
+            feature.SetField("elevation", point.Elevation);
+        });
     }
 
 private:
@@ -237,17 +231,35 @@ Dataset Create(GisWriter &writer, const char *driverName, const std::string &fil
     return dataset;
 }
 
-void WriteGeoPackage(GisWriter &writer, GDALDataset &dataset, const GisLayers &layers, OGRSpatialReference &srs)
+// Each feature into its layer as the drawing run draws it: the
+// GeoPackage's own layers, or the GeoJSON's one collection with the name of
+// the layer in each feature.
+class LayerSink : public GisSink
 {
-    if (dataset.StartTransaction() != OGRERR_NONE)
-        writer.Fail();
-    writer.Lines(writer.NewLayer(dataset, "segments", &srs, wkbLineString25D, LineFields), {}, layers.Segments);
-    writer.Lines(writer.NewLayer(dataset, "chains", &srs, wkbLineString25D, LineFields), {}, layers.Chains);
-    writer.Symbols(writer.NewLayer(dataset, "symbols", &srs, wkbPoint25D, SymbolFields), {}, layers.Symbols, false);
-    writer.Symbols(writer.NewLayer(dataset, "elevations", &srs, wkbPoint25D, ElevationFields), {}, layers.Elevations,
-                   true);
-    writer.Points(writer.NewLayer(dataset, "points", &srs, wkbPoint25D, PointFields), {}, layers.Points);
+public:
+    LayerSink(GisWriter &writer, std::array<OGRLayer *, GisLayerNames.size()> layers, bool named)
+        : writer_(writer), layers_(layers), named_(named)
+    {
+    }
+    void Segment(const GisLine &line) override { writer_.Line(Layer(0), Name(0), line); }
+    void Chain(const GisLine &line) override { writer_.Line(Layer(1), Name(1), line); }
+    void Symbol(const GisSymbol &symbol) override { writer_.Symbol(Layer(2), Name(2), symbol, false); }
+    void Elevation(const GisSymbol &elevation) override { writer_.Symbol(Layer(3), Name(3), elevation, true); }
+    void Point(const GisPoint &point) override { writer_.Point(Layer(4), Name(4), point); }
 
+private:
+    OGRLayer &Layer(size_t k) const { return *layers_[k]; }
+    std::optional<std::string_view> Name(size_t k) const
+    {
+        return named_ ? std::optional<std::string_view>(GisLayerNames[k]) : std::nullopt;
+    }
+    GisWriter &writer_;
+    std::array<OGRLayer *, GisLayerNames.size()> layers_;
+    bool named_;
+};
+
+void WriteStyles(GisWriter &writer, GDALDataset &dataset)
+{
     OGRLayer &styles = writer.NewLayer(dataset, "layer_styles", nullptr, wkbNone, StyleFields);
     for (std::string_view name : GisLayerNames) {
         std::string layer(name);
@@ -266,20 +278,40 @@ void WriteGeoPackage(GisWriter &writer, GDALDataset &dataset, const GisLayers &l
             feature.SetField("ui", "");
         });
     }
+}
+
+// The drawing run into a GeoPackage, in one transaction.
+void WriteGeoPackage(GisWriter &writer, GDALDataset &dataset, OGRSpatialReference &srs,
+                     const std::function<void(GisSink &)> &draw)
+{
+    if (dataset.StartTransaction() != OGRERR_NONE)
+        writer.Fail();
+    std::array<OGRLayer *, GisLayerNames.size()> layers{
+        &writer.NewLayer(dataset, "segments", &srs, wkbLineString25D, LineFields),
+        &writer.NewLayer(dataset, "chains", &srs, wkbLineString25D, LineFields),
+        &writer.NewLayer(dataset, "symbols", &srs, wkbPoint25D, SymbolFields),
+        &writer.NewLayer(dataset, "elevations", &srs, wkbPoint25D, ElevationFields),
+        &writer.NewLayer(dataset, "points", &srs, wkbPoint25D, PointFields)};
+    // GDAL makes a layer's table at its first feature; made now, the
+    // layers stand in the file in this order, whichever draws first.
+    for (OGRLayer *layer : layers)
+        if (layer->SyncToDisk() != OGRERR_NONE)
+            writer.Fail();
+    LayerSink sink(writer, layers, false);
+    draw(sink);
+    WriteStyles(writer, dataset);
     if (dataset.CommitTransaction() != OGRERR_NONE)
         writer.Fail();
 }
 
-void WriteGeoJson(GisWriter &writer, GDALDataset &dataset, const GisLayers &layers, OGRSpatialReference &srs)
+void WriteGeoJson(GisWriter &writer, GDALDataset &dataset, OGRSpatialReference &srs,
+                  const std::function<void(GisSink &)> &draw)
 {
     // RFC 7946: WGS 84, longitude and latitude, through PROJ.
     const char *const options[] = {"RFC7946=YES", nullptr};
-    OGRLayer &layer = writer.NewLayer(dataset, "chartis", &srs, wkbUnknown, CollectionFields, options);
-    writer.Lines(layer, "segments", layers.Segments);
-    writer.Lines(layer, "chains", layers.Chains);
-    writer.Symbols(layer, "symbols", layers.Symbols, false);
-    writer.Symbols(layer, "elevations", layers.Elevations, true);
-    writer.Points(layer, "points", layers.Points);
+    OGRLayer *collection = &writer.NewLayer(dataset, "chartis", &srs, wkbUnknown, CollectionFields, options);
+    LayerSink sink(writer, {collection, collection, collection, collection, collection}, true);
+    draw(sink);
 }
 
 } // namespace
@@ -303,20 +335,20 @@ void ExportGis(const Session &session, const std::filesystem::path &database, co
     GDALAllRegister();
     OGRSpatialReference srs = SpatialReference(crs);
     // A place where the file cannot be written fails before the run; a
-    // run that fails leaves the work file, which goes with it.
+    // run that fails leaves the work file, which goes with it, and GDAL's
+    // memory file, which goes with the memory folder.
     WholeFileWriter file(output, FileRole::GisFile);
-    GisLayers layers = CollectGisLayers(session, database, mapFile, screen);
-
     GisWriter writer(output, errors);
     MemoryFolder memory(file.WorkFile());
     bool geoJson = format == GisFormat::GeoJson;
     std::string written = memory.File(geoJson ? "map.geojson" : "map.gpkg");
     {
         Dataset dataset = Create(writer, geoJson ? "GeoJSON" : "GPKG", written);
+        auto draw = [&](GisSink &sink) { DrawGisLayers(session, database, mapFile, screen, sink); };
         if (geoJson)
-            WriteGeoJson(writer, *dataset, layers, srs);
+            WriteGeoJson(writer, *dataset, srs, draw);
         else
-            WriteGeoPackage(writer, *dataset, layers, srs);
+            WriteGeoPackage(writer, *dataset, srs, draw);
         errors.Clear();
         dataset.reset(); // GDAL writes the rest as it closes
         if (!errors.Last().empty())

@@ -19,7 +19,7 @@ namespace {
 class GisDrawing : public DrawObserver
 {
 public:
-    explicit GisDrawing(GisLayers &layers) : layers_(layers) {}
+    explicit GisDrawing(GisSink &sink) : sink_(sink) {}
 
     void InstructionBegins(int64_t number, TextPlace place, const MapInstruction &instruction) override
     {
@@ -56,7 +56,7 @@ private:
     void Mark(const Placed &at)
     {
         if (marked_.insert(at.Record).second)
-            layers_.Points.push_back({at.Point.Number, at.Point.Elevation, Vertex(at)});
+            sink_.Point({at.Point.Number, at.Point.Elevation, Vertex(at)});
     }
 
     GisLine Line(int32_t style, size_t first, size_t last) const
@@ -87,13 +87,13 @@ private:
         bool draws = LineStyleOf(instruction.Mode).Draws;
         if (code == "L") {
             if (draws) {
-                layers_.Segments.push_back(Line(instruction.Mode, 0, 1));
+                sink_.Segment(Line(instruction.Mode, 0, 1));
                 Mark(placed_[0]);
                 Mark(placed_[1]);
             }
         } else if (code == "D") {
             if (draws && placed_.size() > 1)
-                layers_.Chains.push_back(Line(instruction.Mode, 0, placed_.size() - 1));
+                sink_.Chain(Line(instruction.Mode, 0, placed_.size() - 1));
             for (const auto &at : placed_)
                 Mark(at);
         } else if (auto meaning = SymbolMeaning(instruction.Mode); !meaning.empty()) {
@@ -106,12 +106,15 @@ private:
                              at.Point.Number,
                              at.Point.Elevation,
                              Vertex(at)};
-            (instruction.Mode == ElevationCode ? layers_.Elevations : layers_.Symbols).push_back(std::move(symbol));
+            if (instruction.Mode == ElevationCode)
+                sink_.Elevation(symbol);
+            else
+                sink_.Symbol(symbol);
             Mark(at);
         }
     }
 
-    GisLayers &layers_;
+    GisSink &sink_;
     std::optional<MapInstruction> current_;
     int64_t number_ = 0;
     int64_t line_ = 0;
@@ -158,18 +161,32 @@ std::string GisColour(int32_t style)
     return text;
 }
 
-GisLayers CollectGisLayers(const Session &session, const std::filesystem::path &database,
-                           const std::filesystem::path &mapFile, ScreenSize screen)
+void DrawGisLayers(const Session &session, const std::filesystem::path &database, const std::filesystem::path &mapFile,
+                   ScreenSize screen, GisSink &sink)
 {
     // The screen's own drawing run and layout, on a copy: the export
     // changes nothing that the map window's readout or the next drawing
     // run reads, and fails where the screen's run would.
-    GisLayers layers;
     Session copy = session;
     NoDrawing windows(screen);
-    GisDrawing drawing(layers);
+    GisDrawing drawing(sink);
     DrawMap(copy, windows, database, mapFile, DrawOptions{{}, &drawing});
-    return layers;
+}
+
+GisLayers CollectGisLayers(const Session &session, const std::filesystem::path &database,
+                           const std::filesystem::path &mapFile, ScreenSize screen)
+{
+    struct Collect : GisSink
+    {
+        GisLayers Layers;
+        void Segment(const GisLine &line) override { Layers.Segments.push_back(line); }
+        void Chain(const GisLine &line) override { Layers.Chains.push_back(line); }
+        void Symbol(const GisSymbol &symbol) override { Layers.Symbols.push_back(symbol); }
+        void Elevation(const GisSymbol &elevation) override { Layers.Elevations.push_back(elevation); }
+        void Point(const GisPoint &point) override { Layers.Points.push_back(point); }
+    } collect;
+    DrawGisLayers(session, database, mapFile, screen, collect);
+    return std::move(collect.Layers);
 }
 
 std::optional<GisCrs> ParseGisCrs(std::string_view text)

@@ -84,10 +84,28 @@ inline constexpr std::array<std::string_view, 5> GisLayerNames{"segments", "chai
 // "#rrggbb" of a line style that draws; black for the canvas's drawing colour.
 std::string GisColour(int32_t style);
 
+// Takes each feature as the drawing run draws it, in the run's order; a
+// point as the first feature that ends at it is given.
+class GisSink
+{
+public:
+    virtual ~GisSink() = default;
+    virtual void Segment(const GisLine &line) = 0;
+    virtual void Chain(const GisLine &line) = 0;
+    virtual void Symbol(const GisSymbol &symbol) = 0;
+    virtual void Elevation(const GisSymbol &elevation) = 0;
+    virtual void Point(const GisPoint &point) = 0;
+};
+
 // Runs the drawing run of the database and map file on a copy of `session`
 // (which keeps what it holds), with a window system that draws nothing on
-// a screen of `screen`, and gives what it drew. Throws what the drawing run
-// throws, and badvalue for an elevation that is no finite number.
+// a screen of `screen`, and gives what it draws to `sink`, feature by
+// feature, so that no map is held whole. Throws what the drawing run
+// throws, what the sink throws, and badvalue for an elevation that is no
+// finite number.
+void DrawGisLayers(const Session &session, const std::filesystem::path &database, const std::filesystem::path &mapFile,
+                   ScreenSize screen, GisSink &sink);
+// The same, with every feature kept.
 GisLayers CollectGisLayers(const Session &session, const std::filesystem::path &database,
                            const std::filesystem::path &mapFile, ScreenSize screen);
 
