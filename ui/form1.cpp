@@ -23,8 +23,8 @@
 #include "ui/checkwindow.h"
 #include "ui/dialogs.h"
 #include "ui/dxfexport.h"
-#include "ui/gisexport.h"
 #include "ui/form2.h"
+#include "ui/gisexport.h"
 #include "ui/mapstudy.h"
 #include "ui/progress.h"
 #include "ui/qtext.h"
@@ -98,6 +98,7 @@ Form1::Form1(Dialogs &dialogs, QWidget *parent) : QMainWindow(parent), dialogs_(
     Db1 = item(Db, "Db1", "Δημιούργησε Β. Δ.", &Form1::Db1Click);
     Mp = menu("Mp", "Σχεδίασε χάρτη");
     Mp1 = item(Mp, "Mp1", "Σχεδίασε", &Form1::Mp1Click);
+    Mp2 = item(Mp, "Mp2", "Σχεδίασε μόνο τα σημεία", &Form1::Mp2Click);
     Pl0 = menu("Pl0", "Πληροφορίες/άδεια/περιορισμοί");
     Pl11 = item(Pl0, "Pl11", "Πληροφορίες/άδεια/περιορισμοί", &Form1::Pl11Click);
 
@@ -223,12 +224,27 @@ void Form1::Db1Click()
 
 void Form1::Mp1Click()
 {
-    // With the point numbers on, a database alone draws its points.
-    const bool pointsOnly = !state_.MapFileChosen && study_->Labels().Item()->isChecked();
-    if (!(state_.DatabaseChosen && (state_.MapFileChosen || pointsOnly))) {
+    if (!(state_.DatabaseChosen && state_.MapFileChosen)) {
         dialogs_.ShowMessage(GuardText(), this);
         return;
     }
+    Draw(false);
+}
+
+// The points of the database alone, with their numbers and elevations,
+// for a survey that has no map file yet.
+void Form1::Mp2Click()
+{
+    if (!state_.DatabaseChosen) {
+        dialogs_.ShowMessage(QString::fromUtf8("Βάλε πρώτα το αρχείο (β) Βάσης δεδομένων"), this);
+        return;
+    }
+    study_->Labels().Item()->setChecked(true);
+    Draw(true);
+}
+
+void Form1::Draw(bool pointsOnly)
+{
     WorkProgress::ShowForWork(*form2_);
     // A failure is shown over the map window, where the student sees how
     // far the map came, and the map window stays in front after it. Before

@@ -68,6 +68,7 @@ private slots:
     void ff4Click();
     void Db1Click();
     void Mp1Click();
+    void Mp2Click();
     void Pl11Click();
     void Command1Click();
     // The map window's press and exit item.
@@ -84,6 +85,8 @@ private:
     // Whether the database and the map file are chosen; shows the guard's
     // message over the map window where not.
     bool MapFilesChosen();
+    // The drawing of Mp1, or of Mp2 (`pointsOnly`), its files chosen.
+    void Draw(bool pointsOnly);
 
     Dialogs &dialogs_;
     ProgramState state_;
@@ -99,6 +102,7 @@ private:
     QAction *Db1 = nullptr;
     QMenu *Mp = nullptr;
     QAction *Mp1 = nullptr;
+    QAction *Mp2 = nullptr;
     QMenu *Pl0 = nullptr;
     QAction *Pl11 = nullptr;
 

@@ -9,7 +9,9 @@
 #include <algorithm>
 
 #include "core/map/drawmap.h"
+#include "core/map/mapstyle.h"
 #include "core/map/session.h"
+#include "core/map/surveypoints.h"
 #include "core/text/failure.h"
 #include "ui/form2.h"
 #include "ui/imagecanvas.h"
@@ -109,6 +111,9 @@ void MapStudy::DrawPoints(const std::filesystem::path &database, const std::file
     Begin(database, {}, coordinates);
     Adopt(nullptr);
     StartDrawing(session_, windows_, database, {});
+    // Each point as the elevation symbol draws it: a dot and its elevation.
+    for (const SurveyPoint &point : ReadSurveyPoints(session_, database))
+        DrawPointSymbol(windows_, ElevationCode, point.Position.X, point.Position.Y, point.Elevation);
     drawnFrame_ = session_.Frame;
     form2_.Viewport().SetEnabled(true);
     labels_->Redrawn(true);
@@ -147,6 +152,10 @@ void MapStudy::Draw(const std::filesystem::path &database, const std::filesystem
 
 void MapStudy::Adopt(std::unique_ptr<RecordedRun> run)
 {
+    // A run that never started draws nothing: the canvases keep the last
+    // drawing, which is then shown whole, not at the step it was left at.
+    if (run && !run->Started() && run_ && run_->Started())
+        stepper_.ShowStep(run_->StepCount());
     // Nothing may look at the old run once it goes.
     overlay_->SetHighlight(nullptr, 0);
     window_->SetRun(nullptr);

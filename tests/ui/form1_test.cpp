@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QGuiApplication>
+#include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -17,13 +18,15 @@
 #include <cmath>
 #include <cstring>
 
+#include "core/map/mapframe.h"
 #include "core/store/databasebuild.h"
 #include "core/text/failure.h"
-#include "core/map/mapframe.h"
 #include "tests/ui/fakedialogs.h"
 #include "ui/form1.h"
 #include "ui/form2.h"
 #include "ui/imagecanvas.h"
+#include "ui/mapstudy.h"
+#include "ui/pointlabels.h"
 #include "ui/twips.h"
 
 using chartis::Form1;
@@ -155,6 +158,7 @@ private slots:
         row("Db1", "Δημιούργησε Β. Δ.");
         row("Mp", "Σχεδίασε χάρτη");
         row("Mp1", "Σχεδίασε");
+        row("Mp2", "Σχεδίασε μόνο τα σημεία");
         row("Pl0", "Πληροφορίες/άδεια/περιορισμοί");
         row("Pl11", "Πληροφορίες/άδεια/περιορισμοί");
         row("Command1", "Κλίμακα");
@@ -204,7 +208,7 @@ private slots:
             menus << entry;
         }
         QCOMPARE(menus, (QStringList{QStringLiteral("F1: ff1 ff2 ff3 Ck1 ff4"), QStringLiteral("Db: Db1"),
-                                     QStringLiteral("Mp: Mp1"), QStringLiteral("Pl0: Pl11")}));
+                                     QStringLiteral("Mp: Mp1 Mp2"), QStringLiteral("Pl0: Pl11")}));
     }
 
     // The window's width is fixed; a large desktop font must not push the
@@ -322,6 +326,40 @@ private slots:
         QCOMPARE(dialogs_.Messages, (QStringList{Guard(), Guard()}));
         QVERIFY(!form.MapWindow()->isVisible()); // made, never shown
         QCOMPARE(QDir(folder_.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
+    }
+
+    // «Σχεδίασε μόνο τα σημεία» needs the database alone, also in a fresh
+    // session: the points, their numbers and elevations. «Σχεδίασε» still
+    // wants the map file, with the point numbers on or off.
+    void thePointsAloneNeedOnlyTheDatabase()
+    {
+        Form1 form(dialogs_);
+        Item(form, "Mp2")->trigger();
+        QCOMPARE(dialogs_.Messages, QStringList{QString::fromUtf8("Βάλε πρώτα το αρχείο (β) Βάσης δεδομένων")});
+        QVERIFY(!form.MapWindow()->isVisible());
+        dialogs_.Messages.clear();
+
+        const QString list = Write(folder_.filePath(QStringLiteral("list.txt")), ListText);
+        const QString database = folder_.filePath(QStringLiteral("db.raf"));
+        dialogs_.Answers = {list, database};
+        Item(form, "ff1")->trigger();
+        Item(form, "ff2")->trigger();
+        Item(form, "Db1")->trigger();
+        Item(form, "Mp2")->trigger();
+        QCOMPARE(dialogs_.Messages, QStringList());
+        QVERIFY(form.MapWindow()->isVisible());
+        QVERIFY(form.Study().Labels().Item()->isChecked());
+        QCOMPARE(form.Study().Labels().Points().size(), size_t(3));
+        // A dot and an elevation at each point: dark pixels on the canvas.
+        const QImage canvas = form.MapWindow()->MapCanvas()->Image();
+        int dark = 0;
+        for (int y = 0; y < canvas.height(); ++y)
+            for (int x = 0; x < canvas.width(); ++x)
+                dark += qGray(canvas.pixel(x, y)) < 64;
+        QVERIFY2(dark > 3 * 12, qPrintable(QString::number(dark)));
+
+        Item(form, "Mp1")->trigger();
+        QCOMPARE(dialogs_.Messages, QStringList{Guard()});
     }
 
     void drawGuardWantsTheMapFileBuildDoesNot()

@@ -347,6 +347,22 @@ private slots:
         QCOMPARE(study.study.Hover().InstructionAt(middle), QString());
     }
 
+    // Stepped back to step 2, then a drawing that cannot start (its map
+    // file is gone): closing the list shows the whole last drawing.
+    void closingTheListShowsTheWholeLastDrawing()
+    {
+        Study study;
+        QVERIFY(!Draw(study, map_));
+        const QImage whole = study.window.Map().Image().copy();
+        study.study.InstructionsItem()->trigger();
+        study.study.ShowStep(2);
+        QVERIFY(study.window.Map().Image() != whole);
+        QVERIFY(Draw(study, Path("no such map.img")));
+        study.study.Instructions().close();
+        QVERIFY(!study.study.InstructionsItem()->isChecked());
+        QCOMPARE(study.window.Map().Image(), whole);
+    }
+
     void keysAndButtonsStep()
     {
         Study study;
@@ -478,12 +494,15 @@ private slots:
         Study study;
         study.study.Labels().Item()->trigger();
         QVERIFY(!Draw(study, QString()));
-        const QImage canvas = study.window.Map().Image();
-        QImage blank(canvas.size(), canvas.format());
-        blank.fill(study.window.Map().BackgroundColour());
-        QCOMPARE(canvas, blank);
         QCOMPARE(study.study.Overlay().Points().size(), size_t(6));
         QCOMPARE(study.study.Run(), nullptr);
+        // Each point as a map file of one elevation symbol a point draws it.
+        QString elevations;
+        for (const auto &point : study.study.Overlay().Points())
+            elevations += QStringLiteral("S,25,%1,0\n").arg(point.Number);
+        const QString map = Path("elevations.img");
+        WriteFile(map, elevations + QStringLiteral("L,0,0,0\n"));
+        QCOMPARE(study.window.Map().Image(), DrawPlainly(database_, map).Map);
     }
 
     void redrawWhenTheMapFileIsSaved()
@@ -545,8 +564,8 @@ private slots:
         WriteFile(list_, QString::fromLatin1(ListText));
     }
 
-    // The main window's draw command goes through the study; with the point
-    // numbers on, a database alone draws its points.
+    // The main window's draw command goes through the study; «Σχεδίασε μόνο
+    // τα σημεία» draws the points of a database alone.
     void theDrawCommandRecordsTheRun()
     {
         chartis::test::FakeDialogs dialogs;
@@ -558,7 +577,9 @@ private slots:
         QCOMPARE(dialogs.Messages.size(), 1); // the guard: no map file
         form.Study().Labels().Item()->trigger();
         trigger("Mp1");
-        QCOMPARE(dialogs.Messages.size(), 1);
+        QCOMPARE(dialogs.Messages.size(), 2); // the guard again: the point numbers make no map file
+        trigger("Mp2");
+        QCOMPARE(dialogs.Messages.size(), 2);
         QVERIFY(form.MapWindow()->isVisible());
         QCOMPARE(form.Study().Run(), nullptr);
         QCOMPARE(form.Study().Overlay().Points().size(), size_t(6));
@@ -566,7 +587,7 @@ private slots:
         dialogs.Answers = QStringList{map_};
         trigger("ff3");
         trigger("Mp1");
-        QCOMPARE(dialogs.Messages.size(), 1);
+        QCOMPARE(dialogs.Messages.size(), 2);
         QCOMPARE(form.Study().Run()->InstructionCount(), size_t(Instructions.size()));
         QCOMPARE(form.MapWindow()->MapCanvas()->Image(), DrawPlainly(database_, map_).Map);
         QCOMPARE(form.MapWindow()->LegendCanvas()->Image(), DrawPlainly(database_, map_).Legend);
@@ -575,8 +596,8 @@ private slots:
         WriteFile(map_, MapOf(2, QStringLiteral("L,3,1,77\nL,0,0,0\n")));
         form.Study().InstructionsItem()->trigger();
         trigger("Mp1");
-        QCOMPARE(dialogs.Messages.size(), 2);
-        QVERIFY(dialogs.Messages[1].contains(QStringLiteral("77")));
+        QCOMPARE(dialogs.Messages.size(), 3);
+        QVERIFY(dialogs.Messages[2].contains(QStringLiteral("77")));
         QCOMPARE(form.Study().Instructions().Selected(), size_t(3));
 
         // The exit item takes the list away with the map window.
