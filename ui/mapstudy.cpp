@@ -70,6 +70,7 @@ MapStudy::MapStudy(Form2 &form2, WindowSystem &windows, Session &session)
     connect(&form2, &Form2::ExitChosen, this, [this] { instructionsItem_->setChecked(false); });
     form2.Viewport().AddMenu(form2);
     connect(&form2.Viewport(), &MapViewport::ViewChanged, this, &MapStudy::ShowView);
+    relayout_ = std::make_unique<MapRelayout>(form2, windows, session, [this] { return &drawnFrame_; });
     // The list is the active window while the student looks at the map.
     form2.setAttribute(Qt::WA_AlwaysShowToolTips);
 

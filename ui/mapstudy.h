@@ -27,6 +27,7 @@
 #include "ui/drawingstepper.h"
 #include "ui/instructionhover.h"
 #include "ui/mapfilewatch.h"
+#include "ui/maprelayout.h"
 #include "ui/pointlabels.h"
 
 class QAction;
@@ -68,6 +69,7 @@ public:
     InstructionWindow &Instructions() { return *window_; }
     MapOverlay &Overlay() { return *overlay_; }
     DrawingStepper &Stepper() { return stepper_; }
+    MapRelayout &Relayout() { return *relayout_; }
     const RecordedRun *Run() const { return run_.get(); }
 
     // The canvases after step k of the run, as the instruction window asks.
@@ -110,6 +112,7 @@ private:
 
     std::filesystem::path database_, mapFile_;
     MapFrame drawnFrame_;
+    std::unique_ptr<MapRelayout> relayout_;
     std::unique_ptr<MapScene> scene_; // of run_, made at its first zoom
     bool viewDrawn_ = false;          // the canvas shows another view than the identity
 };

@@ -10,9 +10,11 @@
 
 #include <filesystem>
 
+#include "core/map/maplayout.h"
 #include "core/map/mapview.h"
 #include "core/map/session.h"
 #include "core/store/databasebuild.h"
+#include "tests/support/recordingwindowsystem.h"
 #include "ui/form2.h"
 #include "ui/imagecanvas.h"
 #include "ui/mapoverlay.h"
@@ -208,6 +210,47 @@ private slots:
         study.study.ShowStep(study.study.Run()->StepCount());
         study.study.ShowStep(1);
         QCOMPARE(study.Map().Image(), stepOne);
+    }
+
+    void aResizedWindowIsLaidOutAgainByTheSameRules()
+    {
+        Study study;
+        Draw(study);
+        const QImage specified = study.Map().Image().copy();
+        const QRect specifiedPlace = study.Map().geometry();
+        const QSize asked = study.form.frameGeometry().size();
+        const QSize smaller(asked.width() * 3 / 4, asked.height() * 2 / 3);
+        study.form.resize(smaller);
+        study.study.Relayout().Relayout();
+
+        // The rules, for a screen of the window's new outer size.
+        const QSize outer = study.form.frameGeometry().size();
+        QVERIFY(outer != asked);
+        chartis::Session rules = study.session;
+        chartis::test::RecordingWindowSystem screen(
+            {chartis::PixelsToTwips(outer.width()), chartis::PixelsToTwips(outer.height())});
+        chartis::LayoutMapWindow(rules, screen);
+        chartis::ComputeScales(rules);
+        const auto &f = rules.Frame;
+        QCOMPARE(study.Map().geometry(), chartis::TwipsRect(f.MarginX, f.MarginY, f.MapWidth, f.MapHeight + 20));
+        QCOMPARE(study.form.LegendCanvas()->geometry(),
+                 chartis::TwipsRect(f.MapWidth + 2 * f.MarginX, f.MarginY, f.LegendWidth, f.MapHeight));
+        // The whole map on it, as the new scales place it; the readout and
+        // the drawing's frame are the drawing's own.
+        const MapView home = study.Viewport().View();
+        QCOMPARE(home, study.Viewport().Home());
+        const CanvasPlace corner = chartis::MapToView(study.session.Frame, home, {f.MaxX, f.MinY});
+        QVERIFY(std::abs(corner.X - chartis::BasePlace(f, {f.MaxX, f.MinY}).X) < 1e-6);
+        QVERIFY(std::abs(corner.Y - chartis::BasePlace(f, {f.MaxX, f.MinY}).Y) < 1e-6);
+        QCOMPARE(chartis::ReadoutAt(study.session.Frame, home, 400, 400),
+                 chartis::CanvasToMap(study.session.Frame, 400, 400));
+
+        // Back at its own size: the drawing as laid out, pixel for pixel.
+        study.form.resize(asked - (study.form.frameGeometry().size() - study.form.size()));
+        study.study.Relayout().Relayout();
+        QVERIFY(study.Viewport().View().IsIdentity());
+        QCOMPARE(study.Map().geometry(), specifiedPlace);
+        QCOMPARE(study.Map().Image(), specified);
     }
 };
 
