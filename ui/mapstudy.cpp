@@ -71,6 +71,9 @@ MapStudy::MapStudy(Form2 &form2, WindowSystem &windows, Session &session)
     form2.Viewport().AddMenu(form2);
     connect(&form2.Viewport(), &MapViewport::ViewChanged, this, &MapStudy::ShowView);
     relayout_ = std::make_unique<MapRelayout>(form2, windows, session, [this] { return &drawnFrame_; });
+    tools_ = std::make_unique<MeasureTools>(
+        form2, [this]() -> const std::vector<SurveyPoint> & { return labels_->Points(); },
+        [this]() -> const MapFrame * { return form2_.Viewport().Enabled() ? &drawnFrame_ : nullptr; });
     // The list is the active window while the student looks at the map.
     form2.setAttribute(Qt::WA_AlwaysShowToolTips);
 
@@ -173,6 +176,8 @@ void MapStudy::Adopt(std::unique_ptr<RecordedRun> run)
     if (!run_)
         return;
     drawnFrame_ = session_.Frame;
+    if (tools_->Active() != MeasureTools::Tool::None)
+        tools_->Start(tools_->Active()); // the picks were on the drawing before
     stepper_.Reset(run_.get());
     stepper_.ShowStep(run_->StepCount());
     window_->SetRun(run_.get());

@@ -28,6 +28,7 @@
 #include "ui/instructionhover.h"
 #include "ui/mapfilewatch.h"
 #include "ui/maprelayout.h"
+#include "ui/measuretools.h"
 #include "ui/pointlabels.h"
 
 class QAction;
@@ -70,6 +71,7 @@ public:
     MapOverlay &Overlay() { return *overlay_; }
     DrawingStepper &Stepper() { return stepper_; }
     MapRelayout &Relayout() { return *relayout_; }
+    MeasureTools &Tools() { return *tools_; }
     const RecordedRun *Run() const { return run_.get(); }
 
     // The canvases after step k of the run, as the instruction window asks.
@@ -113,6 +115,7 @@ private:
     std::filesystem::path database_, mapFile_;
     MapFrame drawnFrame_;
     std::unique_ptr<MapRelayout> relayout_;
+    std::unique_ptr<MeasureTools> tools_;
     std::unique_ptr<MapScene> scene_; // of run_, made at its first zoom
     bool viewDrawn_ = false;          // the canvas shows another view than the identity
 };

@@ -122,6 +122,10 @@ bool MapViewport::eventFilter(QObject *watched, QEvent *event)
             break;
         const bool move = mouse->button() == Qt::MiddleButton || (mouse->button() == Qt::LeftButton && spaceHeld_);
         const bool box = mouse->button() == Qt::LeftButton && (mouse->modifiers() & Qt::ShiftModifier) && !move;
+        if (!move && !box && mouse->button() == Qt::LeftButton) {
+            const QPointF at = PixelOf(mouse->position());
+            emit Picked(BaseAt(PixelsToTwips(at.x()), PixelsToTwips(at.y())));
+        }
         if (move || box) {
             drag_ = move ? Drag::Move : Drag::Box;
             dragFrom_ = dragLast_ = PixelOf(mouse->position());

@@ -86,6 +86,9 @@ public:
 
 signals:
     void ViewChanged();
+    // A plain press of the left button (no Shift, no Space) on the map
+    // canvas, at a place of the drawing (base twips): a pick for a tool.
+    void Picked(CanvasPlace base);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

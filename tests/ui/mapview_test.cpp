@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: MIT
 // Copyright 2026 The chartis authors
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QLabel>
 #include <QMenu>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -14,12 +17,14 @@
 #include "core/map/mapview.h"
 #include "core/map/session.h"
 #include "core/store/databasebuild.h"
+#include "core/survey/measure.h"
 #include "tests/support/recordingwindowsystem.h"
 #include "ui/form2.h"
 #include "ui/imagecanvas.h"
 #include "ui/mapoverlay.h"
 #include "ui/mapstudy.h"
 #include "ui/mapviewport.h"
+#include "ui/measuretools.h"
 #include "ui/qtwindowsystem.h"
 #include "ui/twips.h"
 
@@ -251,6 +256,79 @@ private slots:
         QVERIFY(study.Viewport().View().IsIdentity());
         QCOMPARE(study.Map().geometry(), specifiedPlace);
         QCOMPARE(study.Map().Image(), specified);
+    }
+
+    // Where a surveyed point shows now, in drawing-area pixels.
+    static QPointF Shown(Study &study, const chartis::SurveyPoint &point)
+    {
+        return chartis::ViewPixelF(study.Viewport().View(), chartis::BasePlace(study.study.DrawnFrame(), point.Map));
+    }
+
+    void distanceAndAzimuthSnapToThePointsInAnyView()
+    {
+        Study study;
+        Draw(study);
+        const auto &points = study.study.Labels().Points();
+        QVERIFY(points.size() > 10);
+        const chartis::SurveyPoint &a = points[3];
+        const chartis::SurveyPoint &b = points[10];
+        study.Wheel(Shown(study, a), 2);
+        study.Item("distanceAction")->trigger();
+        QCOMPARE(study.study.Tools().Active(), chartis::MeasureTools::Tool::DistanceAzimuth);
+        // A few pixels off each point still takes it.
+        QTest::mouseClick(&study.Map(), Qt::LeftButton, {}, study.Widget(Shown(study, a) + QPointF(3, -2)));
+        QVERIFY(study.study.Tools().PanelText().contains(QString::fromUtf8("Πάρθηκε το σημείο %1.").arg(a.Number)));
+        QTest::mouseClick(&study.Map(), Qt::LeftButton, {}, study.Widget(Shown(study, b) + QPointF(-2, 4)));
+        const QString text = study.study.Tools().PanelText();
+        const double dx = b.Map.X - a.Map.X, dy = b.Map.Y - a.Map.Y;
+        const QString distance = QString::fromUtf8("S = √(ΔX² + ΔY²) = %1 m")
+                                     .arg(QString::fromStdString(chartis::FixedText(std::hypot(dx, dy), 3)));
+        QVERIFY2(text.contains(distance), qPrintable(text));
+        QVERIFY(text.contains(QString::fromUtf8("από σημείο %1 σε σημείο %2").arg(a.Number).arg(b.Number)));
+        QVERIFY(text.contains(QString::fromUtf8("ΔH = H2 − H1 = %1 m")
+                                  .arg(QString::fromStdString(chartis::FixedText(b.Elevation - a.Elevation, 3)))));
+        // The panel's text is what is copied.
+        study.study.Tools().Panel().findChild<QPushButton *>(QStringLiteral("copyButton"))->click();
+        QCOMPARE(QApplication::clipboard()->text(), text);
+        // Esc ends the tool: a press is only the readout again.
+        QTest::keyClick(&study.form, Qt::Key_Escape);
+        QCOMPARE(study.study.Tools().Active(), chartis::MeasureTools::Tool::None);
+        QVERIFY(!study.Item("distanceAction")->isChecked());
+        QTest::mouseClick(&study.Map(), Qt::LeftButton, {}, study.Widget(Shown(study, a)));
+        QCOMPARE(study.study.Tools().PanelText(), text);
+    }
+
+    void aPickAwayFromThePointsIsAPlaceOnTheMap()
+    {
+        Study study;
+        Draw(study);
+        study.Item("distanceAction")->trigger();
+        // Zoomed far in between two points, nothing is within reach.
+        const auto &points = study.study.Labels().Points();
+        const QPointF a = Shown(study, points[0]), b = Shown(study, points[1]);
+        study.Wheel((a + b) / 2, 12);
+        const QPointF middle(study.Viewport().Width() / 2 / TwipsPerPixel,
+                             study.Viewport().Height() / 2 / TwipsPerPixel);
+        QTest::mouseClick(&study.Map(), Qt::LeftButton, {}, study.Widget(middle));
+        QVERIFY(study.study.Tools().PanelText().contains(QString::fromUtf8("Πάρθηκε σημείο του χάρτη")));
+    }
+
+    void anAreaClosesOnItsFirstVertex()
+    {
+        Study study;
+        Draw(study);
+        study.Item("areaAction")->trigger();
+        const auto &points = study.study.Labels().Points();
+        std::vector<chartis::SurveyEnd> ends;
+        for (size_t i : {size_t{0}, size_t{5}, size_t{9}, size_t{0}}) {
+            QTest::mouseClick(&study.Map(), Qt::LeftButton, {}, study.Widget(Shown(study, points[i])));
+            ends.push_back({points[i].Map, points[i].Number, points[i].Elevation});
+        }
+        ends.pop_back();
+        const QString text = study.study.Tools().PanelText();
+        QVERIFY2(text.contains(QString::fromStdString(chartis::AreaText(chartis::MeasureArea(ends)))),
+                 qPrintable(text));
+        QVERIFY(text.contains(QString::fromUtf8("Εμβαδόν πολυγώνου 3 κορυφών")));
     }
 };
 
