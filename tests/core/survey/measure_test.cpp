@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Copyright 2026 The chartis authors
 #include <cmath>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -62,7 +63,7 @@ TEST(DistanceAzimuth, GivesDistanceHeightAndSlope)
     ASSERT_TRUE(m.DH && m.SlopePercent && m.SlopeGrads && m.SlopeDistance);
     EXPECT_DOUBLE_EQ(*m.DH, -5);
     EXPECT_NEAR(*m.SlopePercent, -3.5355339059327378, 1e-9);
-    EXPECT_NEAR(*m.SlopeGrads, std::atan(-5 / 141.42135623730951) * 200 / M_PI, 1e-12);
+    EXPECT_NEAR(*m.SlopeGrads, std::atan(-5 / 141.42135623730951) * 200 / std::numbers::pi, 1e-12);
     EXPECT_NEAR(*m.SlopeDistance, std::sqrt(20000.0 + 25), 1e-9);
     const std::string text = DistanceAzimuthText(m);
     for (const char *line : {"από σημείο 12 σε σημείο 15", "ΔX = X2 − X1 = 100.000 m", "ΔY = Y2 − Y1 = -100.000 m",
