@@ -13,6 +13,7 @@
 
 #include "core/text/failure.h"
 #include "ui/dialogs.h"
+#include "ui/progress.h"
 #include "ui/qtext.h"
 #include "ui/runcommand.h"
 
@@ -130,7 +131,14 @@ bool ChooseAndExportGis(Dialogs &dialogs, QWidget *over, const Session &session,
         return false;
     std::filesystem::path output = ToPath(chosen);
 #if defined(CHARTIS_GIS)
-    return RunCommand(dialogs, over, [&] { ExportGis(session, database, mapFile, output, crs, screen); });
+    return RunCommand(dialogs, over, [&] {
+        if (!over) {
+            ExportGis(session, database, mapFile, output, crs, screen);
+            return;
+        }
+        WorkProgress progress(*over, WorkProgress::Work::Gis);
+        ExportGis(session, database, mapFile, output, crs, screen, &progress.ForDraw());
+    });
 #else
     (void)session, (void)database, (void)crs, (void)screen;
     return RunCommand(dialogs, over, [] { throw Failure::NoGisInThisBuild(); });

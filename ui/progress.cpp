@@ -49,6 +49,7 @@ QString Said(WorkProgress::Work work, int64_t items, int64_t percent)
     case WorkProgress::Work::Show: text = QString::fromUtf8("Στην οθόνη %1 εντολές"); break;
     case WorkProgress::Work::Sheet: text = QString::fromUtf8("Στο φύλλο %1 εντολές"); break;
     case WorkProgress::Work::Dxf: text = QString::fromUtf8("Εξαγωγή DXF: %1 εντολές"); break;
+    case WorkProgress::Work::Gis: text = QString::fromUtf8("Εξαγωγή GeoPackage: %1 εντολές"); break;
     }
     text = text.arg(Count(items));
     if (percent >= 0)

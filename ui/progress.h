@@ -40,6 +40,7 @@ public:
         Show,  // a recorded drawing shown on the canvases, of its steps
         Sheet, // a sheet painted for its file
         Dxf,   // a DXF file written (its two runs)
+        Gis,   // a GeoPackage or GeoJSON file written
     };
 
     WorkProgress(QWidget &window, Work work);

@@ -326,7 +326,7 @@ GisFormat GisFormatOf(const std::filesystem::path &path)
 }
 
 void ExportGis(const Session &session, const std::filesystem::path &database, const std::filesystem::path &mapFile,
-               const std::filesystem::path &output, const GisCrs &crs, ScreenSize screen)
+               const std::filesystem::path &output, const GisCrs &crs, ScreenSize screen, DrawObserver *watcher)
 {
     GisFormat format = GisFormatOf(output);
     if (format == GisFormat::GeoJson && !crs.Epsg)
@@ -344,7 +344,7 @@ void ExportGis(const Session &session, const std::filesystem::path &database, co
     std::string written = memory.File(geoJson ? "map.geojson" : "map.gpkg");
     {
         Dataset dataset = Create(writer, geoJson ? "GeoJSON" : "GPKG", written);
-        auto draw = [&](GisSink &sink) { DrawGisLayers(session, database, mapFile, screen, sink); };
+        auto draw = [&](GisSink &sink) { DrawGisLayers(session, database, mapFile, screen, sink, watcher); };
         if (geoJson)
             WriteGeoJson(writer, *dataset, srs, draw);
         else

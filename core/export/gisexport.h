@@ -34,8 +34,11 @@ GisFormat GisFormatOf(const std::filesystem::path &path);
 // file stays as it was. Throws badvalue for a coordinate system that PROJ
 // does not know and for GeoJSON without one, and open for a file that
 // cannot be made there, all before the run; then what the drawing run
-// throws; then io.
+// throws; then io. `watcher`, when given, is told what the run does, as a
+// drawing run's observer is (a progress bar); what it throws abandons the
+// export, and no file is written.
 void ExportGis(const Session &session, const std::filesystem::path &database, const std::filesystem::path &mapFile,
-               const std::filesystem::path &output, const GisCrs &crs, ScreenSize screen = GisExportScreen);
+               const std::filesystem::path &output, const GisCrs &crs, ScreenSize screen = GisExportScreen,
+               DrawObserver *watcher = nullptr);
 
 } // namespace chartis

@@ -19,10 +19,12 @@ namespace {
 class GisDrawing : public DrawObserver
 {
 public:
-    explicit GisDrawing(GisSink &sink) : sink_(sink) {}
+    GisDrawing(GisSink &sink, DrawObserver *watcher) : sink_(sink), watcher_(watcher) {}
 
     void InstructionBegins(int64_t number, TextPlace place, const MapInstruction &instruction) override
     {
+        if (watcher_)
+            watcher_->InstructionBegins(number, place, instruction);
         Finish();
         current_ = instruction;
         number_ = number;
@@ -33,15 +35,22 @@ public:
     }
     // X and Y have passed the canvas transform, so they are finite; the
     // elevation has not.
-    void PointPlaced(int32_t record, const PointRecord &point, CanvasPoint) override
+    void PointPlaced(int32_t record, const PointRecord &point, CanvasPoint position) override
     {
+        if (watcher_)
+            watcher_->PointPlaced(record, point, position);
         if (!std::isfinite(point.Elevation))
             throw Failure::NoGisNumber(point.Number, record);
         // A chain in a style that draws nothing keeps only its start dot.
         if (!chain_ || placed_.empty() || chainDraws_)
             placed_.push_back({record, point});
     }
-    void InstructionsEnded(int64_t) override { Finish(); }
+    void InstructionsEnded(int64_t instructions) override
+    {
+        Finish();
+        if (watcher_)
+            watcher_->InstructionsEnded(instructions);
+    }
 
 private:
     struct Placed
@@ -115,6 +124,7 @@ private:
     }
 
     GisSink &sink_;
+    DrawObserver *watcher_;
     std::optional<MapInstruction> current_;
     int64_t number_ = 0;
     int64_t line_ = 0;
@@ -162,14 +172,14 @@ std::string GisColour(int32_t style)
 }
 
 void DrawGisLayers(const Session &session, const std::filesystem::path &database, const std::filesystem::path &mapFile,
-                   ScreenSize screen, GisSink &sink)
+                   ScreenSize screen, GisSink &sink, DrawObserver *watcher)
 {
     // The screen's own drawing run and layout, on a copy: the export
     // changes nothing that the map window's readout or the next drawing
     // run reads, and fails where the screen's run would.
     Session copy = session;
     NoDrawing windows(screen);
-    GisDrawing drawing(sink);
+    GisDrawing drawing(sink, watcher);
     DrawMap(copy, windows, database, mapFile, DrawOptions{{}, &drawing});
 }
 

@@ -26,6 +26,7 @@
 
 namespace chartis {
 
+class DrawObserver;
 struct Session;
 
 struct GisVertex
@@ -100,11 +101,12 @@ public:
 // Runs the drawing run of the database and map file on a copy of `session`
 // (which keeps what it holds), with a window system that draws nothing on
 // a screen of `screen`, and gives what it draws to `sink`, feature by
-// feature, so that no map is held whole. Throws what the drawing run
-// throws, what the sink throws, and badvalue for an elevation that is no
-// finite number.
+// feature, so that no map is held whole. `watcher`, when given, is told
+// what the run does, as a drawing run's observer is (a progress bar).
+// Throws what the drawing run throws, what the sink and the watcher throw,
+// and badvalue for an elevation that is no finite number.
 void DrawGisLayers(const Session &session, const std::filesystem::path &database, const std::filesystem::path &mapFile,
-                   ScreenSize screen, GisSink &sink);
+                   ScreenSize screen, GisSink &sink, DrawObserver *watcher = nullptr);
 // The same, with every feature kept.
 GisLayers CollectGisLayers(const Session &session, const std::filesystem::path &database,
                            const std::filesystem::path &mapFile, ScreenSize screen);

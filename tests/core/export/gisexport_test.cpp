@@ -461,6 +461,41 @@ TEST_F(GisExport, WritesNothingWhenItFails)
                               "ΕΓΣΑ87, άλλον κωδικό EPSG ή none)");
 }
 
+// A progress bar watches the run; stopped, it leaves no file.
+TEST_F(GisExport, AWatcherIsToldTheRunAndMayStopIt)
+{
+    struct Watcher : DrawObserver
+    {
+        int64_t Begun = 0, Ended = -1, StopAt = 0;
+        void InstructionBegins(int64_t number, TextPlace, const MapInstruction &) override
+        {
+            Begun = number;
+            if (number == StopAt)
+                throw Failure::Cancelled();
+        }
+        void InstructionsEnded(int64_t instructions) override { Ended = instructions; }
+    };
+    for (const char *name : {"map.gpkg", "map.geojson"}) {
+        SCOPED_TRACE(name);
+        Session session;
+        Watcher watcher;
+        ExportGis(session, folder / "lofos.raf", Examples / "lofos.img", folder / name, GisCrs{}, GisExportScreen,
+                  &watcher);
+        EXPECT_EQ(watcher.Begun, 95); // the instructions of lofos.img
+        EXPECT_EQ(watcher.Ended, 95);
+
+        test::WriteFileBytes(folder / name, "older");
+        Watcher stopping;
+        stopping.StopAt = 40;
+        ExpectFailure(FailureKind::Cancelled, [&] {
+            ExportGis(session, folder / "lofos.raf", Examples / "lofos.img", folder / name, GisCrs{}, GisExportScreen,
+                      &stopping);
+        });
+        EXPECT_EQ(ReadFileBytes(folder / name), "older");
+    }
+    EXPECT_EQ(FolderEntries(folder.Path()), (std::set<std::string>{"lofos.raf", "map.geojson", "map.gpkg"}));
+}
+
 TEST_F(GisExport, ReplacesAnOlderFileWhole)
 {
     test::WriteFileBytes(folder / "lofos.gpkg", std::string(1 << 20, 'x'));
