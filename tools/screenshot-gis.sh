@@ -3,10 +3,10 @@
 # Copyright 2026 The chartis authors
 #
 # Makes docs/lofos-gis.png: the GeoPackage of the example lofos, as
-# `chartis gpkg` writes it, opened in the desktop GIS QGIS under Xvfb. QGIS
-# adds the file's five layers by itself and styles each from the file's
-# layer_styles table, as it does for a user who opens the file; the picture
-# is QGIS's own main window once its map canvas has drawn.
+# `chartis gpkg` writes it, opened in the desktop GIS QGIS under Xvfb. The
+# five layers are added as a user adds them, and QGIS styles each from the
+# file's layer_styles table by itself; the picture is QGIS's own main
+# window once its map canvas has drawn.
 #
 #   tools/screenshot-gis.sh BUILD_DIR      e.g. build/release
 #

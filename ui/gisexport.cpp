@@ -131,6 +131,11 @@ bool ChooseAndExportGis(Dialogs &dialogs, QWidget *over, const Session &session,
         return false;
     std::filesystem::path output = ToPath(chosen);
 #if defined(CHARTIS_GIS)
+    // A name without a known ending is a GeoPackage's.
+    if (!GisFormatOf(output))
+        output += ".gpkg";
+#endif
+#if defined(CHARTIS_GIS)
     return RunCommand(dialogs, over, [&] {
         if (!over) {
             ExportGis(session, database, mapFile, output, crs, screen);

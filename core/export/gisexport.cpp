@@ -316,19 +316,23 @@ void WriteGeoJson(GisWriter &writer, GDALDataset &dataset, OGRSpatialReference &
 
 } // namespace
 
-GisFormat GisFormatOf(const std::filesystem::path &path)
+std::optional<GisFormat> GisFormatOf(const std::filesystem::path &path)
 {
     std::string ending = path.extension().string();
     for (char &c : ending)
         if (c >= 'A' && c <= 'Z')
             c = static_cast<char>(c - 'A' + 'a');
-    return ending == ".geojson" || ending == ".json" ? GisFormat::GeoJson : GisFormat::GeoPackage;
+    if (ending == ".gpkg")
+        return GisFormat::GeoPackage;
+    if (ending == ".geojson" || ending == ".json")
+        return GisFormat::GeoJson;
+    return std::nullopt;
 }
 
 void ExportGis(const Session &session, const std::filesystem::path &database, const std::filesystem::path &mapFile,
                const std::filesystem::path &output, const GisCrs &crs, ScreenSize screen, DrawObserver *watcher)
 {
-    GisFormat format = GisFormatOf(output);
+    GisFormat format = GisFormatOf(output).value_or(GisFormat::GeoPackage);
     if (format == GisFormat::GeoJson && !crs.Epsg)
         throw Failure::GeoJsonNeedsCrs(output);
     GdalErrors errors;

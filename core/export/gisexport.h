@@ -14,6 +14,7 @@
 // in the property "layer"; the elevations stay as they are.
 
 #include <filesystem>
+#include <optional>
 
 #include "core/export/gislayers.h"
 
@@ -25,18 +26,16 @@ namespace chartis {
 inline constexpr ScreenSize GisExportScreen{28800, 16200};
 
 enum class GisFormat { GeoPackage, GeoJson };
-// By the ending of the name: ".geojson" and ".json" are GeoJSON, any other
-// a GeoPackage.
-GisFormat GisFormatOf(const std::filesystem::path &path);
+// By the ending of the name, in either case: ".gpkg" a GeoPackage,
+// ".geojson" and ".json" GeoJSON; nothing for another ending.
+std::optional<GisFormat> GisFormatOf(const std::filesystem::path &path);
 
 // Runs the drawing run as CollectGisLayers does and writes what it drew to
-// `output`, whole or not at all: a failing run writes no file, and an old
-// file stays as it was. Throws badvalue for a coordinate system that PROJ
-// does not know and for GeoJSON without one, and open for a file that
-// cannot be made there, all before the run; then what the drawing run
-// throws; then io. `watcher`, when given, is told what the run does, as a
-// drawing run's observer is (a progress bar); what it throws abandons the
-// export, and no file is written.
+// `output`, in the format of its ending (a GeoPackage for another), whole or not at all: a failing run writes no file,
+// and an old file stays as it was. Throws badvalue for a coordinate system that PROJ does not know and for GeoJSON
+// without one, and open for a file that cannot be made there, all before the run; then what the drawing run throws;
+// then io. `watcher`, when given, is told what the run does, as a drawing run's observer is (a progress bar); what it
+// throws abandons the export, and no file is written.
 void ExportGis(const Session &session, const std::filesystem::path &database, const std::filesystem::path &mapFile,
                const std::filesystem::path &output, const GisCrs &crs, ScreenSize screen = GisExportScreen,
                DrawObserver *watcher = nullptr);

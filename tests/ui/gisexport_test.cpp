@@ -178,6 +178,14 @@ private slots:
         });
         Item(*form.MapWindow(), "MapGis")->trigger();
         QCOMPARE(shown, 2);
+
+        // A name without its ending gets the GeoPackage's.
+        const QString bare = folder_.filePath(QStringLiteral("bare"));
+        dialogs_.Answers = {bare};
+        WhenTheDialogOpens([](GisExportDialog &dialog) { dialog.accept(); });
+        Item(*form.MapWindow(), "MapGis")->trigger();
+        QVERIFY(QFile::exists(bare + QStringLiteral(".gpkg")));
+        QVERIFY(!QFile::exists(bare));
 #else
         QCOMPARE(dialogs_.Messages,
                  QStringList{QString::fromUtf8("η εξαγωγή GeoPackage και GeoJSON δεν υπάρχει σε αυτή την έκδοση του "

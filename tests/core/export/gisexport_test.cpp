@@ -533,9 +533,14 @@ TEST_F(GisExport, CommandLine)
     EXPECT_TRUE(err.starts_with("chartis gpkg: το σύστημα συντεταγμένων «GGRS87» δεν γράφεται έτσι· --crs "
                                 "EPSG:2100, --crs EPSG:N ή --crs none\n"))
         << err;
+    EXPECT_EQ(run({"gpkg", db, map, "-o", PathText(folder / "c.shp")}, err), ExitUsage);
+    EXPECT_TRUE(err.starts_with("chartis gpkg: το αρχείο εξόδου «" + PathText(folder / "c.shp")
+                                + "» πρέπει να τελειώνει σε .gpkg ή .geojson\n"))
+        << err;
+    EXPECT_EQ(run({"gpkg", db, map, "-o", PathText(folder / "d.GPKG")}, err), ExitDone);
     EXPECT_EQ(run({"gpkg", db, map, "-o", PathText(folder / "c.geojson"), "--crs", "none"}, err), ExitFailed);
     EXPECT_TRUE(err.starts_with("δεν γράφεται το αρχείο GeoJSON")) << err;
-    EXPECT_EQ(FolderEntries(folder.Path()), (std::set<std::string>{"a.gpkg", "b.geojson", "lofos.raf"}));
+    EXPECT_EQ(FolderEntries(folder.Path()), (std::set<std::string>{"a.gpkg", "b.geojson", "d.GPKG", "lofos.raf"}));
 }
 
 } // namespace
