@@ -13,10 +13,12 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QShortcut>
 
 #include <filesystem>
 
 #include "core/check/check.h"
+#include "core/command/commandline.h"
 #include "core/map/mapcanvas.h"
 #include "core/map/mapframe.h"
 #include "core/store/databasebuild.h"
@@ -42,16 +44,17 @@ QString GuardText() { return QString::fromUtf8(" Βάλε πρώτα τα αρχ
 QString InformationText()
 {
     return QString::fromUtf8(
-        "Chartis, σχεδίαση ψηφιακού τοπογραφικού χάρτη από μετρημένα σημεία. "
-        "Πνευματικά δικαιώματα © 2026 οι συγγραφείς του έργου chartis. "
-        "Το πρόγραμμα διατίθεται με την άδεια MIT: επιτρέπεται σε κάθε πρόσωπο να το χρησιμοποιεί, "
-        "να το αντιγράφει, να το τροποποιεί και να το διανέμει ελεύθερα, εφόσον σε κάθε αντίγραφο "
-        "διατηρείται η παρούσα σημείωση πνευματικών δικαιωμάτων και άδειας. "
-        "Προορίζεται για τη διδασκαλία της σχεδίασης χάρτη και δεν υποκαθιστά επαγγελματικό "
-        "τοπογραφικό λογισμικό· ο χρήστης ελέγχει ο ίδιος τα αποτελέσματά του. "
-        "Το λογισμικό παρέχεται «ως έχει», χωρίς καμία εγγύηση και χωρίς καμία ευθύνη των "
-        "συγγραφέων για οποιαδήποτε ζημία προκύψει από τη χρήση του. "
-        "Επικοινωνία: με αναφορά στον κατάλογο ζητημάτων (προβλημάτων και προτάσεων) του έργου chartis.");
+               "Chartis, σχεδίαση ψηφιακού τοπογραφικού χάρτη από μετρημένα σημεία, έκδοση %1. "
+               "Πνευματικά δικαιώματα © 2026 οι συγγραφείς του έργου chartis. "
+               "Το πρόγραμμα διατίθεται με την άδεια MIT: επιτρέπεται σε κάθε πρόσωπο να το χρησιμοποιεί, "
+               "να το αντιγράφει, να το τροποποιεί και να το διανέμει ελεύθερα, εφόσον σε κάθε αντίγραφο "
+               "διατηρείται η παρούσα σημείωση πνευματικών δικαιωμάτων και άδειας. "
+               "Προορίζεται για τη διδασκαλία της σχεδίασης χάρτη και δεν υποκαθιστά επαγγελματικό "
+               "τοπογραφικό λογισμικό· ο χρήστης ελέγχει ο ίδιος τα αποτελέσματά του. "
+               "Το λογισμικό παρέχεται «ως έχει», χωρίς καμία εγγύηση και χωρίς καμία ευθύνη των "
+               "συγγραφέων για οποιαδήποτε ζημία προκύψει από τη χρήση του. "
+               "Επικοινωνία: με αναφορά στον κατάλογο ζητημάτων (προβλημάτων και προτάσεων) του έργου chartis.")
+        .arg(FromUtf8(ProgramVersion()));
 }
 
 QLabel *MakeLabel(QWidget *parent, const char *name, const QString &text, QRect place)
@@ -76,31 +79,38 @@ Form1::Form1(Dialogs &dialogs, QWidget *parent) : QMainWindow(parent), dialogs_(
     // fixed narrow face keeps the last one from being pushed behind the
     // menu bar's overflow button on a desktop with a large font.
     menuBar()->setFont(QFont(QStringLiteral("DejaVu Sans Condensed"), 9));
+    // Each caption as it reads, with the mark of its Alt letter ("&"),
+    // which is not shown: the letter is underlined.
     auto menu = [this](const char *name, const char *caption) {
         QMenu *created = menuBar()->addMenu(QString::fromUtf8(caption));
         created->setObjectName(QString::fromLatin1(name));
         return created;
     };
-    auto item = [this](QMenu *in, const char *name, const char *caption, void (Form1::*slot)()) {
+    auto item = [this](QMenu *in, const char *name, const char *caption, void (Form1::*slot)(),
+                       const QKeySequence &keys = {}) {
         QAction *created = in->addAction(QString::fromUtf8(caption));
         created->setObjectName(QString::fromLatin1(name));
+        created->setShortcut(keys);
         connect(created, &QAction::triggered, this, slot);
         return created;
     };
     // The first letter of "aρχείου" is the Latin a.
-    F1 = menu("F1", "Αρχείο");
-    ff1 = item(F1, "ff1", "Άνοιγμα \x61ρχείου συν/νων ASCII", &Form1::ff1Click);
-    ff2 = item(F1, "ff2", "Άνοιγμα \x61ρχείου συν/νων δυαδικού", &Form1::ff2Click);
-    ff3 = item(F1, "ff3", "Άνοιγμα \x61ρχείου χάρτη ASCII", &Form1::ff3Click);
-    Ck1 = item(F1, "Ck1", "Έλεγχος αρχείων…", &Form1::Ck1Click);
-    ff4 = item(F1, "ff4", "Έξοδος", &Form1::ff4Click);
-    Db = menu("Db", "Δημιουργία βάσης δεδομένων");
-    Db1 = item(Db, "Db1", "Δημιούργησε Β. Δ.", &Form1::Db1Click);
-    Mp = menu("Mp", "Σχεδίασε χάρτη");
-    Mp1 = item(Mp, "Mp1", "Σχεδίασε", &Form1::Mp1Click);
-    Mp2 = item(Mp, "Mp2", "Σχεδίασε μόνο τα σημεία", &Form1::Mp2Click);
-    Pl0 = menu("Pl0", "Πληροφορίες/άδεια/περιορισμοί");
-    Pl11 = item(Pl0, "Pl11", "Πληροφορίες/άδεια/περιορισμοί", &Form1::Pl11Click);
+    F1 = menu("F1", "&Αρχείο");
+    ff1 = item(F1, "ff1", "Άνοιγμα \x61ρχείου συν/νων &ASCII", &Form1::ff1Click, QKeySequence(Qt::CTRL | Qt::Key_1));
+    ff2 = item(F1, "ff2", "Άνοιγμα \x61ρχείου συν/νων &δυαδικού", &Form1::ff2Click, QKeySequence(Qt::CTRL | Qt::Key_2));
+    ff3 = item(F1, "ff3", "Άνοιγμα \x61ρχείου &χάρτη ASCII", &Form1::ff3Click, QKeySequence(Qt::CTRL | Qt::Key_3));
+    Ck1 = item(F1, "Ck1", "Έ&λεγχος αρχείων…", &Form1::Ck1Click, QKeySequence(Qt::Key_F7));
+    ff4 = item(F1, "ff4", "Έ&ξοδος", &Form1::ff4Click, QKeySequence(Qt::CTRL | Qt::Key_Q));
+    Db = menu("Db", "&Δημιουργία βάσης δεδομένων");
+    Db1 = item(Db, "Db1", "&Δημιούργησε Β. Δ.", &Form1::Db1Click, QKeySequence(Qt::CTRL | Qt::Key_B));
+    Mp = menu("Mp", "&Σχεδίασε χάρτη");
+    Mp1 = item(Mp, "Mp1", "&Σχεδίασε", &Form1::Mp1Click, QKeySequence(Qt::Key_F5));
+    Mp2 = item(Mp, "Mp2", "Σχεδίασε &μόνο τα σημεία", &Form1::Mp2Click, QKeySequence(Qt::SHIFT | Qt::Key_F5));
+    Pl0 = menu("Pl0", "&Πληροφορίες/άδεια/περιορισμοί");
+    Pl11 = item(Pl0, "Pl11", "&Πληροφορίες/άδεια/περιορισμοί", &Form1::Pl11Click);
+    // F10 opens the first menu, as on the desktops the students know.
+    auto *menuKey = new QShortcut(QKeySequence(Qt::Key_F10), this);
+    connect(menuKey, &QShortcut::activated, this, [this] { menuBar()->setActiveAction(F1->menuAction()); });
 
     auto *client = new QWidget(this);
     client->setObjectName(QStringLiteral("Form1Client"));

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QShortcut>
 
 #include "ui/imagecanvas.h"
 #include "ui/mapviewport.h"
@@ -25,6 +26,9 @@ Form2::Form2(QWidget *parent) : QMainWindow(parent)
     Map1->setObjectName(QStringLiteral("Map1"));
     Map2 = Map1->addAction(QString::fromUtf8("Έξοδος"));
     Map2->setObjectName(QStringLiteral("Map2"));
+    // F10 opens the menu, as in the main window.
+    auto *menuKey = new QShortcut(QKeySequence(Qt::Key_F10), this);
+    connect(menuKey, &QShortcut::activated, this, [this] { menuBar()->setActiveAction(Map1->menuAction()); });
     connect(Map2, &QAction::triggered, this, [this] {
         hide();
         emit ExitChosen();

@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QLocale>
 #include <QPushButton>
 #include <QShortcut>
 #include <QTableView>
@@ -207,8 +208,12 @@ void InstructionWindow::SetStep(size_t k)
 void InstructionWindow::ShowStepText()
 {
     const size_t steps = Steps();
-    stepLabel_->setText(run_ && run_->Started() ? QString::fromUtf8("Βήμα %1 από %2").arg(step_).arg(steps)
-                                                : QString());
+    stepLabel_->setText(
+        run_ && run_->Started()
+            ? QString::fromUtf8("Βήμα %1 από %2")
+                  .arg(QLocale(QLocale::Greek, QLocale::Greece).toString(static_cast<qulonglong>(step_)),
+                       QLocale(QLocale::Greek, QLocale::Greece).toString(static_cast<qulonglong>(steps)))
+            : QString());
     const bool active = run_ && run_->Started();
     first_->setEnabled(active && step_ > 0);
     previous_->setEnabled(active && step_ > 0);

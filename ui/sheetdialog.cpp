@@ -19,6 +19,7 @@
 #include <QSettings>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QVariantMap>
 
 #include <cmath>
 #include <exception>
@@ -149,7 +150,8 @@ void SheetDialog::RestoreChoices()
     paper_->setCurrentIndex(std::max(0, paper_->findData(settings.value(QStringLiteral("paper"), 0).toInt())));
     orientation_->setCurrentIndex(settings.value(QStringLiteral("landscape"), false).toBool() ? 1 : 0);
     scale_->setCurrentIndex(std::max(0, scale_->findData(settings.value(QStringLiteral("scale"), 0).toInt())));
-    title_->setText(settings.value(QStringLiteral("title")).toString());
+    // A title belongs to its map: another map starts with its own name.
+    title_->setText(settings.value(QStringLiteral("titles")).toMap().value(MapKey()).toString());
     author_->setText(settings.value(QStringLiteral("author")).toString());
     grid_->setChecked(settings.value(QStringLiteral("grid"), true).toBool());
     interval_->setValue(settings.value(QStringLiteral("gridInterval"), 0.0).toDouble());
@@ -172,6 +174,14 @@ void SheetDialog::WatchChoices()
 }
 
 SheetDialog::~SheetDialog() = default;
+
+QString SheetDialog::MapKey() const { return QFileInfo(FromPath(files_.MapFile)).absoluteFilePath(); }
+
+void SheetDialog::ForPrinting(bool printing)
+{
+    setWindowTitle(QString::fromUtf8(printing ? "Εκτύπωση φύλλου χάρτη" : "Εξαγωγή φύλλου χάρτη"));
+    buttons_->button(QDialogButtonBox::Ok)->setText(QString::fromUtf8(printing ? "Εκτύπωση…" : "Εξαγωγή…"));
+}
 
 SheetRequest SheetDialog::Request() const
 {
@@ -229,6 +239,14 @@ void SheetDialog::UpdatePreview()
         problem = QString::fromUtf8(failure.what());
         interval_->setSpecialValueText(QString::fromUtf8("αυτόματα"));
     }
+    if (!problem.isEmpty()) {
+        // A sentence of its own, and on the paper in place of the sheet.
+        problem[0] = problem[0].toUpper();
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.setPen(QColor(0xb0, 0, 0));
+        painter.drawText(image.rect().adjusted(24, 24, -24, -24), Qt::AlignCenter | Qt::TextWordWrap, problem);
+    }
     preview_ = image;
     previewLabel_->setPixmap(QPixmap::fromImage(image));
     problem_->setText(problem);
@@ -244,7 +262,12 @@ void SheetDialog::Remember() const
     settings.setValue(QStringLiteral("paper"), int(request.PaperSize));
     settings.setValue(QStringLiteral("landscape"), request.Landscape);
     settings.setValue(QStringLiteral("scale"), request.Scale);
-    settings.setValue(QStringLiteral("title"), request.Title);
+    QVariantMap titles = settings.value(QStringLiteral("titles")).toMap();
+    if (request.Title.isEmpty())
+        titles.remove(MapKey());
+    else
+        titles.insert(MapKey(), request.Title);
+    settings.setValue(QStringLiteral("titles"), titles);
     settings.setValue(QStringLiteral("author"), request.Author);
     settings.setValue(QStringLiteral("grid"), request.Grid);
     settings.setValue(QStringLiteral("gridInterval"), request.GridInterval);
@@ -263,6 +286,7 @@ void SheetDialog::accept()
 void ExportSheetCommand(QWidget *parent, const Session &session, const SheetRequest &files, Dialogs &dialogs)
 {
     SheetDialog dialog(session, files, parent);
+    dialog.ForPrinting(false);
     if (dialog.exec() != QDialog::Accepted)
         return;
     const SheetRequest request = dialog.Request();
@@ -295,6 +319,7 @@ void ExportSheetCommand(QWidget *parent, const Session &session, const SheetRequ
 void PrintSheetCommand(QWidget *parent, const Session &session, const SheetRequest &files)
 {
     SheetDialog dialog(session, files, parent);
+    dialog.ForPrinting(true);
     if (dialog.exec() != QDialog::Accepted)
         return;
     const SheetRequest request = dialog.Request();

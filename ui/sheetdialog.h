@@ -40,6 +40,10 @@ public:
     // The files with the choices made.
     SheetRequest Request() const;
 
+    // What the dialog leads to, said in its title and on its button:
+    // printing (true) or an export (false).
+    void ForPrinting(bool printing);
+
     // The preview as last drawn, and the failure it met (empty: none).
     const QImage &Preview() const { return preview_; }
     QString Problem() const;
@@ -57,6 +61,8 @@ private:
     void WatchChoices();
     void Changed();
     void Remember() const;
+    // The map file, as its title is remembered.
+    QString MapKey() const;
 
     const Session &session_;
     SheetRequest files_;

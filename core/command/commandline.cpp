@@ -8,11 +8,11 @@
 #include <optional>
 
 #include "core/check/check.h"
-#include "core/store/databasebuild.h"
 #include "core/export/dxf.h"
+#include "core/map/session.h"
+#include "core/store/databasebuild.h"
 #include "core/text/failure.h"
 #include "core/text/utf8.h"
-#include "core/map/session.h"
 
 #if defined(_WIN32)
 #include "core/text/win32.h"
@@ -81,6 +81,8 @@ int DxfCommand(std::span<const std::string> arguments, std::ostream &, std::ostr
 }
 
 } // namespace
+
+std::string_view ProgramVersion() { return Version; }
 
 std::vector<std::string> CommandLineArguments(int argc, char **argv)
 {

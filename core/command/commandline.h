@@ -73,6 +73,9 @@ std::vector<CommandLineCommand> CoreCommands();
 // which cannot hold every name), elsewhere argv as it is.
 std::vector<std::string> CommandLineArguments(int argc, char **argv);
 
+// The program's version, as --version says it ("0.1.0").
+std::string_view ProgramVersion();
+
 // The commands of the Qt program, named and described but without their
 // Run: those that need a painter, and the GIS export, whose library (GDAL)
 // is too heavy to load for every command. The Qt program gives their Run

@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
@@ -18,6 +19,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "core/command/commandline.h"
 #include "core/map/mapframe.h"
 #include "core/store/databasebuild.h"
 #include "core/text/failure.h"
@@ -186,6 +188,12 @@ private slots:
             shown = label->text();
         else
             QFAIL("no such control");
+        // A menu's caption reads as it always has: the mark of its Alt
+        // letter is not shown, only its letter underlined.
+        if (form.findChild<QMenu *>(name) || form.findChild<QAction *>(name)) {
+            QCOMPARE(shown.count(QLatin1Char('&')), 1);
+            shown.remove(QLatin1Char('&'));
+        }
         QCOMPARE(shown, text);
 
         const bool latinA = name.startsWith(QStringLiteral("ff")) && name != QStringLiteral("ff4");
@@ -195,6 +203,37 @@ private slots:
         } else {
             QCOMPARE(ForeignLetters(shown), QString());
         }
+    }
+
+    // Alt letters, F10 and the main commands' keys, shown in the menus.
+    void keyboard()
+    {
+        Form1 form(dialogs_);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        const std::pair<const char *, QKeySequence> keys[] = {
+            {"ff1", QKeySequence(Qt::CTRL | Qt::Key_1)}, {"ff2", QKeySequence(Qt::CTRL | Qt::Key_2)},
+            {"ff3", QKeySequence(Qt::CTRL | Qt::Key_3)}, {"Ck1", QKeySequence(Qt::Key_F7)},
+            {"ff4", QKeySequence(Qt::CTRL | Qt::Key_Q)}, {"Db1", QKeySequence(Qt::CTRL | Qt::Key_B)},
+            {"Mp1", QKeySequence(Qt::Key_F5)},           {"Mp2", QKeySequence(Qt::SHIFT | Qt::Key_F5)}};
+        for (const auto &[name, key] : keys)
+            QCOMPARE(Item(form, name)->shortcut(), key);
+        // The menus' letters differ, and so do the items' of each menu.
+        auto differ = [](const QList<QAction *> &actions) {
+            QSet<QString> letters;
+            for (const QAction *action : actions)
+                letters << QKeySequence::mnemonic(action->text()).toString();
+            return letters.size() == actions.size() && !letters.contains(QString());
+        };
+        QVERIFY(differ(form.menuBar()->actions()));
+        for (QAction *entry : form.menuBar()->actions())
+            QVERIFY2(differ(entry->menu()->actions()), qPrintable(entry->text()));
+        // A key draws: the guard's message, as the item gives it.
+        QTest::keyClick(&form, Qt::Key_F5);
+        QCOMPARE(dialogs_.Messages, QStringList{Guard()});
+        QTest::keyClick(&form, Qt::Key_F10);
+        QTRY_COMPARE(QApplication::activePopupWidget(), form.findChild<QMenu *>(QStringLiteral("F1")));
+        QApplication::activePopupWidget()->close();
     }
 
     void menusInTheirOrder()
@@ -448,6 +487,11 @@ private slots:
         QVERIFY(!text.contains(QLatin1Char('\n')));
         for (const char *part : {"chartis", "MIT", "«ως έχει»", "ευθύνη", "Επικοινωνία"})
             QVERIFY2(text.contains(QString::fromUtf8(part)), part);
+        // The version, as chartis --version says it.
+        QVERIFY2(text.contains(QString::fromUtf8("έκδοση %1.")
+                                   .arg(QString::fromUtf8(chartis::ProgramVersion().data(),
+                                                          qsizetype(chartis::ProgramVersion().size())))),
+                 qPrintable(text));
     }
 
     void drawAgainReusesTheMapWindow()

@@ -17,6 +17,7 @@
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
@@ -33,6 +34,7 @@
 #include "ui/form1.h"
 #include "ui/form2.h"
 #include "ui/imagecanvas.h"
+#include "ui/instructionwindow.h"
 #include "ui/mapoverlay.h"
 #include "ui/mapstudy.h"
 #include "ui/progress.h"
@@ -320,6 +322,10 @@ private slots:
         QVERIFY(form.Study().Stepper().Step() < form.Study().Run()->StepCount());
         QVERIFY2(form.Study().Overlay().Note().startsWith(QString::fromUtf8("Η εμφάνιση του χάρτη σταμάτησε")),
                  qPrintable(form.Study().Overlay().Note()));
+        // The list's step with the bar's thousands separator.
+        const QString step = form.Study().Instructions().StepLabel()->text();
+        QVERIFY2(QRegularExpression(QString::fromUtf8("^Βήμα [0-9.]+ από 19\\.999$")).match(step).hasMatch(),
+                 qPrintable(step));
 
         // The exports leave no file.
         int told = 0;

@@ -654,6 +654,36 @@ private slots:
         QCOMPARE(items.constLast(), QString::fromUtf8("Map2=Έξοδος "));
     }
 
+    // The dialog says whether it prints or exports; a remembered title
+    // belongs to its map file, and another map starts with its own name.
+    void theDialogSaysWhatItLeadsToAndTitlesBelongToTheirMap()
+    {
+        Session session;
+        SheetRequest files;
+        files.Database = ToPath(database_);
+        files.MapFile = ToPath(map_);
+        for (bool printing : {true, false}) {
+            SheetDialog dialog(session, files);
+            dialog.ForPrinting(printing);
+            QCOMPARE(dialog.windowTitle(),
+                     QString::fromUtf8(printing ? "Εκτύπωση φύλλου χάρτη" : "Εξαγωγή φύλλου χάρτη"));
+            QCOMPARE(dialog.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->text(),
+                     QString::fromUtf8(printing ? "Εκτύπωση…" : "Εξαγωγή…"));
+        }
+        {
+            SheetDialog dialog(session, files);
+            dialog.findChild<QLineEdit *>(QStringLiteral("Title"))->setText(QString::fromUtf8("Λόφος"));
+            dialog.accept();
+        }
+        SheetRequest other = files;
+        other.MapFile = ToPath(folder_.filePath(QStringLiteral("other.img")));
+        SheetDialog another(session, other);
+        QCOMPARE(another.Request().Title, QString());
+        QCOMPARE(SheetTitle(another.Request()), QStringLiteral("other.img"));
+        SheetDialog again(session, files);
+        QCOMPARE(again.Request().Title, QString::fromUtf8("Λόφος"));
+    }
+
     void theDialogPreviewsRefusesAndRemembers()
     {
         Session session;
@@ -678,6 +708,14 @@ private slots:
             dialog.UpdatePreview();
             QVERIFY2(dialog.Problem().contains(QString::fromUtf8("είναι 1:500")), qPrintable(dialog.Problem()));
             QVERIFY(!dialog.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->isEnabled());
+            // A sentence with its capital, and said on the paper, not a blank sheet.
+            QVERIFY2(dialog.Problem().at(0).isUpper(), qPrintable(dialog.Problem()));
+            int red = 0;
+            for (int y = 0; y < dialog.Preview().height(); ++y)
+                for (int x = 0; x < dialog.Preview().width(); ++x)
+                    red += dialog.Preview().pixelColor(x, y).red() > 150
+                           && dialog.Preview().pixelColor(x, y).green() < 100;
+            QVERIFY(red > 50);
 
             scale->setCurrentIndex(scale->findData(1000));
             dialog.findChild<QComboBox *>(QStringLiteral("Orientation"))->setCurrentIndex(1);
