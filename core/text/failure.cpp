@@ -101,6 +101,7 @@ std::string_view FailureKindName(FailureKind kind)
     case FailureKind::DivisionByZero: return "division-by-zero";
     case FailureKind::Io: return "io";
     case FailureKind::Cancelled: return "cancelled";
+    case FailureKind::Surface: return "surface";
     }
     return "io";
 }
@@ -452,6 +453,36 @@ Failure Failure::CannotStartProgram(const std::filesystem::path &program, const 
     return {FailureKind::Open, "δεν ξεκινά το «" + PathText(program)
                                    + "», το μέρος του chartis που ανοίγει τα παράθυρα και σχεδιάζει: " + why
                                    + "· εγκατάστησε ξανά το chartis"};
+}
+
+Failure Failure::SurfaceTooFewPoints()
+{
+    return {FailureKind::Surface, "δεν σχηματίζεται επιφάνεια: η βάση δεδομένων έχει λιγότερα από τρία σημεία σε "
+                                  "διαφορετικές θέσεις"};
+}
+
+Failure Failure::SurfaceOnOneLine()
+{
+    return {FailureKind::Surface,
+            "δεν σχηματίζεται επιφάνεια: όλα τα σημεία της βάσης δεδομένων βρίσκονται πάνω σε μία ευθεία"};
+}
+
+Failure Failure::SurfaceNoTriangleLeft(const std::string &maxEdge)
+{
+    return {FailureKind::Surface, "δεν μένει κανένα τρίγωνο: όλα έχουν πλευρά μεγαλύτερη από το μέγιστο μήκος "
+                                  "πλευράς των" + maxEdge + " m· δώσε μεγαλύτερο μήκος"};
+}
+
+Failure Failure::SurfaceNotInThisBuild()
+{
+    return {FailureKind::Surface, "η επιφάνεια και οι ισοϋψείς δεν υπάρχουν σε αυτή την έκδοση του προγράμματος "
+                                  "(φτιάχτηκε χωρίς τη βιβλιοθήκη CGAL)"};
+}
+
+Failure Failure::TooManyContourLevels(const std::string &interval, int64_t most)
+{
+    return {FailureKind::Surface, "η ισοδιάσταση των " + interval + " m δίνει περισσότερες από " + std::to_string(most)
+                                      + " ισοϋψείς στο εύρος των υψομέτρων· δώσε μεγαλύτερη ισοδιάσταση"};
 }
 
 } // namespace chartis

@@ -20,7 +20,8 @@
 
 namespace chartis {
 
-// Cancelled: the user stopped long work before its end.
+// Cancelled: the user stopped long work before its end. Surface: no
+// triangulated surface or contours could be made.
 enum class FailureKind {
     Open,
     SameFile,
@@ -31,7 +32,8 @@ enum class FailureKind {
     Overflow,
     DivisionByZero,
     Io,
-    Cancelled
+    Cancelled,
+    Surface
 };
 
 // The kind as the trace tool writes it: "open", "same-file", ...
@@ -151,6 +153,13 @@ public:
     // The part of the program that opens the windows and paints did not
     // start (core/command/handover.h).
     static Failure CannotStartProgram(const std::filesystem::path &program, const std::error_code &error);
+    // The triangulated surface and its contours (core/terrain/).
+    static Failure SurfaceTooFewPoints();
+    static Failure SurfaceOnOneLine();
+    // `maxEdge` as the user gave it, in metres.
+    static Failure SurfaceNoTriangleLeft(const std::string &maxEdge);
+    static Failure SurfaceNotInThisBuild();
+    static Failure TooManyContourLevels(const std::string &interval, int64_t most);
 
 private:
     FailureKind kind_;
