@@ -4,10 +4,16 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <limits>
+#include <type_traits>
 #include <unordered_map>
 #include <utility>
 
 #include <CGAL/Constrained_Delaunay_triangulation_2.h>
+#include <CGAL/Delaunay_triangulation_2.h>
+#include <CGAL/hilbert_sort.h>
+#include <CGAL/Spatial_sort_traits_adapter_2.h>
+#include <CGAL/property_map.h>
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
 #include <CGAL/Triangulation_face_base_with_info_2.h>
 #include <CGAL/Triangulation_vertex_base_with_info_2.h>
@@ -17,7 +23,18 @@ namespace chartis::terrain {
 namespace {
 
 using Kernel = CGAL::Exact_predicates_inexact_constructions_kernel;
-using VertexBase = CGAL::Triangulation_vertex_base_with_info_2<uint32_t, Kernel>;
+// The vertex's info is the index of its point; UnsetInfo until one is put in it.
+struct PointIndex
+{
+    uint32_t Value = std::numeric_limits<uint32_t>::max();
+    operator uint32_t() const noexcept { return Value; }
+    PointIndex &operator=(uint32_t value) noexcept
+    {
+        Value = value;
+        return *this;
+    }
+};
+using VertexBase = CGAL::Triangulation_vertex_base_with_info_2<PointIndex, Kernel>;
 using FaceInfoBase = CGAL::Triangulation_face_base_with_info_2<int32_t, Kernel>;
 using FaceBase = CGAL::Constrained_triangulation_face_base_2<Kernel, FaceInfoBase>;
 using DataStructure = CGAL::Triangulation_data_structure_2<VertexBase, FaceBase>;
@@ -25,7 +42,11 @@ using DataStructure = CGAL::Triangulation_data_structure_2<VertexBase, FaceBase>
 // those that cross are kept out beforehand.
 using Cdt = CGAL::Constrained_Delaunay_triangulation_2<Kernel, DataStructure,
                                                        CGAL::No_constraint_intersection_requiring_constructions_tag>;
+using DelaunayFaceBase = CGAL::Triangulation_face_base_with_info_2<int32_t, Kernel>;
+using Delaunay = CGAL::Delaunay_triangulation_2<Kernel, CGAL::Triangulation_data_structure_2<VertexBase, DelaunayFaceBase>>;
 using Point = Kernel::Point_2;
+// A vertex's info before a point is put in it.
+constexpr uint32_t UnsetInfo = std::numeric_limits<uint32_t>::max();
 
 // X and Y as a key; -0 and +0 are one coordinate.
 struct PlaceKey
@@ -43,82 +64,129 @@ struct PlaceHash
 
 } // namespace
 
-TriangulationOutcome Triangulate(std::span<const double> x, std::span<const double> y,
-                                 std::span<const Constraint> constraints, Triangulation &result)
+namespace {
+
+// Points in the order of a Hilbert curve through their box's middles
+// (CGAL's spatial sort, middle policy), so that each insertion starts its
+// walk beside the last.
+std::vector<size_t> HilbertOrder(std::span<const Point> points)
 {
-    result = {};
-    const size_t count = std::min(x.size(), y.size());
-    std::vector<std::pair<Point, uint32_t>> points;
-    points.reserve(count);
-    for (size_t i = 0; i < count; ++i)
-        points.emplace_back(Point(x[i], y[i]), static_cast<uint32_t>(i));
-    Cdt cdt;
-    cdt.insert(points.begin(), points.end());
-    points = {};
+    std::vector<size_t> order(points.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    using Map = CGAL::Pointer_property_map<Point>::const_type;
+    using Traits = CGAL::Spatial_sort_traits_adapter_2<Kernel, Map>;
+    CGAL::hilbert_sort(order.begin(), order.end(), Traits(CGAL::make_property_map(points.data())),
+                       CGAL::Hilbert_sort_middle_policy());
+    return order;
+}
 
-    // Which point stands for each vertex: where points repeat, the range
-    // insert leaves any of them in the vertex, and the first must count.
-    std::vector<uint32_t> standsFor(count);
-    for (size_t i = 0; i < count; ++i)
-        standsFor[i] = static_cast<uint32_t>(i);
-    if (cdt.number_of_vertices() < count) {
-        std::unordered_map<PlaceKey, uint32_t, PlaceHash> first;
-        first.reserve(count);
-        for (size_t i = 0; i < count; ++i)
-            standsFor[i] = first.try_emplace(PlaceKey{x[i] + 0.0, y[i] + 0.0}, static_cast<uint32_t>(i)).first->second;
-        for (auto v = cdt.finite_vertices_begin(); v != cdt.finite_vertices_end(); ++v)
-            v->info() = standsFor[v->info()];
-    }
-    if (cdt.number_of_vertices() < 3)
-        return TriangulationOutcome::TooFewPoints;
-    if (cdt.dimension() < 2)
-        return TriangulationOutcome::Collinear;
-
-    // Vertices numbered in the order of their points.
-    std::vector<Cdt::Vertex_handle> handleOf(count);
-    for (auto v = cdt.finite_vertices_begin(); v != cdt.finite_vertices_end(); ++v)
-        handleOf[v->info()] = v;
-    result.VertexOfPoint.assign(count, -1);
-    result.Vertices.reserve(cdt.number_of_vertices());
-    for (size_t i = 0; i < count; ++i) {
-        if (standsFor[i] == i && handleOf[i] != Cdt::Vertex_handle()) {
-            result.VertexOfPoint[i] = static_cast<int32_t>(result.Vertices.size());
-            result.Vertices.push_back(static_cast<uint32_t>(i));
-        }
-    }
-    for (size_t i = 0; i < count; ++i)
-        result.VertexOfPoint[i] = result.VertexOfPoint[standsFor[i]];
-
-    for (const auto &constraint : constraints) {
-        if (constraint[0] >= count || constraint[1] >= count)
-            continue;
-        auto from = handleOf[standsFor[constraint[0]]];
-        auto to = handleOf[standsFor[constraint[1]]];
-        if (from != to)
-            cdt.insert_constraint(from, to);
-    }
-
+template <typename Tri> void Export(const Tri &tri, Triangulation &result)
+{
     int32_t next = 0;
-    for (auto f = cdt.finite_faces_begin(); f != cdt.finite_faces_end(); ++f)
+    for (auto f = tri.finite_faces_begin(); f != tri.finite_faces_end(); ++f)
         f->info() = next++;
     const auto faces = static_cast<size_t>(next);
     result.Triangles.resize(faces);
     result.Neighbours.resize(faces);
-    result.ConstrainedEdges.resize(faces);
-    for (auto f = cdt.finite_faces_begin(); f != cdt.finite_faces_end(); ++f) {
+    result.ConstrainedEdges.assign(faces, 0);
+    for (auto f = tri.finite_faces_begin(); f != tri.finite_faces_end(); ++f) {
         const auto t = static_cast<size_t>(f->info());
         uint8_t constrained = 0;
         for (int k = 0; k < 3; ++k) {
             const auto corner = static_cast<size_t>(k);
             result.Triangles[t][corner] = result.VertexOfPoint[f->vertex(k)->info()];
             auto across = f->neighbor(k);
-            result.Neighbours[t][corner] = cdt.is_infinite(across) ? -1 : across->info();
-            if (f->is_constrained(k))
-                constrained = static_cast<uint8_t>(constrained | (1U << corner));
+            result.Neighbours[t][corner] = tri.is_infinite(across) ? -1 : across->info();
+            if constexpr (std::is_same_v<Tri, Cdt>) {
+                if (f->is_constrained(k))
+                    constrained = static_cast<uint8_t>(constrained | (1U << corner));
+            }
         }
         result.ConstrainedEdges[t] = constrained;
     }
+}
+
+template <typename Tri>
+TriangulationOutcome Build(std::span<const double> x, std::span<const double> y,
+                           std::span<const Constraint> constraints, Triangulation &result)
+{
+    const size_t count = std::min(x.size(), y.size());
+    Tri tri;
+    {
+        std::vector<Point> points;
+        points.reserve(count);
+        for (size_t i = 0; i < count; ++i)
+            points.emplace_back(x[i], y[i]);
+        typename Tri::Face_handle hint;
+        for (const size_t i : HilbertOrder(points)) {
+            auto v = tri.insert(points[i], hint);
+            // A point in the place of one inserted before returns that vertex.
+            const auto index = static_cast<uint32_t>(i);
+            if (v->info() == UnsetInfo || index < v->info())
+                v->info() = index;
+            hint = v->face();
+        }
+    }
+    if (tri.number_of_vertices() < 3)
+        return TriangulationOutcome::TooFewPoints;
+    if (tri.dimension() < 2)
+        return TriangulationOutcome::Collinear;
+
+    // Which point stands for each vertex: the first of those in its place.
+    std::vector<int32_t> vertexOf(count, -1);
+    for (auto v = tri.finite_vertices_begin(); v != tri.finite_vertices_end(); ++v)
+        vertexOf[v->info()] = 0;
+    result.Vertices.reserve(tri.number_of_vertices());
+    for (size_t i = 0; i < count; ++i) {
+        if (vertexOf[i] == 0) {
+            vertexOf[i] = static_cast<int32_t>(result.Vertices.size());
+            result.Vertices.push_back(static_cast<uint32_t>(i));
+        }
+    }
+    result.VertexOfPoint.assign(count, -1);
+    for (size_t i = 0; i < count; ++i)
+        result.VertexOfPoint[i] = vertexOf[i];
+    if (tri.number_of_vertices() < count) {
+        // Points that repeat a place: the vertex of the first one.
+        std::unordered_map<PlaceKey, int32_t, PlaceHash> first;
+        for (const uint32_t i : result.Vertices)
+            first.emplace(PlaceKey{x[i] + 0.0, y[i] + 0.0}, result.VertexOfPoint[i]);
+        for (size_t i = 0; i < count; ++i)
+            if (result.VertexOfPoint[i] < 0)
+                result.VertexOfPoint[i] = first.at(PlaceKey{x[i] + 0.0, y[i] + 0.0});
+    }
+
+    if constexpr (std::is_same_v<Tri, Cdt>) {
+        std::vector<typename Tri::Vertex_handle> handleOf(result.Vertices.size());
+        for (auto v = tri.finite_vertices_begin(); v != tri.finite_vertices_end(); ++v)
+            handleOf[static_cast<size_t>(result.VertexOfPoint[v->info()])] = v;
+        for (const auto &constraint : constraints) {
+            if (constraint[0] >= count || constraint[1] >= count)
+                continue;
+            const auto from = handleOf[static_cast<size_t>(result.VertexOfPoint[constraint[0]])];
+            const auto to = handleOf[static_cast<size_t>(result.VertexOfPoint[constraint[1]])];
+            if (from != to)
+                tri.insert_constraint(from, to);
+        }
+    } else {
+        (void)constraints;
+    }
+    Export(tri, result);
     return TriangulationOutcome::Done;
+}
+
+} // namespace
+
+TriangulationOutcome Triangulate(std::span<const double> x, std::span<const double> y,
+                                 std::span<const Constraint> constraints, Triangulation &result)
+{
+    result = {};
+    // Without constraints the constrained triangulation is the Delaunay
+    // triangulation itself, which CGAL builds faster.
+    if (constraints.empty())
+        return Build<Delaunay>(x, y, constraints, result);
+    return Build<Cdt>(x, y, constraints, result);
 }
 
 std::vector<std::array<uint32_t, 2>> ProperCrossings(std::span<const double> x, std::span<const double> y,
