@@ -19,6 +19,12 @@
 #     screen's drawing run of the same map (PNG shown beside it);
 #   - the file check of a 10^6-point list with a 10^6-instruction map
 #     within 4x of the build of the same list.
+#   - the triangulated surface and its contours at 1 m on synthetic hills
+#     of 10^5 and 10^6 points within 0.7x of a floor of bare CGAL (its
+#     Delaunay triangulation and a contour pass joined through a
+#     std::unordered_map), with a peak memory no more than the floor's;
+#     matplotlib's triangulation and contouring and GDAL's grid-then-contour
+#     route on the same points beside it, for information.
 # and, for information, the DXF export of 10^5 instructions against the
 # screen's drawing run of the same map, and the DXF's bytes an instruction.
 #   - one step through a recorded run of 10^5 instructions, or a change of
@@ -80,6 +86,56 @@ while read -r _ label bytes instructions; do
     "$(awk -v b="$bytes" -v n="$instructions" 'BEGIN { printf "%.0f bytes an instruction", b / n }')"
 done < <(grep -h '^DXFSIZE ' "$work/dxf.out" 2>/dev/null || true)
 run_benchmark sheet "$bench/chartis_bench_sheet" "$@"
+run_benchmark terrain "$bench/chartis_bench_terrain" "$@"
+
+# ---------------------------------------------------------------- terrain: others, memory
+
+terrain_run=$bench/chartis_bench_terrain_run
+if [[ -x $terrain_run ]]; then
+  echo "== terrain beside matplotlib and GDAL (fastest of 3 runs each)"
+  terrain_seconds() { # WHAT POINTS
+    local best="" s
+    for _ in 1 2 3; do
+      s=$("$terrain_run" "$1" "$2" | awk '/^seconds / { print $2 }')
+      best=$(awk -v a="$best" -v b="$s" 'BEGIN { print (a == "" || b < a) ? b : a }')
+    done
+    echo "$best"
+  }
+  for size in 10000 100000 1000000; do
+    name=$(awk -v n="$size" 'BEGIN { printf "1e%d", log(n) / log(10) + 0.5 }')
+    ours=$(terrain_seconds chartis "$size")
+    "$terrain_run" write "$size" "$work/hill-$name.txt"
+    others=(matplotlib)
+    ((size <= 100000)) && others+=(gdal)
+    for other in "${others[@]}"; do
+      out=$(/usr/bin/python3 "$(dirname "$0")/terrain_others.py" "$other" "$work/hill-$name.txt" 1 || true)
+      theirs=$(awk '/^seconds / { print $2 }' <<< "$out")
+      if [[ -z $theirs ]]; then
+        row "terrain-$name-vs-$other" - - - - "$(head -1 <<< "$out")"
+        continue
+      fi
+      echo "terrain $name: chartis $ours s, $other $theirs s"
+      row "terrain-$name-vs-$other" "$(awk -v s="$ours" 'BEGIN { printf "%.1f ms", s * 1000 }')" \
+        "$(awk -v s="$theirs" 'BEGIN { printf "%.1f ms", s * 1000 }')" \
+        "$(awk -v a="$ours" -v b="$theirs" 'BEGIN { printf "%.3f", a / b }')" - info \
+        "$(awk -v a="$ours" -v b="$theirs" 'BEGIN { printf "chartis %.1fx faster", b / a }')"
+    done
+    rm -f "$work/hill-$name.txt"
+  done
+  if [[ -x /usr/bin/time ]]; then
+    peak() { /usr/bin/time -v -o "$work/terrain.time" "$terrain_run" "$1" 1000000 > /dev/null &&
+      awk -F': ' '/Maximum resident set size/ { print $2 }' "$work/terrain.time"; }
+    if ours=$(peak chartis) && floor=$(peak floor); then
+      result=ok
+      ((ours <= floor)) || { result=MISSED; problems=1; }
+      row "rss-terrain-1e6" "$(awk -v k="$ours" 'BEGIN { printf "%.1f MiB", k / 1024 }')" \
+        "$(awk -v k="$floor" 'BEGIN { printf "%.1f MiB", k / 1024 }')" \
+        "$(awk -v a="$ours" -v b="$floor" 'BEGIN { printf "%.3f", a / b }')" "1.0" "$result" "peak RSS, floor's beside it"
+    fi
+  fi
+else
+  row "terrain" - - - - "not built"
+fi
 
 # ---------------------------------------------------------------- stepping
 

@@ -129,6 +129,14 @@ size_t CleanLine(std::vector<ContourPoint> &points, size_t first, bool closed)
 
 bool SamePoint(const ContourPoint &a, const ContourPoint &b) { return a.X == b.X && a.Y == b.Y; }
 
+// A segment whichever way it runs.
+std::array<double, 4> EdgeKey(ContourPoint a, ContourPoint b)
+{
+    if (std::tie(b.X, b.Y) < std::tie(a.X, a.Y))
+        std::swap(a, b);
+    return {a.X, a.Y, b.X, b.Y};
+}
+
 // Where ground at a level has no extent and reaches beyond one line (a
 // ridge at the level running to the edge of the surface, from both sides
 // of it), two lines run along the same edges in opposite directions. The
@@ -140,11 +148,7 @@ void DropDoubledSegments(Contours &contours, size_t firstLine)
     if (firstLine >= contours.Lines.size())
         return;
     using Key = std::array<double, 4>;
-    auto key = [](ContourPoint a, ContourPoint b) {
-        if (std::tie(b.X, b.Y) < std::tie(a.X, a.Y))
-            std::swap(a, b);
-        return Key{a.X, a.Y, b.X, b.Y};
-    };
+    const auto key = EdgeKey;
     struct Piece
     {
         ContourPoint A, B;
@@ -356,6 +360,7 @@ Contours TraceContours(const Surface &surface, const ContourSettings &settings)
     contours.Points.reserve(crossed.size() + crossed.size() / 8);
 
     std::vector<int32_t> visited(triangles, -1);
+    std::vector<std::array<double, 4>> alongEdges;
     for (size_t level = 0; level < levelCount; ++level) {
         const auto k = static_cast<int32_t>(level);
         const int64_t number = levels.First + k;
@@ -367,7 +372,7 @@ Contours TraceContours(const Surface &surface, const ContourSettings &settings)
                    static_cast<unsigned>(levels.Below[static_cast<size_t>(c[1])] >= k) << 1U |
                    static_cast<unsigned>(levels.Below[static_cast<size_t>(c[2])] >= k) << 2U;
         };
-        bool alongEdges = false; // a segment ran along an edge with both ends at the level
+        alongEdges.clear(); // segments along an edge with both ends at the level
         auto crossing = [&](int32_t t, int edge, bool &atVertex) {
             const auto &c = surface.Triangles[static_cast<size_t>(t)];
             const auto e = static_cast<size_t>(edge);
@@ -387,7 +392,7 @@ Contours TraceContours(const Surface &surface, const ContourSettings &settings)
                 contours.Points.push_back(crossing(t, edges.Exit, exitAtVertex));
                 if (entryAtVertex && exitAtVertex &&
                     !SamePoint(contours.Points[contours.Points.size() - 2], contours.Points.back()))
-                    alongEdges = true;
+                    alongEdges.push_back(EdgeKey(contours.Points[contours.Points.size() - 2], contours.Points.back()));
                 entryAtVertex = exitAtVertex;
                 const int32_t across = surface.Neighbours[static_cast<size_t>(t)][static_cast<size_t>(edges.Exit)];
                 if (across < 0)
@@ -421,7 +426,9 @@ Contours TraceContours(const Surface &surface, const ContourSettings &settings)
             if (visited[static_cast<size_t>(*it)] != k)
                 follow(*it);
         }
-        if (alongEdges)
+        // Only an edge run along from both sides can appear twice.
+        std::sort(alongEdges.begin(), alongEdges.end());
+        if (std::adjacent_find(alongEdges.begin(), alongEdges.end()) != alongEdges.end())
             DropDoubledSegments(contours, levelLines);
     }
     return contours;

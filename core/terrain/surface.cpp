@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 #include "core/text/numbertext.h"
 
@@ -21,38 +22,40 @@ bool Finite(const SurfaceVertex &point)
 }
 
 #if CHARTIS_HAVE_TERRAIN
-// The finite points and the breaklines between them, renumbered.
-struct Kept
+// The points as the triangulation reads them, where they lie.
+terrain::PointsView View(std::span<const SurfaceVertex> points)
 {
-    std::vector<double> X, Y;
-    std::vector<uint32_t> Point; // kept index to the index given
-    std::vector<terrain::Constraint> Segments;
-    std::vector<uint32_t> Segment; // segment to the breakline given
+    static_assert(offsetof(SurfaceVertex, Y) - offsetof(SurfaceVertex, X) == sizeof(double));
+    static_assert(offsetof(SurfaceVertex, Elevation) - offsetof(SurfaceVertex, X) == 2 * sizeof(double));
+    static_assert(sizeof(SurfaceVertex) % sizeof(double) == 0);
+    if (points.empty())
+        return {};
+    return {&points.front().X, points.size(), sizeof(SurfaceVertex) / sizeof(double), 1, 2};
+}
+
+// The breaklines between two finite points in distinct places, and for
+// each segment the breakline it is.
+struct Segments
+{
+    std::vector<terrain::Constraint> Ends;
+    std::vector<uint32_t> Breakline;
 };
 
-Kept KeepFinite(std::span<const SurfaceVertex> points, std::span<const Breakline> breaklines)
+Segments SegmentsOf(std::span<const SurfaceVertex> points, std::span<const Breakline> breaklines)
 {
-    Kept kept;
-    std::vector<int64_t> keptIndex(points.size(), -1);
-    for (size_t i = 0; i < points.size(); ++i) {
-        if (!Finite(points[i]))
-            continue;
-        keptIndex[i] = static_cast<int64_t>(kept.X.size());
-        kept.X.push_back(points[i].X);
-        kept.Y.push_back(points[i].Y);
-        kept.Point.push_back(static_cast<uint32_t>(i));
-    }
+    Segments segments;
     for (size_t i = 0; i < breaklines.size(); ++i) {
         const auto &line = breaklines[i];
-        if (line.First >= points.size() || line.Second >= points.size())
+        if (line.First >= points.size() || line.Second >= points.size() || !Finite(points[line.First]) ||
+            !Finite(points[line.Second]))
             continue;
-        const int64_t a = keptIndex[line.First], b = keptIndex[line.Second];
-        if (a < 0 || b < 0 || a == b)
+        const auto &a = points[line.First], &b = points[line.Second];
+        if (a.X == b.X && a.Y == b.Y)
             continue;
-        kept.Segments.push_back({static_cast<uint32_t>(a), static_cast<uint32_t>(b)});
-        kept.Segment.push_back(static_cast<uint32_t>(i));
+        segments.Ends.push_back({line.First, line.Second});
+        segments.Breakline.push_back(static_cast<uint32_t>(i));
     }
-    return kept;
+    return segments;
 }
 #endif
 
@@ -64,10 +67,10 @@ std::vector<std::array<uint32_t, 2>> CrossingBreaklines(std::span<const SurfaceV
                                                         std::span<const Breakline> breaklines)
 {
 #if CHARTIS_HAVE_TERRAIN
-    const Kept kept = KeepFinite(points, breaklines);
-    auto crossings = terrain::ProperCrossings(kept.X, kept.Y, kept.Segments);
+    const Segments segments = SegmentsOf(points, breaklines);
+    auto crossings = terrain::ProperCrossings(View(points), segments.Ends);
     for (auto &pair : crossings)
-        pair = {kept.Segment[pair[0]], kept.Segment[pair[1]]};
+        pair = {segments.Breakline[pair[0]], segments.Breakline[pair[1]]};
     std::sort(crossings.begin(), crossings.end());
     return crossings;
 #else
@@ -80,13 +83,13 @@ Surface BuildSurface(std::span<const SurfaceVertex> points, std::span<const Brea
                      const SurfaceSettings &settings)
 {
 #if CHARTIS_HAVE_TERRAIN
-    Kept kept = KeepFinite(points, breaklines);
+    const Segments segments = SegmentsOf(points, breaklines);
     Surface surface;
 
     // A breakline that crosses one kept before it is left out: the surface
     // cannot hold both as edges without a vertex of no known elevation.
-    auto crossings = terrain::ProperCrossings(kept.X, kept.Y, kept.Segments);
-    std::vector<bool> leftOut(kept.Segments.size(), false);
+    auto crossings = terrain::ProperCrossings(View(points), segments.Ends);
+    std::vector<bool> leftOut(segments.Ends.size(), false);
     std::sort(crossings.begin(), crossings.end(),
               [](const auto &l, const auto &r) { return l[1] != r[1] ? l[1] < r[1] : l[0] < r[0]; });
     for (const auto &pair : crossings) {
@@ -94,30 +97,28 @@ Surface BuildSurface(std::span<const SurfaceVertex> points, std::span<const Brea
             leftOut[pair[1]] = true;
     }
     std::vector<terrain::Constraint> constraints;
-    constraints.reserve(kept.Segments.size());
-    for (size_t i = 0; i < kept.Segments.size(); ++i) {
+    constraints.reserve(segments.Ends.size());
+    for (size_t i = 0; i < segments.Ends.size(); ++i) {
         if (leftOut[i])
-            surface.LeftOutBreaklines.push_back(kept.Segment[i]);
+            surface.LeftOutBreaklines.push_back(segments.Breakline[i]);
         else
-            constraints.push_back(kept.Segments[i]);
+            constraints.push_back(segments.Ends[i]);
     }
     for (const auto &pair : crossings)
-        surface.Crossings.push_back({kept.Segment[pair[0]], kept.Segment[pair[1]]});
+        surface.Crossings.push_back({segments.Breakline[pair[0]], segments.Breakline[pair[1]]});
     std::sort(surface.Crossings.begin(), surface.Crossings.end());
     std::sort(surface.LeftOutBreaklines.begin(), surface.LeftOutBreaklines.end());
 
     terrain::Triangulation triangulation;
-    switch (terrain::Triangulate(kept.X, kept.Y, constraints, triangulation)) {
+    switch (terrain::Triangulate(View(points), constraints, triangulation)) {
     case terrain::TriangulationOutcome::Done: break;
     case terrain::TriangulationOutcome::TooFewPoints: throw Failure::SurfaceTooFewPoints();
     case terrain::TriangulationOutcome::Collinear: throw Failure::SurfaceOnOneLine();
     }
-    kept.X = {};
-    kept.Y = {};
 
     surface.Vertices.reserve(triangulation.Vertices.size());
     for (const uint32_t point : triangulation.Vertices)
-        surface.Vertices.push_back(points[kept.Point[point]]);
+        surface.Vertices.push_back(points[point]);
     surface.MinElevation = surface.MaxElevation = surface.Vertices.front().Elevation;
     for (const auto &vertex : surface.Vertices) {
         surface.MinElevation = std::min(surface.MinElevation, vertex.Elevation);

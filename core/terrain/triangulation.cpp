@@ -3,6 +3,7 @@
 #include "core/terrain/triangulation.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <limits>
 #include <type_traits>
@@ -69,16 +70,12 @@ namespace {
 // Points in the order of a Hilbert curve through their box's middles
 // (CGAL's spatial sort, middle policy), so that each insertion starts its
 // walk beside the last.
-std::vector<size_t> HilbertOrder(std::span<const Point> points)
+void HilbertOrder(std::span<const Point> points, std::vector<size_t> &order)
 {
-    std::vector<size_t> order(points.size());
-    for (size_t i = 0; i < order.size(); ++i)
-        order[i] = i;
     using Map = CGAL::Pointer_property_map<Point>::const_type;
     using Traits = CGAL::Spatial_sort_traits_adapter_2<Kernel, Map>;
     CGAL::hilbert_sort(order.begin(), order.end(), Traits(CGAL::make_property_map(points.data())),
                        CGAL::Hilbert_sort_middle_policy());
-    return order;
 }
 
 template <typename Tri> void Export(const Tri &tri, Triangulation &result)
@@ -95,7 +92,7 @@ template <typename Tri> void Export(const Tri &tri, Triangulation &result)
         uint8_t constrained = 0;
         for (int k = 0; k < 3; ++k) {
             const auto corner = static_cast<size_t>(k);
-            result.Triangles[t][corner] = result.VertexOfPoint[f->vertex(k)->info()];
+            result.Triangles[t][corner] = static_cast<int32_t>(f->vertex(k)->info().Value);
             auto across = f->neighbor(k);
             result.Neighbours[t][corner] = tri.is_infinite(across) ? -1 : across->info();
             if constexpr (std::is_same_v<Tri, Cdt>) {
@@ -108,18 +105,22 @@ template <typename Tri> void Export(const Tri &tri, Triangulation &result)
 }
 
 template <typename Tri>
-TriangulationOutcome Build(std::span<const double> x, std::span<const double> y,
-                           std::span<const Constraint> constraints, Triangulation &result)
+TriangulationOutcome Build(const PointsView &view, std::span<const Constraint> constraints, Triangulation &result)
 {
-    const size_t count = std::min(x.size(), y.size());
+    const size_t count = view.Count;
     Tri tri;
     {
         std::vector<Point> points;
+        std::vector<size_t> order;
         points.reserve(count);
-        for (size_t i = 0; i < count; ++i)
-            points.emplace_back(x[i], y[i]);
+        for (size_t i = 0; i < count; ++i) {
+            points.emplace_back(view.XOf(i), view.YOf(i));
+            if (std::isfinite(view.XOf(i)) && std::isfinite(view.YOf(i)) && std::isfinite(view.ZOf(i)))
+                order.push_back(i);
+        }
+        HilbertOrder(points, order);
         typename Tri::Face_handle hint;
-        for (const size_t i : HilbertOrder(points)) {
+        for (const size_t i : order) {
             auto v = tri.insert(points[i], hint);
             // A point in the place of one inserted before returns that vertex.
             const auto index = static_cast<uint32_t>(i);
@@ -133,36 +134,42 @@ TriangulationOutcome Build(std::span<const double> x, std::span<const double> y,
     if (tri.dimension() < 2)
         return TriangulationOutcome::Collinear;
 
-    // Which point stands for each vertex: the first of those in its place.
-    std::vector<int32_t> vertexOf(count, -1);
+    // Vertices numbered in the order of the points that stand for them,
+    // the first of those in each place; from here on a vertex's info is
+    // its number.
+    result.VertexOfPoint.assign(count, -1);
     for (auto v = tri.finite_vertices_begin(); v != tri.finite_vertices_end(); ++v)
-        vertexOf[v->info()] = 0;
+        result.VertexOfPoint[v->info()] = 0;
     result.Vertices.reserve(tri.number_of_vertices());
     for (size_t i = 0; i < count; ++i) {
-        if (vertexOf[i] == 0) {
-            vertexOf[i] = static_cast<int32_t>(result.Vertices.size());
+        if (result.VertexOfPoint[i] == 0) {
+            result.VertexOfPoint[i] = static_cast<int32_t>(result.Vertices.size());
             result.Vertices.push_back(static_cast<uint32_t>(i));
         }
     }
-    result.VertexOfPoint.assign(count, -1);
-    for (size_t i = 0; i < count; ++i)
-        result.VertexOfPoint[i] = vertexOf[i];
+    for (auto v = tri.finite_vertices_begin(); v != tri.finite_vertices_end(); ++v)
+        v->info() = static_cast<uint32_t>(result.VertexOfPoint[v->info()]);
     if (tri.number_of_vertices() < count) {
         // Points that repeat a place: the vertex of the first one.
         std::unordered_map<PlaceKey, int32_t, PlaceHash> first;
         for (const uint32_t i : result.Vertices)
-            first.emplace(PlaceKey{x[i] + 0.0, y[i] + 0.0}, result.VertexOfPoint[i]);
-        for (size_t i = 0; i < count; ++i)
-            if (result.VertexOfPoint[i] < 0)
-                result.VertexOfPoint[i] = first.at(PlaceKey{x[i] + 0.0, y[i] + 0.0});
+            first.emplace(PlaceKey{view.XOf(i) + 0.0, view.YOf(i) + 0.0}, result.VertexOfPoint[i]);
+        for (size_t i = 0; i < count; ++i) {
+            if (result.VertexOfPoint[i] >= 0)
+                continue;
+            auto found = first.find(PlaceKey{view.XOf(i) + 0.0, view.YOf(i) + 0.0});
+            if (found != first.end() && std::isfinite(view.ZOf(i)))
+                result.VertexOfPoint[i] = found->second;
+        }
     }
 
     if constexpr (std::is_same_v<Tri, Cdt>) {
         std::vector<typename Tri::Vertex_handle> handleOf(result.Vertices.size());
         for (auto v = tri.finite_vertices_begin(); v != tri.finite_vertices_end(); ++v)
-            handleOf[static_cast<size_t>(result.VertexOfPoint[v->info()])] = v;
+            handleOf[v->info()] = v;
         for (const auto &constraint : constraints) {
-            if (constraint[0] >= count || constraint[1] >= count)
+            if (constraint[0] >= count || constraint[1] >= count || result.VertexOfPoint[constraint[0]] < 0 ||
+                result.VertexOfPoint[constraint[1]] < 0)
                 continue;
             const auto from = handleOf[static_cast<size_t>(result.VertexOfPoint[constraint[0]])];
             const auto to = handleOf[static_cast<size_t>(result.VertexOfPoint[constraint[1]])];
@@ -178,39 +185,40 @@ TriangulationOutcome Build(std::span<const double> x, std::span<const double> y,
 
 } // namespace
 
-TriangulationOutcome Triangulate(std::span<const double> x, std::span<const double> y,
-                                 std::span<const Constraint> constraints, Triangulation &result)
+TriangulationOutcome Triangulate(const PointsView &points, std::span<const Constraint> constraints,
+                                 Triangulation &result)
 {
     result = {};
     // Without constraints the constrained triangulation is the Delaunay
     // triangulation itself, which CGAL builds faster.
     if (constraints.empty())
-        return Build<Delaunay>(x, y, constraints, result);
-    return Build<Cdt>(x, y, constraints, result);
+        return Build<Delaunay>(points, constraints, result);
+    return Build<Cdt>(points, constraints, result);
 }
 
-std::vector<std::array<uint32_t, 2>> ProperCrossings(std::span<const double> x, std::span<const double> y,
-                                                     std::span<const Constraint> segments)
+std::vector<std::array<uint32_t, 2>> ProperCrossings(const PointsView &points, std::span<const Constraint> segments)
 {
     struct Box
     {
         double MinX, MaxX, MinY, MaxY;
         uint32_t Index;
     };
-    const size_t count = std::min(x.size(), y.size());
+    const size_t count = points.Count;
+    auto x = [&](uint32_t i) { return points.XOf(i); };
+    auto y = [&](uint32_t i) { return points.YOf(i); };
     std::vector<Box> boxes;
     boxes.reserve(segments.size());
     for (size_t i = 0; i < segments.size(); ++i) {
         const auto a = segments[i][0], b = segments[i][1];
         if (a >= count || b >= count)
             continue;
-        boxes.push_back({std::min(x[a], x[b]), std::max(x[a], x[b]), std::min(y[a], y[b]), std::max(y[a], y[b]),
+        boxes.push_back({std::min(x(a), x(b)), std::max(x(a), x(b)), std::min(y(a), y(b)), std::max(y(a), y(b)),
                          static_cast<uint32_t>(i)});
     }
     std::sort(boxes.begin(), boxes.end(), [](const Box &l, const Box &r) { return l.MinX < r.MinX; });
 
     const auto orientation = Kernel().orientation_2_object();
-    auto point = [&](uint32_t i) { return Point(x[i], y[i]); };
+    auto point = [&](uint32_t i) { return Point(x(i), y(i)); };
     std::vector<std::array<uint32_t, 2>> crossings;
     for (size_t i = 0; i < boxes.size(); ++i) {
         for (size_t j = i + 1; j < boxes.size() && boxes[j].MinX <= boxes[i].MaxX; ++j) {

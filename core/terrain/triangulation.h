@@ -9,8 +9,9 @@
 // program says that the surface is not in this build.
 //
 // Coordinates are map units. Points are given by their index in the
-// arrays; a point whose X and Y repeat an earlier one's is the same
-// vertex, and the first of them stands for it.
+// view; a point whose X and Y repeat an earlier one's is the same vertex,
+// and the first of them stands for it. A point with a NaN or infinite X,
+// Y or Z is no vertex.
 
 #include <array>
 #include <cstdint>
@@ -18,6 +19,20 @@
 #include <vector>
 
 namespace chartis::terrain {
+
+// Points where they lie in the caller's records: point i's X is
+// X[i * Stride], its Y and Z YOffset and ZOffset doubles after it.
+struct PointsView
+{
+    const double *X = nullptr;
+    size_t Count = 0;
+    size_t Stride = 3;
+    size_t YOffset = 1;
+    size_t ZOffset = 2;
+    double XOf(size_t i) const { return X[i * Stride]; }
+    double YOf(size_t i) const { return X[i * Stride + YOffset]; }
+    double ZOf(size_t i) const { return X[i * Stride + ZOffset]; }
+};
 
 // Two point indices joined by an edge that the surface may not cross.
 using Constraint = std::array<uint32_t, 2>;
@@ -33,7 +48,8 @@ struct Triangulation
     std::vector<std::array<int32_t, 3>> Neighbours;
     // Bit k set: the edge opposite corner k is a constraint.
     std::vector<uint8_t> ConstrainedEdges;
-    // For every point, the index into Vertices of the vertex it became.
+    // For every point, the index into Vertices of the vertex it became;
+    // -1 for a point that is none.
     std::vector<int32_t> VertexOfPoint;
 };
 
@@ -43,13 +59,12 @@ enum class TriangulationOutcome { Done, TooFewPoints, Collinear };
 // constraints as edges. The constraints must not cross one another
 // without a common point (ProperCrossings finds those that do); one that
 // passes through a point is split there. X and Y must be finite.
-TriangulationOutcome Triangulate(std::span<const double> x, std::span<const double> y,
-                                 std::span<const Constraint> constraints, Triangulation &result);
+TriangulationOutcome Triangulate(const PointsView &points, std::span<const Constraint> constraints,
+                                 Triangulation &result);
 
 // The pairs (i, j), i < j, of segments that cross at a point inside both,
 // decided with exact predicates; segments that meet at an end, touch at
 // an end or overlap along a line have a common point and are not told.
-std::vector<std::array<uint32_t, 2>> ProperCrossings(std::span<const double> x, std::span<const double> y,
-                                                     std::span<const Constraint> segments);
+std::vector<std::array<uint32_t, 2>> ProperCrossings(const PointsView &points, std::span<const Constraint> segments);
 
 } // namespace chartis::terrain
