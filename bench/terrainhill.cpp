@@ -26,9 +26,9 @@ std::vector<SurfaceVertex> TerrainHill(int64_t count)
         // One hill as steep on every size (a quarter of its width high),
         // a long rolling slope over it, and the knolls and hollows of a
         // few metres that real ground has every few tens of metres.
-        const double z = 100 + 0.25 * side * std::exp(-(dx * dx + dy * dy) / (0.08 * side * side)) +
-                         0.04 * side * std::sin(x / side * 9) * std::cos(y / side * 7) +
-                         2.5 * std::sin(x / 13) * std::cos(y / 17) + 1.2 * std::sin((x + 2 * y) / 9);
+        const double z = 100 + 0.25 * side * std::exp(-(dx * dx + dy * dy) / (0.08 * side * side))
+                         + 0.04 * side * std::sin(x / side * 9) * std::cos(y / side * 7)
+                         + 2.5 * std::sin(x / 13) * std::cos(y / 17) + 1.2 * std::sin((x + 2 * y) / 9);
         // Centimetres, as a survey gives them.
         points.push_back({static_cast<int32_t>(i % 10000 + 1), 400000 + std::round(x * 1000) / 1000,
                           4420000 + std::round(y * 1000) / 1000, std::round(z * 100) / 100});
@@ -82,7 +82,8 @@ FloorCount FloorTerrain(const std::vector<SurfaceVertex> &points, double interva
         std::array<uint32_t, 3> v{f->vertex(0)->info(), f->vertex(1)->info(), f->vertex(2)->info()};
         std::array<double, 3> z{points[v[0]].Elevation, points[v[1]].Elevation, points[v[2]].Elevation};
         const double low = std::min({z[0], z[1], z[2]}), high = std::max({z[0], z[1], z[2]});
-        for (auto k = static_cast<int64_t>(std::floor(low / interval)) + 1; k * interval <= high; ++k) {
+        for (auto k = static_cast<int64_t>(std::floor(low / interval)) + 1; static_cast<double>(k) * interval <= high;
+             ++k) {
             const double h = static_cast<double>(k) * interval;
             std::array<std::pair<double, double>, 2> ends{};
             std::array<uint64_t, 2> keys{};
@@ -96,7 +97,8 @@ FloorCount FloorTerrain(const std::vector<SurfaceVertex> &points, double interva
                 const auto &upper = points[v[static_cast<size_t>(aUp ? a : b)]];
                 const double t = (h - lower.Elevation) / (upper.Elevation - lower.Elevation);
                 const int slot = aUp ? 1 : 0; // below to above: where the piece starts
-                ends[static_cast<size_t>(slot)] = {lower.X + t * (upper.X - lower.X), lower.Y + t * (upper.Y - lower.Y)};
+                ends[static_cast<size_t>(slot)] = {lower.X + t * (upper.X - lower.X),
+                                                   lower.Y + t * (upper.Y - lower.Y)};
                 keys[static_cast<size_t>(slot)] = edgeKey(v[static_cast<size_t>(a)], v[static_cast<size_t>(b)], k);
                 ++found;
             }

@@ -22,8 +22,8 @@ constexpr std::array<double, 7> PowersOfTen{1, 10, 100, 1e3, 1e4, 1e5, 1e6};
 // above lies on its right, and leaves where it runs from above to below.
 struct EdgePair
 {
-    int8_t Entry = -1;
-    int8_t Exit = -1;
+    uint8_t Entry = 0;
+    uint8_t Exit = 0;
 };
 constexpr std::array<EdgePair, 8> EdgesOf = [] {
     std::array<EdgePair, 8> table{};
@@ -32,9 +32,9 @@ constexpr std::array<EdgePair, 8> EdgesOf = [] {
             const bool from = ((pattern >> ((j + 1) % 3)) & 1U) != 0;
             const bool to = ((pattern >> ((j + 2) % 3)) & 1U) != 0;
             if (!from && to)
-                table[pattern].Entry = static_cast<int8_t>(j);
+                table[pattern].Entry = static_cast<uint8_t>(j);
             if (from && !to)
-                table[pattern].Exit = static_cast<int8_t>(j);
+                table[pattern].Exit = static_cast<uint8_t>(j);
         }
     }
     return table;
@@ -72,8 +72,8 @@ LevelTable MakeLevels(const Surface &surface, const ContourInterval &interval)
     const double low = surface.MinElevation / metres, high = surface.MaxElevation / metres;
     // k * Units must stay exact in a double.
     constexpr double exact = 9.0e15;
-    if (!Finite(low) || !Finite(high) || std::fabs(low) * static_cast<double>(interval.Units) > exact ||
-        std::fabs(high) * static_cast<double>(interval.Units) > exact || high - low > MostContourLevels + 2.0)
+    if (!Finite(low) || !Finite(high) || std::fabs(low) * static_cast<double>(interval.Units) > exact
+        || std::fabs(high) * static_cast<double>(interval.Units) > exact || high - low > MostContourLevels + 2.0)
         throw Failure::TooManyContourLevels(ContourIntervalText(interval), MostContourLevels);
     const int64_t lowest = HighestLevelAtOrBelow(interval, surface.MinElevation);
     const int64_t highest = HighestLevelAtOrBelow(interval, surface.MaxElevation);
@@ -84,7 +84,8 @@ LevelTable MakeLevels(const Surface &surface, const ContourInterval &interval)
         throw Failure::TooManyContourLevels(ContourIntervalText(interval), MostContourLevels);
     table.Below.resize(surface.Vertices.size());
     for (size_t v = 0; v < surface.Vertices.size(); ++v)
-        table.Below[v] = static_cast<int32_t>(HighestLevelAtOrBelow(interval, surface.Vertices[v].Elevation) - table.First);
+        table.Below[v] = static_cast<int32_t>(HighestLevelAtOrBelow(interval, surface.Vertices[v].Elevation)
+                                              - table.First);
     return table;
 }
 
@@ -109,15 +110,13 @@ size_t CleanLine(std::vector<ContourPoint> &points, size_t first, bool closed)
     if (closed) {
         for (bool changed = true; changed && end - first >= 2;) {
             changed = false;
-            if (same(points[end - 1], points[first])) {
-                --end;
-                changed = true;
-            } else if (end - first >= 3 && same(points[end - 2], points[first])) {
+            if (same(points[end - 1], points[first]) || (end - first >= 3 && same(points[end - 2], points[first]))) {
                 --end;
                 changed = true;
             } else if (end - first >= 3 && same(points[end - 1], points[first + 1])) {
                 std::move(points.begin() + static_cast<std::ptrdiff_t>(first + 1),
-                          points.begin() + static_cast<std::ptrdiff_t>(end), points.begin() + static_cast<std::ptrdiff_t>(first));
+                          points.begin() + static_cast<std::ptrdiff_t>(end),
+                          points.begin() + static_cast<std::ptrdiff_t>(first));
                 --end;
                 changed = true;
             }
@@ -221,7 +220,10 @@ void DropDoubledSegments(Contours &contours, size_t firstLine)
 
 } // namespace
 
-double ContourInterval::Metres() const { return static_cast<double>(Units) / PowersOfTen[static_cast<size_t>(Decimals)]; }
+double ContourInterval::Metres() const
+{
+    return static_cast<double>(Units) / PowersOfTen[static_cast<size_t>(Decimals)];
+}
 
 double ContourInterval::Level(int64_t k) const
 {
@@ -275,18 +277,8 @@ std::string ContourIntervalText(const ContourInterval &interval)
 
 ContourInterval DefaultContourInterval(double minElevation, double maxElevation)
 {
-    constexpr std::array<ContourInterval, 12> Round{{{1, 1},
-                                                     {2, 1},
-                                                     {25, 2},
-                                                     {5, 1},
-                                                     {1, 0},
-                                                     {2, 0},
-                                                     {25, 1},
-                                                     {5, 0},
-                                                     {10, 0},
-                                                     {20, 0},
-                                                     {25, 0},
-                                                     {50, 0}}};
+    constexpr std::array<ContourInterval, 12> Round{
+        {{1, 1}, {2, 1}, {25, 2}, {5, 1}, {1, 0}, {2, 0}, {25, 1}, {5, 0}, {10, 0}, {20, 0}, {25, 0}, {50, 0}}};
     if (!Finite(minElevation) || !Finite(maxElevation))
         return Round.back();
     for (const auto &interval : Round) {
@@ -368,9 +360,9 @@ Contours TraceContours(const Surface &surface, const ContourSettings &settings)
         const bool index = settings.IndexEvery > 0 && number % settings.IndexEvery == 0;
         auto pattern = [&](int32_t t) {
             const auto &c = surface.Triangles[static_cast<size_t>(t)];
-            return static_cast<unsigned>(levels.Below[static_cast<size_t>(c[0])] >= k) |
-                   static_cast<unsigned>(levels.Below[static_cast<size_t>(c[1])] >= k) << 1U |
-                   static_cast<unsigned>(levels.Below[static_cast<size_t>(c[2])] >= k) << 2U;
+            return static_cast<unsigned>(levels.Below[static_cast<size_t>(c[0])] >= k)
+                   | static_cast<unsigned>(levels.Below[static_cast<size_t>(c[1])] >= k) << 1U
+                   | static_cast<unsigned>(levels.Below[static_cast<size_t>(c[2])] >= k) << 2U;
         };
         alongEdges.clear(); // segments along an edge with both ends at the level
         auto crossing = [&](int32_t t, int edge, bool &atVertex) {
@@ -390,8 +382,8 @@ Contours TraceContours(const Surface &surface, const ContourSettings &settings)
             for (;;) {
                 visited[static_cast<size_t>(t)] = k;
                 contours.Points.push_back(crossing(t, edges.Exit, exitAtVertex));
-                if (entryAtVertex && exitAtVertex &&
-                    !SamePoint(contours.Points[contours.Points.size() - 2], contours.Points.back()))
+                if (entryAtVertex && exitAtVertex
+                    && !SamePoint(contours.Points[contours.Points.size() - 2], contours.Points.back()))
                     alongEdges.push_back(EdgeKey(contours.Points[contours.Points.size() - 2], contours.Points.back()));
                 entryAtVertex = exitAtVertex;
                 const int32_t across = surface.Neighbours[static_cast<size_t>(t)][static_cast<size_t>(edges.Exit)];
@@ -418,8 +410,8 @@ Contours TraceContours(const Surface &surface, const ContourSettings &settings)
         // Lines that begin at the edge of the surface first, then the closed ones.
         for (auto it = begin; it != end; ++it) {
             const int32_t t = *it;
-            if (visited[static_cast<size_t>(t)] != k &&
-                surface.Neighbours[static_cast<size_t>(t)][static_cast<size_t>(EdgesOf[pattern(t)].Entry)] < 0)
+            if (visited[static_cast<size_t>(t)] != k
+                && surface.Neighbours[static_cast<size_t>(t)][static_cast<size_t>(EdgesOf[pattern(t)].Entry)] < 0)
                 follow(t);
         }
         for (auto it = begin; it != end; ++it) {
@@ -443,8 +435,8 @@ std::vector<TriangleLevel> TriangleWorking(const Surface &surface, int32_t trian
         z[i] = surface.Vertices[static_cast<size_t>(c[i])].Elevation;
     const auto &interval = settings.Interval;
     const double low = *std::min_element(z.begin(), z.end()), high = *std::max_element(z.begin(), z.end());
-    if (!Finite(low / interval.Metres()) || !Finite(high / interval.Metres()) ||
-        (high - low) / interval.Metres() > MostContourLevels)
+    if (!Finite(low / interval.Metres()) || !Finite(high / interval.Metres())
+        || (high - low) / interval.Metres() > MostContourLevels)
         throw Failure::TooManyContourLevels(ContourIntervalText(interval), MostContourLevels);
     for (int64_t k = HighestLevelAtOrBelow(interval, low) + 1; k <= HighestLevelAtOrBelow(interval, high); ++k) {
         const double level = interval.Level(k);

@@ -46,8 +46,8 @@ Segments SegmentsOf(std::span<const SurfaceVertex> points, std::span<const Break
     Segments segments;
     for (size_t i = 0; i < breaklines.size(); ++i) {
         const auto &line = breaklines[i];
-        if (line.First >= points.size() || line.Second >= points.size() || !Finite(points[line.First]) ||
-            !Finite(points[line.Second]))
+        if (line.First >= points.size() || line.Second >= points.size() || !Finite(points[line.First])
+            || !Finite(points[line.Second]))
             continue;
         const auto &a = points[line.First], &b = points[line.Second];
         if (a.X == b.X && a.Y == b.Y)
@@ -198,7 +198,9 @@ SurfaceLocator::SurfaceLocator(const Surface &surface) : surface_(surface)
     auto column = [&](double x) {
         return std::clamp(static_cast<int32_t>(std::floor((x - minX_) / cell_)), 0, columns_ - 1);
     };
-    auto row = [&](double y) { return std::clamp(static_cast<int32_t>(std::floor((y - minY_) / cell_)), 0, rows_ - 1); };
+    auto row = [&](double y) {
+        return std::clamp(static_cast<int32_t>(std::floor((y - minY_) / cell_)), 0, rows_ - 1);
+    };
     const auto cellCount = static_cast<size_t>(columns_) * static_cast<size_t>(rows_);
     start_.assign(cellCount + 1, 0);
     auto each = [&](auto &&visit) {

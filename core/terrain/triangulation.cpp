@@ -12,12 +12,12 @@
 
 #include <CGAL/Constrained_Delaunay_triangulation_2.h>
 #include <CGAL/Delaunay_triangulation_2.h>
-#include <CGAL/hilbert_sort.h>
-#include <CGAL/Spatial_sort_traits_adapter_2.h>
-#include <CGAL/property_map.h>
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
+#include <CGAL/Spatial_sort_traits_adapter_2.h>
 #include <CGAL/Triangulation_face_base_with_info_2.h>
 #include <CGAL/Triangulation_vertex_base_with_info_2.h>
+#include <CGAL/hilbert_sort.h>
+#include <CGAL/property_map.h>
 
 namespace chartis::terrain {
 
@@ -44,7 +44,8 @@ using DataStructure = CGAL::Triangulation_data_structure_2<VertexBase, FaceBase>
 using Cdt = CGAL::Constrained_Delaunay_triangulation_2<Kernel, DataStructure,
                                                        CGAL::No_constraint_intersection_requiring_constructions_tag>;
 using DelaunayFaceBase = CGAL::Triangulation_face_base_with_info_2<int32_t, Kernel>;
-using Delaunay = CGAL::Delaunay_triangulation_2<Kernel, CGAL::Triangulation_data_structure_2<VertexBase, DelaunayFaceBase>>;
+using Delaunay =
+    CGAL::Delaunay_triangulation_2<Kernel, CGAL::Triangulation_data_structure_2<VertexBase, DelaunayFaceBase>>;
 using Point = Kernel::Point_2;
 // A vertex's info before a point is put in it.
 constexpr uint32_t UnsetInfo = std::numeric_limits<uint32_t>::max();
@@ -168,8 +169,8 @@ TriangulationOutcome Build(const PointsView &view, std::span<const Constraint> c
         for (auto v = tri.finite_vertices_begin(); v != tri.finite_vertices_end(); ++v)
             handleOf[v->info()] = v;
         for (const auto &constraint : constraints) {
-            if (constraint[0] >= count || constraint[1] >= count || result.VertexOfPoint[constraint[0]] < 0 ||
-                result.VertexOfPoint[constraint[1]] < 0)
+            if (constraint[0] >= count || constraint[1] >= count || result.VertexOfPoint[constraint[0]] < 0
+                || result.VertexOfPoint[constraint[1]] < 0)
                 continue;
             const auto from = handleOf[static_cast<size_t>(result.VertexOfPoint[constraint[0]])];
             const auto to = handleOf[static_cast<size_t>(result.VertexOfPoint[constraint[1]])];
@@ -229,9 +230,10 @@ std::vector<std::array<uint32_t, 2>> ProperCrossings(const PointsView &points, s
             const Point a = point(s[0]), b = point(s[1]), c = point(t[0]), d = point(t[1]);
             const auto abc = orientation(a, b, c), abd = orientation(a, b, d);
             const auto cda = orientation(c, d, a), cdb = orientation(c, d, b);
-            if (abc != CGAL::COLLINEAR && abd != CGAL::COLLINEAR && abc != abd && cda != CGAL::COLLINEAR &&
-                cdb != CGAL::COLLINEAR && cda != cdb)
-                crossings.push_back({std::min(boxes[i].Index, boxes[j].Index), std::max(boxes[i].Index, boxes[j].Index)});
+            if (abc != CGAL::COLLINEAR && abd != CGAL::COLLINEAR && abc != abd && cda != CGAL::COLLINEAR
+                && cdb != CGAL::COLLINEAR && cda != cdb)
+                crossings.push_back(
+                    {std::min(boxes[i].Index, boxes[j].Index), std::max(boxes[i].Index, boxes[j].Index)});
         }
     }
     std::sort(crossings.begin(), crossings.end());

@@ -469,8 +469,9 @@ Failure Failure::SurfaceOnOneLine()
 
 Failure Failure::SurfaceNoTriangleLeft(const std::string &maxEdge)
 {
-    return {FailureKind::Surface, "δεν μένει κανένα τρίγωνο: όλα έχουν πλευρά μεγαλύτερη από το μέγιστο μήκος "
-                                  "πλευράς των" + maxEdge + " m· δώσε μεγαλύτερο μήκος"};
+    return {FailureKind::Surface,
+            "δεν μένει κανένα τρίγωνο: όλα έχουν πλευρά μεγαλύτερη από το μέγιστο μήκος πλευράς των" + maxEdge
+                + " m· δώσε μεγαλύτερο μήκος"};
 }
 
 Failure Failure::SurfaceNotInThisBuild()

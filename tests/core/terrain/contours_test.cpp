@@ -18,10 +18,7 @@ using test::GridSurface;
 
 namespace {
 
-ContourSettings Every(const char *interval, int32_t index = 5)
-{
-    return {*ReadContourInterval(interval), index};
-}
+ContourSettings Every(const char *interval, int32_t index = 5) { return {*ReadContourInterval(interval), index}; }
 
 double Cross(ContourPoint o, ContourPoint a, ContourPoint b)
 {
@@ -46,8 +43,8 @@ void ExpectVerticesOnEdges(const Surface &surface, const Contours &contours)
                     if (!(lower.Elevation < line.Level && line.Level <= upper.Elevation))
                         continue;
                     const double t = (line.Level - lower.Elevation) / (upper.Elevation - lower.Elevation);
-                    found = std::fabs(lower.X + t * (upper.X - lower.X) - p.X) < 1e-9 &&
-                            std::fabs(lower.Y + t * (upper.Y - lower.Y) - p.Y) < 1e-9;
+                    found = std::fabs(lower.X + t * (upper.X - lower.X) - p.X) < 1e-9
+                            && std::fabs(lower.Y + t * (upper.Y - lower.Y) - p.Y) < 1e-9;
                 }
                 if (found)
                     break;
@@ -94,7 +91,9 @@ struct IntervalCase
     const char *shown;
 };
 
-class Interval : public testing::TestWithParam<IntervalCase> {};
+class Interval : public testing::TestWithParam<IntervalCase>
+{
+};
 
 TEST_P(Interval, ReadsAsADecimal)
 {
@@ -135,7 +134,9 @@ struct DefaultCase
     const char *interval;
 };
 
-class DefaultInterval : public testing::TestWithParam<DefaultCase> {};
+class DefaultInterval : public testing::TestWithParam<DefaultCase>
+{
+};
 
 TEST_P(DefaultInterval, GivesTenToThirtyLevels)
 {
@@ -197,7 +198,8 @@ TEST(Contours, ALevelThroughVerticesHasNoGapAndNoDouble)
 {
     // A ridge along x = 2 at exactly 3 m between slopes: the level 3 runs
     // along the ridge's vertices, once.
-    const auto surface = GridSurface(5, 4, 1, [](double x, double) { return 3 - std::fabs(x - 2); }, true);
+    const auto surface = GridSurface(
+        5, 4, 1, [](double x, double) { return 3 - std::fabs(x - 2); }, true);
     const auto contours = TraceContours(surface, Every("1"));
     std::vector<ContourLine> at3;
     for (const auto &line : contours.Lines)
@@ -227,8 +229,9 @@ TEST(Contours, APlateauAtALevelIsOutlinedOnce)
 {
     // A plateau at 5 m in the middle of a 7 x 7 grid at 0 m: the level 5
     // is the plateau's border, once, closed.
-    const auto surface =
-        GridSurface(7, 7, 1, [](double x, double y) { return x >= 2 && x <= 4 && y >= 2 && y <= 4 ? 5.0 : 0.0; });
+    const auto surface = GridSurface(7, 7, 1, [](double x, double y) {
+        return x >= 2 && x <= 4 && y >= 2 && y <= 4 ? 5.0 : 0.0;
+    });
     const auto contours = TraceContours(surface, Every("5"));
     ASSERT_EQ(contours.Lines.size(), 1U);
     const auto &line = contours.Lines[0];
@@ -313,8 +316,7 @@ TEST(Contours, IndexContoursEveryFifthLevelFromZero)
 TEST(Contours, TooManyLevelsIsSaid)
 {
     const auto surface = GridSurface(2, 2, 1, [](double x, double) { return x * 1000; });
-    const auto failure =
-        test::ExpectFailure(FailureKind::Surface, [&] { TraceContours(surface, Every("0.01")); });
+    const auto failure = test::ExpectFailure(FailureKind::Surface, [&] { TraceContours(surface, Every("0.01")); });
     EXPECT_EQ(failure.Text(), "η ισοδιάσταση των 0.01 m δίνει περισσότερες από 20000 ισοϋψείς στο εύρος των "
                               "υψομέτρων· δώσε μεγαλύτερη ισοδιάσταση");
 }

@@ -106,7 +106,8 @@ TEST(Surface, BreaklinesAreEdges)
     auto points = RandomPoints(300, 11, z);
     // Long segments across the survey between points of their own, which
     // the Delaunay triangulation alone would cut.
-    for (const auto &[x, y] : std::vector<std::pair<double, double>>{{5, 50}, {95, 52}, {5, 20}, {95, 25}, {50, 70}, {90, 95}})
+    for (const auto &[x, y] :
+         std::vector<std::pair<double, double>>{{5, 50}, {95, 52}, {5, 20}, {95, 25}, {50, 70}, {90, 95}})
         points.push_back({static_cast<int32_t>(points.size() + 1), x, y, z(x, y)});
     const std::vector<Breakline> kept{{300, 301, 1, {1, 1}}, {302, 303, 2, {2, 1}}, {304, 305, 3, {3, 1}}};
     EXPECT_TRUE(CrossingBreaklines(points, kept).empty());
@@ -207,7 +208,9 @@ TEST(Surface, NoSurfaceIsSaid)
 TEST(Surface, RandomHillsContoursNeverCross)
 {
     for (uint32_t seed = 1; seed <= 3; ++seed) {
-        auto hill = [](double x, double y) { return 80 * std::exp(-((x - 50) * (x - 50) + (y - 40) * (y - 40)) / 900); };
+        auto hill = [](double x, double y) {
+            return 80 * std::exp(-((x - 50) * (x - 50) + (y - 40) * (y - 40)) / 900);
+        };
         const auto surface = BuildSurface(RandomPoints(250, seed, hill), {}, {});
         const auto contours = TraceContours(surface, {*ReadContourInterval("5"), 5});
         std::vector<std::pair<ContourPoint, ContourPoint>> segments;

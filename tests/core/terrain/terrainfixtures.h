@@ -45,8 +45,8 @@ inline void Connect(Surface &surface)
 
 // A grid of columns x rows points `spacing` apart from (0, 0), each square
 // cut along the diagonal that `rising` (or, alternating, the other) says.
-inline Surface GridSurface(int32_t columns, int32_t rows, double spacing, const std::function<double(double, double)> &z,
-                           bool alternate = false)
+inline Surface GridSurface(int32_t columns, int32_t rows, double spacing,
+                           const std::function<double(double, double)> &z, bool alternate = false)
 {
     Surface surface;
     for (int32_t j = 0; j < rows; ++j)
