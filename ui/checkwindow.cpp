@@ -17,10 +17,10 @@
 #include <filesystem>
 
 #include "core/io/fileio.h"
+#include "core/text/utf8.h"
 #include "ui/dialogs.h"
 #include "ui/qtext.h"
 #include "ui/runcommand.h"
-#include "core/text/utf8.h"
 
 namespace chartis {
 

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "core/command/commandline.h"
-#include "core/text/failure.h"
 #include "core/command/handover.h"
+#include "core/text/failure.h"
 
 namespace {
 

@@ -14,9 +14,9 @@
 #include <optional>
 #include <string>
 
+#include "core/map/session.h"
 #include "core/text/failure.h"
 #include "core/text/utf8.h"
-#include "core/map/session.h"
 #include "ui/qtext.h"
 #include "ui/sheetrender.h"
 

@@ -20,8 +20,8 @@
 #include <string>
 #include <string_view>
 
-#include "core/text/failure.h"
 #include "core/io/fileio.h"
+#include "core/text/failure.h"
 
 namespace chartis {
 

@@ -14,8 +14,8 @@
 #include <filesystem>
 #include <string_view>
 
-#include "core/text/failure.h"
 #include "core/io/fileio.h"
+#include "core/text/failure.h"
 
 namespace chartis {
 

@@ -20,7 +20,9 @@ std::vector<SurveyPoint> ReadSurveyPoints(const Session &session, const std::fil
     for (int64_t i = 0; i < records; ++i) {
         database.Read(static_cast<int32_t>(i + FirstPointRecord), record);
         try {
-            points.push_back({record.Number, record.Elevation, CanvasPosition(session.Frame, {record.X, record.Y}),
+            points.push_back({record.Number,
+                              record.Elevation,
+                              CanvasPosition(session.Frame, {record.X, record.Y}),
                               {record.X, record.Y}});
         } catch (const Failure &) {
             // Off any canvas: no label to show.

@@ -2,10 +2,10 @@
 // Copyright 2026 The chartis authors
 #include "core/store/databasebuild.h"
 
+#include "core/io/valuereader.h"
+#include "core/map/session.h"
 #include "core/text/failure.h"
 #include "core/text/numbers.h"
-#include "core/map/session.h"
-#include "core/io/valuereader.h"
 
 namespace chartis {
 

@@ -7,8 +7,8 @@
 #include <functional>
 #include <type_traits>
 
-#include "core/store/pointdatabase.h"
 #include "core/io/valuereader.h"
+#include "core/store/pointdatabase.h"
 
 namespace chartis {
 

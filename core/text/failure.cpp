@@ -431,10 +431,10 @@ Failure Failure::GridTooFine(double interval, int32_t scale, double finest)
 
 Failure Failure::ImageTooLarge(const std::filesystem::path &path, int64_t width, int64_t height, int64_t most)
 {
-    return {FailureKind::Overflow, "δεν γράφεται το αρχείο «" + PathText(path) + "»: η εικόνα των "
-                                       + std::to_string(width) + " × " + std::to_string(height)
-                                       + " εικονοστοιχείων θα ήθελε περισσότερη μνήμη από τα "
-                                       + std::to_string(most / (int64_t{1024} * 1024)) + " MiB που της δίνει το πρόγραμμα"};
+    return {FailureKind::Overflow,
+            "δεν γράφεται το αρχείο «" + PathText(path) + "»: η εικόνα των " + std::to_string(width) + " × "
+                + std::to_string(height) + " εικονοστοιχείων θα ήθελε περισσότερη μνήμη από τα "
+                + std::to_string(most / (int64_t{1024} * 1024)) + " MiB που της δίνει το πρόγραμμα"};
 }
 
 Failure Failure::CannotWrite(const std::filesystem::path &path, std::string_view why)

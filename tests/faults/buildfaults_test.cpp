@@ -14,9 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include "core/map/session.h"
 #include "core/store/databasebuild.h"
 #include "core/text/failure.h"
-#include "core/map/session.h"
 #include "tests/faults/faultsupport.h"
 #include "tests/support/testsupport.h"
 

@@ -14,10 +14,10 @@
 #include <cstring>
 #include <filesystem>
 
-#include "core/store/databasebuild.h"
-#include "core/text/failure.h"
-#include "core/store/pointdatabase.h"
 #include "core/map/session.h"
+#include "core/store/databasebuild.h"
+#include "core/store/pointdatabase.h"
+#include "core/text/failure.h"
 
 namespace {
 

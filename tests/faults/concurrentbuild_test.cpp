@@ -24,9 +24,9 @@
 
 #include <gtest/gtest.h>
 
+#include "core/map/session.h"
 #include "core/store/databasebuild.h"
 #include "core/store/pointdatabase.h"
-#include "core/map/session.h"
 #include "tests/faults/faultsupport.h"
 #include "tests/support/testsupport.h"
 

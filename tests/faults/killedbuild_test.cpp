@@ -23,10 +23,10 @@
 
 #include <gtest/gtest.h>
 
-#include "core/store/databasebuild.h"
-#include "core/text/failure.h"
-#include "core/store/pointdatabase.h"
 #include "core/map/session.h"
+#include "core/store/databasebuild.h"
+#include "core/store/pointdatabase.h"
+#include "core/text/failure.h"
 #include "tests/faults/faultsupport.h"
 #include "tests/support/testsupport.h"
 

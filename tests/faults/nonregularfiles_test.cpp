@@ -21,12 +21,12 @@
 
 #include <gtest/gtest.h>
 
-#include "core/store/databasebuild.h"
 #include "core/map/drawmap.h"
+#include "core/map/session.h"
+#include "core/store/databasebuild.h"
+#include "core/store/pointdatabase.h"
 #include "core/text/failure.h"
 #include "core/text/utf8.h"
-#include "core/store/pointdatabase.h"
-#include "core/map/session.h"
 #include "tests/faults/faultsupport.h"
 #include "tests/support/recordingwindowsystem.h"
 #include "tests/support/testsupport.h"

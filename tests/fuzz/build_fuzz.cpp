@@ -22,10 +22,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "core/store/databasebuild.h"
-#include "core/text/failure.h"
-#include "core/store/pointdatabase.h"
 #include "core/map/session.h"
+#include "core/store/databasebuild.h"
+#include "core/store/pointdatabase.h"
+#include "core/text/failure.h"
 #include "tests/fuzz/fuzzsupport.h"
 
 namespace fs = std::filesystem;

@@ -20,11 +20,11 @@
 #include <unistd.h>
 
 #include "core/check/check.h"
-#include "core/store/databasebuild.h"
-#include "core/map/drawmap.h"
-#include "core/text/failure.h"
-#include "core/map/session.h"
 #include "core/io/valuereader.h"
+#include "core/map/drawmap.h"
+#include "core/map/session.h"
+#include "core/store/databasebuild.h"
+#include "core/text/failure.h"
 #include "tests/fuzz/fuzzsupport.h"
 
 namespace fs = std::filesystem;

@@ -22,10 +22,10 @@
 #include <string>
 
 #include "core/map/drawmap.h"
-#include "core/text/failure.h"
-#include "core/store/pointdatabase.h"
 #include "core/map/session.h"
 #include "core/map/windowsystem.h"
+#include "core/store/pointdatabase.h"
+#include "core/text/failure.h"
 #include "tests/fuzz/fuzzsupport.h"
 
 using namespace chartis;

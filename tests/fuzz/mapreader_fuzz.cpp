@@ -8,9 +8,9 @@
 
 #include <string>
 
+#include "core/io/valuereader.h"
 #include "core/map/drawmap.h"
 #include "core/text/failure.h"
-#include "core/io/valuereader.h"
 #include "tests/fuzz/fuzzsupport.h"
 
 using namespace chartis;

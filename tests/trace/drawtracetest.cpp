@@ -11,11 +11,11 @@
 
 #include <gtest/gtest.h>
 
-#include "core/store/databasebuild.h"
 #include "core/map/drawmap.h"
+#include "core/map/session.h"
+#include "core/store/databasebuild.h"
 #include "core/text/failure.h"
 #include "core/text/utf8.h"
-#include "core/map/session.h"
 #include "tests/support/recordingwindowsystem.h"
 #include "tests/support/testsupport.h"
 #include "tests/trace/traceexpect.h"

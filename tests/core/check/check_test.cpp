@@ -9,10 +9,10 @@
 
 #include <gtest/gtest.h>
 
-#include "core/store/databasebuild.h"
 #include "core/map/session.h"
-#include "tests/support/testsupport.h"
+#include "core/store/databasebuild.h"
 #include "core/text/utf8.h"
+#include "tests/support/testsupport.h"
 
 namespace chartis {
 namespace {

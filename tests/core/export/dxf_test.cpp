@@ -10,8 +10,8 @@
 #include <gtest/gtest.h>
 
 #include "core/export/dxf.h"
-#include "core/map/session.h"
 #include "core/io/wholefile.h"
+#include "core/map/session.h"
 #include "tests/core/recordbytes.h"
 #include "tests/support/testsupport.h"
 

@@ -12,11 +12,11 @@
 
 #include <gtest/gtest.h>
 
+#include "core/io/fileio.h"
+#include "core/map/session.h"
 #include "core/store/databasebuild.h"
 #include "core/text/failure.h"
 #include "core/text/utf8.h"
-#include "core/io/fileio.h"
-#include "core/map/session.h"
 #include "tests/support/testsupport.h"
 
 namespace chartis {

@@ -21,9 +21,9 @@
 
 #include <gtest/gtest.h>
 
-#include "core/text/failure.h"
-#include "core/store/pointdatabase.h"
 #include "core/map/session.h"
+#include "core/store/pointdatabase.h"
+#include "core/text/failure.h"
 #include "tests/core/recordbytes.h"
 #include "tests/support/testsupport.h"
 

@@ -11,8 +11,8 @@
 
 #include <gtest/gtest.h>
 
-#include "core/text/failure.h"
 #include "core/map/session.h"
+#include "core/text/failure.h"
 #include "tests/core/recordbytes.h"
 #include "tests/support/testsupport.h"
 
