@@ -158,6 +158,25 @@ else
   problems=1
 fi
 
+# Zooming and moving a drawing of 10^4 and 10^6 instructions: a redraw
+# for a new view within 16 ms and 150 ms; its own lines "VIEW label value
+# unit target result", the slowest redraws in the summary.
+view=$bench/chartis_bench_view
+if [[ -x $view ]]; then
+  echo "== view"
+  if ! "$view" 2>/dev/null | tee "$work/view.out"; then
+    echo "== view: a target was missed or the benchmark failed" >&2
+    problems=1
+  fi
+  while read -r _ line; do
+    summary+=("$line")
+  done < <(grep -E '^VIEW .*(slowest|full draw)' "$work/view.out" || true)
+else
+  echo "== view: $view is not built" >&2
+  row "view" - - - - "not built"
+  problems=1
+fi
+
 # ---------------------------------------------------------------- whole processes
 
 run_process() { # NAME TARGET COMMAND... ::: FLOOR...

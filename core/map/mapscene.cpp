@@ -3,6 +3,7 @@
 #include "core/map/mapscene.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -138,7 +139,46 @@ MapScene::MapScene(const RecordedRun &run, const MapFrame &frame)
         }
     }
     primitives_.shrink_to_fit();
+    MarkDrawnAgain();
     BuildGrid();
+}
+
+void MapScene::MarkDrawnAgain()
+{
+    // A map draws the same segments and symbols again and again; drawn
+    // again exactly (same place, pen, colour and text), the later one
+    // covers every pixel of the earlier, without smoothing.
+    auto same = [&](const ScenePrimitive &a, const ScenePrimitive &b) {
+        return a.X1 == b.X1 && a.Y1 == b.Y1 && a.X2 == b.X2 && a.Y2 == b.Y2 && a.What == b.What
+               && a.PenWidth == b.PenWidth && a.HasColour == b.HasColour && a.Colour == b.Colour && Text(a) == Text(b);
+    };
+    auto hash = [&](const ScenePrimitive &p) {
+        uint64_t h = std::hash<std::string_view>{}(Text(p));
+        for (float value : {p.X1, p.Y1, p.X2, p.Y2})
+            h = (h ^ std::hash<float>{}(value)) * 0x100000001b3ULL;
+        const uint64_t style = uint64_t{static_cast<uint8_t>(p.What)} | uint64_t{p.PenWidth} << 8
+                               | uint64_t{p.HasColour} << 16 | uint64_t{p.Colour.Red} << 24
+                               | uint64_t{p.Colour.Green} << 32 | uint64_t{p.Colour.Blue} << 40;
+        return (h ^ style) * 0x100000001b3ULL;
+    };
+    std::vector<std::pair<uint64_t, uint32_t>> order(primitives_.size());
+    for (size_t i = 0; i < primitives_.size(); ++i)
+        order[i] = {hash(primitives_[i]), static_cast<uint32_t>(i)};
+    std::sort(order.begin(), order.end());
+    // Within one hash, in drawing order: each is drawn again by the next of
+    // the same look after it.
+    for (size_t from = 0; from < order.size();) {
+        size_t to = from + 1;
+        while (to < order.size() && order[to].first == order[from].first)
+            ++to;
+        for (size_t i = from; i + 1 < to; ++i)
+            for (size_t j = i + 1; j < to; ++j)
+                if (same(primitives_[order[i].second], primitives_[order[j].second])) {
+                    primitives_[order[i].second].DrawnAgainIn = primitives_[order[j].second].Instruction;
+                    break;
+                }
+        from = to;
+    }
 }
 
 void MapScene::Add(const ScenePrimitive &primitive) { primitives_.push_back(primitive); }
@@ -157,14 +197,21 @@ void MapScene::BuildGrid()
         const CanvasBox box = BoxOf(primitive);
         bounds_ = {std::min(bounds_.Left, box.Left), std::min(bounds_.Top, box.Top), std::max(bounds_.Right, box.Right),
                    std::max(bounds_.Bottom, box.Bottom)};
+        lastInstruction_ = std::max(lastInstruction_, primitive.Instruction);
     }
     // About four primitives a cell.
     const double wanted = std::sqrt(static_cast<double>(primitives_.size()) / 4);
     cells_ = static_cast<int>(std::clamp(wanted, 1.0, 1024.0));
     cellWidth_ = std::max((bounds_.Right - bounds_.Left) / cells_, 1e-3);
     cellHeight_ = std::max((bounds_.Bottom - bounds_.Top) / cells_, 1e-3);
+    Fill(all_, [](const ScenePrimitive &) { return true; });
+    Fill(last_, [](const ScenePrimitive &p) { return p.DrawnAgainIn == 0; });
+}
+
+template <typename Keep> void MapScene::Fill(Grid &grid, Keep keep) const
+{
     const size_t cellCount = static_cast<size_t>(cells_) * static_cast<size_t>(cells_);
-    cellStart_.assign(cellCount + 1, 0);
+    grid.Start.assign(cellCount + 1, 0);
     auto cover = [&](const ScenePrimitive &primitive, auto &&each) {
         const CanvasBox box = BoxOf(primitive);
         const int x0 = CellOf(box.Left, bounds_.Left, cellWidth_, cells_);
@@ -179,16 +226,57 @@ void MapScene::BuildGrid()
         return true;
     };
     for (const ScenePrimitive &primitive : primitives_)
-        cover(primitive, [&](size_t cell) { ++cellStart_[cell + 1]; });
+        if (keep(primitive))
+            cover(primitive, [&](size_t cell) { ++grid.Start[cell + 1]; });
     for (size_t cell = 0; cell < cellCount; ++cell)
-        cellStart_[cell + 1] += cellStart_[cell];
-    cellItems_.resize(cellStart_[cellCount]);
-    std::vector<uint32_t> filled(cellStart_.begin(), cellStart_.end() - 1);
+        grid.Start[cell + 1] += grid.Start[cell];
+    grid.Items.resize(grid.Start[cellCount]);
+    std::vector<uint32_t> filled(grid.Start.begin(), grid.Start.end() - 1);
     for (size_t i = 0; i < primitives_.size(); ++i) {
+        if (!keep(primitives_[i]))
+            continue;
         const auto index = static_cast<uint32_t>(i);
-        if (!cover(primitives_[i], [&](size_t cell) { cellItems_[filled[cell]++] = index; }))
-            wide_.push_back(index);
+        grid.All.push_back(index);
+        if (!cover(primitives_[i], [&](size_t cell) { grid.Items[filled[cell]++] = index; }))
+            grid.Wide.push_back(index);
     }
+}
+
+template <typename Shows>
+void MapScene::Gather(const Grid &grid, const CanvasBox &reach, Shows shows, std::vector<uint32_t> &found) const
+{
+    const int x0 = CellOf(reach.Left, bounds_.Left, cellWidth_, cells_);
+    const int x1 = CellOf(reach.Right, bounds_.Left, cellWidth_, cells_);
+    const int y0 = CellOf(reach.Top, bounds_.Top, cellHeight_, cells_);
+    const int y1 = CellOf(reach.Bottom, bounds_.Top, cellHeight_, cells_);
+    const auto covered = static_cast<size_t>(x1 - x0 + 1) * static_cast<size_t>(y1 - y0 + 1);
+    if (covered * 3 >= static_cast<size_t>(cells_) * static_cast<size_t>(cells_)) {
+        // Most of the drawing is in view: in order, without the cells.
+        for (uint32_t index : grid.All)
+            if (shows(index))
+                found.push_back(index);
+        return;
+    }
+    // A primitive over several cells is met in each: one bit a primitive,
+    // read back in drawing order.
+    std::vector<uint64_t> met((primitives_.size() + 63) / 64, 0);
+    auto mark = [&](uint32_t index) {
+        uint64_t &word = met[index / 64];
+        const uint64_t bit = uint64_t{1} << (index % 64);
+        if (!(word & bit) && shows(index))
+            word |= bit;
+    };
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x) {
+            const size_t cell = static_cast<size_t>(y) * static_cast<size_t>(cells_) + static_cast<size_t>(x);
+            for (uint32_t k = grid.Start[cell]; k < grid.Start[cell + 1]; ++k)
+                mark(grid.Items[k]);
+        }
+    for (uint32_t index : grid.Wide)
+        mark(index);
+    for (size_t w = 0; w < met.size(); ++w)
+        for (uint64_t word = met[w]; word != 0; word &= word - 1)
+            found.push_back(static_cast<uint32_t>(w * 64 + static_cast<size_t>(std::countr_zero(word))));
 }
 
 std::vector<uint32_t> MapScene::InBox(const CanvasBox &box, size_t step, double textReachX, double textReachY) const
@@ -199,7 +287,7 @@ std::vector<uint32_t> MapScene::InBox(const CanvasBox &box, size_t step, double 
     const CanvasBox reach{box.Left - textReachX, box.Top - textReachY, box.Right, box.Bottom};
     auto shows = [&](uint32_t index) {
         const ScenePrimitive &p = primitives_[index];
-        if (p.Instruction > step)
+        if (p.Instruction > step || (p.DrawnAgainIn != 0 && p.DrawnAgainIn <= step))
             return false;
         switch (p.What) {
         case ScenePrimitive::Kind::Dot: return box.Contains({p.X1, p.Y1});
@@ -208,39 +296,17 @@ std::vector<uint32_t> MapScene::InBox(const CanvasBox &box, size_t step, double 
         }
         return false;
     };
-    if (!reach.Meets(bounds_))
-        return found;
-    const int x0 = CellOf(reach.Left, bounds_.Left, cellWidth_, cells_);
-    const int x1 = CellOf(reach.Right, bounds_.Left, cellWidth_, cells_);
-    const int y0 = CellOf(reach.Top, bounds_.Top, cellHeight_, cells_);
-    const int y1 = CellOf(reach.Bottom, bounds_.Top, cellHeight_, cells_);
-    const auto covered = static_cast<size_t>(x1 - x0 + 1) * static_cast<size_t>(y1 - y0 + 1);
-    if (covered * 3 >= static_cast<size_t>(cells_) * static_cast<size_t>(cells_)) {
-        // Most of the drawing is in view: in order, without the grid.
-        for (size_t i = 0; i < primitives_.size(); ++i)
-            if (shows(static_cast<uint32_t>(i)))
-                found.push_back(static_cast<uint32_t>(i));
-        return found;
-    }
-    for (int y = y0; y <= y1; ++y)
-        for (int x = x0; x <= x1; ++x) {
-            const size_t cell = static_cast<size_t>(y) * static_cast<size_t>(cells_) + static_cast<size_t>(x);
-            for (uint32_t k = cellStart_[cell]; k < cellStart_[cell + 1]; ++k)
-                if (shows(cellItems_[k]))
-                    found.push_back(cellItems_[k]);
-        }
-    for (uint32_t index : wide_)
-        if (shows(index))
-            found.push_back(index);
-    std::sort(found.begin(), found.end());
-    found.erase(std::unique(found.begin(), found.end()), found.end());
+    if (reach.Meets(bounds_))
+        Gather(step >= lastInstruction_ ? last_ : all_, reach, shows, found);
     return found;
 }
 
 size_t MapScene::MemoryBytes() const
 {
-    return primitives_.capacity() * sizeof(ScenePrimitive) + texts_.capacity()
-           + (cellStart_.capacity() + cellItems_.capacity() + wide_.capacity()) * sizeof(uint32_t);
+    size_t indices = 0;
+    for (const Grid *grid : {&all_, &last_})
+        indices += grid->Start.capacity() + grid->Items.capacity() + grid->Wide.capacity() + grid->All.capacity();
+    return primitives_.capacity() * sizeof(ScenePrimitive) + texts_.capacity() + indices * sizeof(uint32_t);
 }
 
 void DrawView(const MapScene &scene, const MapView &view, size_t step, double width, double height,

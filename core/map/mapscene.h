@@ -31,7 +31,10 @@ struct ScenePrimitive
     // the largest zoom.
     float X1 = 0, Y1 = 0, X2 = 0, Y2 = 0;
     uint32_t Instruction = 0; // from 1
-    uint32_t TextStart = 0;   // a symbol's text in the scene's store
+    // The instruction that draws the same again, exactly over it (0: none):
+    // from there on this one need not be drawn.
+    uint32_t DrawnAgainIn = 0;
+    uint32_t TextStart = 0; // a symbol's text in the scene's store
     uint16_t TextLength = 0;
     Kind What = Kind::Dot;
     uint8_t PenWidth = 1; // pixels
@@ -62,18 +65,28 @@ public:
 
 private:
     void Add(const ScenePrimitive &primitive);
+    void MarkDrawnAgain();
     void BuildGrid();
     CanvasBox BoxOf(const ScenePrimitive &primitive) const;
 
     std::vector<ScenePrimitive> primitives_;
     std::string texts_;
     CanvasBox bounds_{};
-    // The grid: cells x cells over bounds_, each cell the primitives whose
-    // box meets it (cellStart_[c] to cellStart_[c + 1] in cellItems_);
-    // primitives over many cells are in wide_.
+    // A grid of cells x cells over bounds_: each cell the primitives whose
+    // box meets it (Start[c] to Start[c + 1] in Items); primitives over
+    // many cells are in Wide. One grid of all primitives, one of those
+    // that nothing draws again (all that the whole drawing needs).
+    struct Grid
+    {
+        std::vector<uint32_t> Start, Items, Wide, All;
+    };
+    template <typename Keep> void Fill(Grid &grid, Keep keep) const;
+    template <typename Shows>
+    void Gather(const Grid &grid, const CanvasBox &reach, Shows shows, std::vector<uint32_t> &found) const;
     int cells_ = 0;
     double cellWidth_ = 1, cellHeight_ = 1;
-    std::vector<uint32_t> cellStart_, cellItems_, wide_;
+    uint32_t lastInstruction_ = 0;
+    Grid all_, last_;
 };
 
 // Draws the scene's map canvas in `view` after step `step` on `windows`: the
