@@ -4,6 +4,7 @@
 
 #include <QEvent>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPainter>
 #include <QPen>
 
@@ -64,8 +65,9 @@ void MapOverlay::SetLabels(std::vector<SurveyPoint> points)
     update();
 }
 
-void MapOverlay::SetView(const MapView &view)
+void MapOverlay::SetView(const MapView &view, const MapFrame *frame)
 {
+    frame_ = frame;
     if (view == view_)
         return;
     view_ = view;
@@ -151,8 +153,18 @@ void MapOverlay::PaintHighlight(QPainter &painter)
     painter.setPen(QPen(RingColour, 2));
     painter.setBrush(Qt::NoBrush);
     for (const PlacedPoint &point : run_->Placed(number_))
-        painter.drawEllipse(QPointF(ViewPixel(view_, point.Position.X, point.Position.Y)), RingRadius, RingRadius);
+        painter.drawEllipse(view_.IsIdentity() || !frame_
+                                ? QPointF(ViewPixel(view_, point.Position.X, point.Position.Y))
+                                : ViewPixelF(view_, BasePlace(*frame_, point.Map)),
+                            RingRadius, RingRadius);
     painter.restore();
+}
+
+QPointF MapOverlay::PointPixel(const SurveyPoint &point) const
+{
+    if (view_.IsIdentity() || !frame_)
+        return ViewPixel(view_, point.Position.X, point.Position.Y);
+    return ViewPixelF(view_, BasePlace(*frame_, point.Map));
 }
 
 void MapOverlay::PaintLabels(QPainter &painter)
@@ -166,13 +178,47 @@ void MapOverlay::PaintLabels(QPainter &painter)
         font.setPointSizeF(font.pointSizeF() * 0.85);
         layer.setFont(font);
         layer.setPen(LabelColour);
+        const QFontMetrics metrics(font, &labelLayer_);
         const QRect bounds(QPoint(0, 0), area);
+        // A number goes beside its point where it overlaps no number placed
+        // before it, or is left out: zoomed in, the points move apart and
+        // more of them have room. Placed boxes are kept by cells of a grid.
+        constexpr int cell = 32;
+        QHash<quint64, QList<QRect>> placed;
+        auto key = [](int x, int y) { return (quint64(quint32(x)) << 32) | quint32(y); };
+        auto free = [&](const QRect &box) {
+            for (int x = box.left() / cell - 1; x <= box.right() / cell; ++x)
+                for (int y = box.top() / cell - 1; y <= box.bottom() / cell; ++y)
+                    for (const QRect &other : placed.value(key(x, y)))
+                        if (other.intersects(box))
+                            return false;
+            return true;
+        };
+        labelsLeftOut_ = 0;
         for (const SurveyPoint &point : points_) {
-            const QPoint at = ViewPixel(view_, point.Position.X, point.Position.Y);
-            if (!bounds.adjusted(-50, -20, 0, 20).contains(at))
+            const QPointF at = PointPixel(point);
+            if (!QRectF(bounds.adjusted(-50, -20, 0, 20)).contains(at))
                 continue;
             layer.drawPoint(at);
-            layer.drawText(at + QPoint(LabelGap, -LabelGap), QString::number(point.Number));
+            const QString text = QString::number(point.Number);
+            const QSize size = metrics.tightBoundingRect(text).size() + QSize(2, 2);
+            const QPoint p = at.toPoint();
+            // Above right, below right, above left, below left.
+            const QRect tries[] = {QRect(QPoint(p.x() + LabelGap, p.y() - LabelGap - size.height()), size),
+                                   QRect(QPoint(p.x() + LabelGap, p.y() + LabelGap), size),
+                                   QRect(QPoint(p.x() - LabelGap - size.width(), p.y() - LabelGap - size.height()),
+                                         size),
+                                   QRect(QPoint(p.x() - LabelGap - size.width(), p.y() + LabelGap), size)};
+            bool shown = false;
+            for (const QRect &box : tries) {
+                if (!free(box))
+                    continue;
+                layer.drawText(box, Qt::AlignLeft | Qt::AlignBottom, text);
+                placed[key(box.left() / cell, box.top() / cell)].append(box);
+                shown = true;
+                break;
+            }
+            labelsLeftOut_ += shown ? 0 : 1;
         }
     }
     painter.drawImage(0, 0, labelLayer_);

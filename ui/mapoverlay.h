@@ -39,8 +39,11 @@ public:
     void ShowLabels(bool shown);
     bool LabelsShown() const { return labelsShown_; }
     const std::vector<SurveyPoint> &Points() const { return points_; }
-    // Everything is shown where `view` puts the drawing.
-    void SetView(const MapView &view);
+    // Everything is shown where `view` puts the drawing laid out on
+    // `frame` (points at their exact places; null: at their whole twips).
+    void SetView(const MapView &view, const MapFrame *frame = nullptr);
+    // Point numbers that had no room beside their point when last painted.
+    size_t LabelsLeftOut() const { return labelsLeftOut_; }
     // A note at the foot of the canvas; empty: none.
     void SetNote(const QString &note);
     const QString &Note() const { return note_; }
@@ -60,6 +63,7 @@ private:
     void Paint(QPainter &painter);
     void PaintHighlight(QPainter &painter);
     void PaintLabels(QPainter &painter);
+    QPointF PointPixel(const SurveyPoint &point) const;
     void PaintNote(QPainter &painter);
     void FitToCanvas();
 
@@ -70,6 +74,8 @@ private:
     bool labelsShown_ = false;
     QImage labelLayer_; // the labels, drawn once for the points, size and view they show
     MapView view_;
+    const MapFrame *frame_ = nullptr;
+    size_t labelsLeftOut_ = 0;
     QString note_;
 };
 

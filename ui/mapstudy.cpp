@@ -211,7 +211,7 @@ void MapStudy::ShowStep(size_t k)
 void MapStudy::ShowView()
 {
     const MapView &view = form2_.Viewport().View();
-    overlay_->SetView(view);
+    overlay_->SetView(view, &drawnFrame_);
     hover_->SetView(view);
     if (!view.IsIdentity()) {
         DrawView();

@@ -198,11 +198,17 @@ private slots:
         const QImage overlay = study.study.Overlay().Rendered();
         int shown = 0;
         for (const auto &point : points) {
-            const QPoint at = chartis::ViewPixel(view, point.Position.X, point.Position.Y);
+            // Its exact place in the view, to the pixel.
+            const QPoint at =
+                chartis::ViewPixelF(view, chartis::BasePlace(study.study.DrawnFrame(), point.Map)).toPoint();
             if (!overlay.rect().adjusted(2, 2, -2, -2).contains(at))
                 continue;
             ++shown;
-            QVERIFY2(qAlpha(overlay.pixel(at)) > 0, qPrintable(QString::number(point.Number)));
+            int marked = 0;
+            for (int dx = -1; dx <= 1; ++dx)
+                for (int dy = -1; dy <= 1; ++dy)
+                    marked += qAlpha(overlay.pixel(at + QPoint(dx, dy))) > 0 ? 1 : 0;
+            QVERIFY2(marked > 0, qPrintable(QString::number(point.Number)));
         }
         QVERIFY(shown > 0);
         // Stepping back while zoomed draws the view of that step; the whole
@@ -329,6 +335,22 @@ private slots:
         QVERIFY2(text.contains(QString::fromStdString(chartis::AreaText(chartis::MeasureArea(ends)))),
                  qPrintable(text));
         QVERIFY(text.contains(QString::fromUtf8("Εμβαδόν πολυγώνου 3 κορυφών")));
+    }
+
+    void pointNumbersWithoutRoomAppearAsYouZoomIn()
+    {
+        Study study;
+        Draw(study);
+        study.study.Labels().Item()->setChecked(true);
+        const auto &points = study.study.Labels().Points();
+        QVERIFY(!points.empty());
+        (void)study.study.Overlay().Rendered();
+        const size_t leftOut = study.study.Overlay().LabelsLeftOut();
+        QVERIFY(leftOut > 0);
+        // Far in, the points move apart: fewer numbers lack room.
+        study.Wheel(Shown(study, points[0]), 8);
+        (void)study.study.Overlay().Rendered();
+        QVERIFY(study.study.Overlay().LabelsLeftOut() < leftOut);
     }
 };
 
