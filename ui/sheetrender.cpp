@@ -6,6 +6,7 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QImage>
+#include <QImageWriter>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -33,6 +34,7 @@
 #include "core/store/pointdatabase.h"
 #include "core/text/failure.h"
 #include "ui/qtext.h"
+#include "ui/workfiledevice.h"
 
 namespace chartis {
 
@@ -472,10 +474,13 @@ double GridIntervalOf(const SheetRequest &request, const SheetPlacement &placeme
     return request.GridInterval > 0 ? request.GridInterval : GridInterval(placement.Scale);
 }
 
-// The painter's end, where the device writes its file.
-void EndPainting(QPainter &painter, const std::filesystem::path &output)
+// The painter's end, where the writer writes the rest of its file; a
+// write that failed on the way fails the export.
+void EndPainting(QPainter &painter, const WorkFileDevice &device, const std::filesystem::path &output)
 {
-    if (painter.isActive() && !painter.end())
+    const bool ended = !painter.isActive() || painter.end();
+    device.Check();
+    if (!ended)
         throw Failure::CannotWrite(output, "η γραφή του αρχείου απέτυχε");
 }
 
@@ -495,7 +500,7 @@ std::optional<SheetFormat> SheetFormatOf(const QString &fileName)
 
 SheetPlacement PlanSheet(const SheetRequest &request)
 {
-    auto database = OpenPointDatabase(request.Database);
+    auto database = OpenPointDatabase(request.Database, false);
     Session scratch;
     ReadDatabaseHeader(scratch, database);
     return PlaceMap(LayoutSheet(request.PaperSize, request.Landscape), scratch.Frame, request.Scale);
@@ -533,6 +538,7 @@ void PaintSheet(QPainter &painter, double dotsPerMm, const Session &session, con
     DrawOptions options;
     options.Layout = [&placement](Session &run, WindowSystem &) { SetSheetFrame(run.Frame, placement); };
     options.Observer = watcher;
+    options.CreateDatabase = false;
     DrawMap(copy, windows, request.Database, request.MapFile, options);
     windows.Finish();
 
@@ -547,17 +553,22 @@ void PaintSheet(QPainter &painter, double dotsPerMm, const Session &session, con
 SheetPlacement ExportSheet(const Session &session, const SheetRequest &request, const std::filesystem::path &output,
                            SheetFormat format, DrawObserver *watcher)
 {
-    // Refused before any file is made: the scale, the coordinates, the grid.
+    // Refused before any file is made: an output over an input, the scale,
+    // the coordinates, the grid.
+    RefuseOutputOverInput(FileRole::Sheet, output,
+                          {{FileRole::Database, request.Database},
+                           {FileRole::MapFile, request.MapFile},
+                           {FileRole::CoordinateList, request.CoordinateList}});
     SheetPlacement placement = PlanSheet(request);
     SheetLayout layout = LayoutSheet(request.PaperSize, request.Landscape);
     if (request.Grid)
         GridLinesOf(layout, placement, GridIntervalOf(request, placement));
     FileReplacement file(output, FileRole::Sheet);
-    const QString work = FromPath(file.WorkFile());
+    WorkFileDevice device(file);
     const QString title = SheetTitle(request);
     switch (format) {
     case SheetFormat::Pdf: {
-        QPdfWriter pdf(work);
+        QPdfWriter pdf(&device);
         pdf.setPageLayout(QPageLayout(PageSizeOf(request.PaperSize),
                                       request.Landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
                                       QMarginsF(0, 0, 0, 0)));
@@ -568,12 +579,12 @@ SheetPlacement ExportSheet(const Session &session, const SheetRequest &request, 
         if (!painter.begin(&pdf))
             throw Failure::CannotWrite(output, "δεν ξεκινά η γραφή του PDF");
         PaintSheet(painter, PdfDotsPerInch / MmPerInch, session, request, placement, true, watcher);
-        EndPainting(painter, output);
+        EndPainting(painter, device, output);
         break;
     }
     case SheetFormat::Svg: {
         QSvgGenerator svg;
-        svg.setFileName(work);
+        svg.setOutputDevice(&device);
         const double dotsPerMm = SvgDotsPerInch / MmPerInch;
         const QSize size = PaperPixels(layout, dotsPerMm);
         svg.setSize(size);
@@ -585,7 +596,7 @@ SheetPlacement ExportSheet(const Session &session, const SheetRequest &request, 
         if (!painter.begin(&svg))
             throw Failure::CannotWrite(output, "δεν ξεκινά η γραφή του SVG");
         PaintSheet(painter, dotsPerMm, session, request, placement, false, watcher);
-        EndPainting(painter, output);
+        EndPainting(painter, device, output);
         break;
     }
     case SheetFormat::Png: {
@@ -606,12 +617,15 @@ SheetPlacement ExportSheet(const Session &session, const SheetRequest &request, 
         }
         image.setText(QStringLiteral("Title"), title);
         image.setText(QStringLiteral("Software"), QStringLiteral("chartis"));
-        if (!image.save(work, "PNG"))
+        QImageWriter writer(&device, "png");
+        const bool written = writer.write(image);
+        device.Check();
+        if (!written)
             throw Failure::CannotWrite(output, "η γραφή της εικόνας απέτυχε");
         break;
     }
     }
-    file.Commit();
+    device.Commit();
     return placement;
 }
 
@@ -626,6 +640,34 @@ void PreparePrinter(QPrinter &printer, const SheetRequest &request)
 
 void PrintSheet(QPrinter &printer, const Session &session, const SheetRequest &request)
 {
+    // Printed to a file: a PDF written whole, as an export is, rather than
+    // by the printer's own writer, which opens the file by its name and
+    // does not say when the disk is full.
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
+        const std::filesystem::path output = ToPath(printer.outputFileName());
+        RefuseOutputOverInput(FileRole::Sheet, output,
+                              {{FileRole::Database, request.Database},
+                               {FileRole::MapFile, request.MapFile},
+                               {FileRole::CoordinateList, request.CoordinateList}});
+        SheetPlacement placement = PlanSheet(request);
+        FileReplacement file(output, FileRole::Sheet);
+        WorkFileDevice device(file);
+        {
+            QPdfWriter pdf(&device);
+            const QPageLayout paper = printer.pageLayout();
+            pdf.setPageLayout(QPageLayout(paper.pageSize(), paper.orientation(), QMarginsF(0, 0, 0, 0)));
+            pdf.setResolution(printer.resolution());
+            pdf.setTitle(printer.docName());
+            pdf.setCreator(printer.creator());
+            QPainter painter;
+            if (!painter.begin(&pdf))
+                throw Failure::CannotWrite(output, "δεν ξεκινά η γραφή του PDF");
+            PaintSheet(painter, pdf.resolution() / MmPerInch, session, request, placement);
+            EndPainting(painter, device, output);
+        }
+        device.Commit();
+        return;
+    }
     SheetPlacement placement = PlanSheet(request);
     QPainter painter;
     if (!painter.begin(&printer))

@@ -26,6 +26,16 @@ namespace {
 
 constexpr std::string_view Version = CHARTIS_VERSION;
 
+// Whether `name` ends in `ending` (ASCII, lower case), whatever the case.
+bool HasEnding(std::string_view name, std::string_view ending)
+{
+    if (name.size() < ending.size())
+        return false;
+    auto tail = name.substr(name.size() - ending.size());
+    return std::ranges::equal(tail, ending,
+                              [](char a, char b) { return (a >= 'A' && a <= 'Z' ? a - 'A' + 'a' : a) == b; });
+}
+
 bool IsOption(std::string_view argument) { return argument.size() > 1 && argument.starts_with("-"); }
 
 void WriteHelp(std::ostream &out, std::span<const CommandLineCommand> commands)
@@ -74,9 +84,11 @@ int DxfCommand(std::span<const std::string> arguments, std::ostream &, std::ostr
     auto parsed = ParseArguments(arguments, Output, {}, 2, 2);
     if (!parsed.Has("-o") && !parsed.Has("--output"))
         throw UsageError("λείπει το αρχείο DXF που θα γραφτεί (-o OUT.dxf)");
+    std::string output = parsed.Value("-o", parsed.Value("--output"));
+    if (!HasEnding(output, ".dxf"))
+        throw UsageError("το αρχείο εξόδου «" + output + "» πρέπει να τελειώνει σε .dxf");
     Session session;
-    ExportDxf(session, PathFromText(parsed.Positional[0]), PathFromText(parsed.Positional[1]),
-              PathFromText(parsed.Value("-o", parsed.Value("--output"))));
+    ExportDxf(session, PathFromText(parsed.Positional[0]), PathFromText(parsed.Positional[1]), PathFromText(output));
     return ExitDone;
 }
 

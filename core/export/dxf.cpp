@@ -421,7 +421,9 @@ void ExportDxf(const Session &session, const std::filesystem::path &database, co
     // changes nothing that the map window's readout or the next drawing
     // run reads, and fails where the screen's run would.
     // A place where the file cannot be written fails before the run; a
-    // run that fails leaves the work file, which goes with it.
+    // run that fails leaves the work file, which goes with it. The
+    // database is only read: a missing one is refused, not made.
+    RefuseOutputOverInput(FileRole::DxfFile, dxf, {{FileRole::Database, database}, {FileRole::MapFile, mapFile}});
     WholeFileWriter file(dxf, FileRole::DxfFile);
     NoDrawing windows(screen);
 
@@ -432,7 +434,7 @@ void ExportDxf(const Session &session, const std::filesystem::path &database, co
     DxfGroups nowhere = DxfGroups::Measuring();
     DxfDrawing measure(measured.Frame, nowhere, false);
     Watched measuring(measure, watcher);
-    DrawMap(measured, windows, database, mapFile, DrawOptions{{}, &measuring});
+    DrawMap(measured, windows, database, mapFile, DrawOptions{{}, &measuring, false});
     const DrawingSummary summary = measure.Summary();
 
     Session copy = session;
@@ -440,7 +442,7 @@ void ExportDxf(const Session &session, const std::filesystem::path &database, co
     DxfDrawing drawing(copy.Frame, out, true);
     WriteStart(out, summary);
     Watched writing(drawing, watcher);
-    DrawMap(copy, windows, database, mapFile, DrawOptions{{}, &writing});
+    DrawMap(copy, windows, database, mapFile, DrawOptions{{}, &writing, false});
     // Files that changed between the two runs would make a header that
     // does not fit what follows it.
     if (!(drawing.Summary() == summary))

@@ -46,11 +46,13 @@ inline constexpr ScreenSize DxfExportScreen{28800, 16200};
 // (the session itself keeps what it holds) with a window system that draws
 // nothing and whose screen is `screen`, and writes what it draws to `dxf`,
 // whole or not at all: a failing run writes no file, and an old file stays
-// as it was. The file is written as the run draws, never held in memory;
-// the run is made twice, the first time only to measure what the file's
-// header says. Throws open for a DXF file that cannot be made there,
-// before the run; then what the drawing run throws; then io, also where
-// the database or the map file changed between the two runs.
+// as it was. The database is only read: a missing one is refused. The
+// file is written as the run draws, never held in memory; the run is made
+// twice, the first time only to measure what the file's header says.
+// Throws same-file for a DXF file that is one of the inputs and open for
+// one that cannot be made there, before the run; then what the drawing run
+// throws; then io, also where the database or the map file changed between
+// the two runs.
 // `watcher`, when given, is told what both runs do, as a drawing run's
 // observer is (a progress bar); what it throws abandons the export, and
 // no file is written.

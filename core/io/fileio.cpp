@@ -631,6 +631,8 @@ FileReplacement::FileReplacement(const std::filesystem::path &path, FileRole rol
     }
     if (old_.IsOpen())
         work_.TakeOwnerAndModeOf(old_);
+    if (WorkFileMade)
+        WorkFileMade(workPath_);
 }
 
 FileReplacement::~FileReplacement()
@@ -658,11 +660,24 @@ void FileReplacement::Commit()
     // leaves the old file or the whole new one.
     if (auto error = work_.Sync())
         Fail(error);
+    // Only the file written here takes the old one's place: never one that
+    // was put under the work file's name meanwhile.
+    if (!work_.IsAt(workPath_))
+        throw Failure::WorkFileReplaced(role_, path_, workPath_);
     if (auto error = work_.PutInPlace(workPath_, target_))
         Fail(error);
     committed_ = true;
     if (auto error = work_.Close())
         Fail(error);
+}
+
+void RefuseOutputOverInput(FileRole role, const std::filesystem::path &output, std::initializer_list<NamedInput> inputs)
+{
+    for (const NamedInput &input : inputs) {
+        std::error_code error;
+        if (!input.Path.empty() && !output.empty() && std::filesystem::equivalent(output, input.Path, error) && !error)
+            throw Failure::OutputIsInput(role, output, input.Role, input.Path);
+    }
 }
 
 void WriteWholeFile(const std::filesystem::path &path, std::string_view bytes, FileRole role)

@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -101,10 +102,17 @@ public:
     const std::filesystem::path &WorkFile() const noexcept { return workPath_; }
     // Throws io.
     void WriteAt(int64_t offset, const char *from, size_t size);
-    // Its bytes on the disk, then in the old file's place. Throws io.
+    // Its bytes on the disk, then in the old file's place. Throws io, also
+    // where the work file's name no longer names the file written (another
+    // user of the folder put something else there): both names then stay
+    // as they are.
     void Commit();
     // Throws io about the file.
     [[noreturn]] void Fail(const std::error_code &error) const;
+
+    // For tests only: called with the work file once it exists, so that a
+    // test can hold a writer there, or change what the name names.
+    static inline void (*WorkFileMade)(const std::filesystem::path &workFile) = nullptr;
 
 private:
     std::filesystem::path path_; // as the user chose it
@@ -118,6 +126,19 @@ private:
 
 // `bytes` as the whole of the file at `path`, through a FileReplacement.
 void WriteWholeFile(const std::filesystem::path &path, std::string_view bytes, FileRole role);
+
+// An input of a command, which none of its outputs may overwrite.
+struct NamedInput
+{
+    FileRole Role;
+    const std::filesystem::path &Path;
+};
+
+// Throws same-file where `output` is one of `inputs` (the same file by its
+// device and inode, through symbolic and hard links), before anything is
+// written. A missing output or input is no input's file.
+void RefuseOutputOverInput(FileRole role, const std::filesystem::path &output,
+                           std::initializer_list<NamedInput> inputs);
 
 // What a path names, following symbolic links. Where that cannot be told
 // (a name too long, a folder that may not be entered), `why` gets the

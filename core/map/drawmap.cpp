@@ -169,7 +169,7 @@ void DrawMap(Session &session, WindowSystem &windows, const std::filesystem::pat
     std::optional<ValueReader> map;
     std::optional<PointDatabase> database;
     try {
-        database.emplace(OpenPointDatabase(databasePath));
+        database.emplace(OpenPointDatabase(databasePath, options.CreateDatabase));
         map.emplace(mapPath, FileRole::MapFile);
     } catch (Failure &failure) {
         throw DrawingNotStarted(failure);

@@ -71,6 +71,9 @@ struct DrawOptions
 {
     FrameLayout Layout;               // empty: the map window's, on the screen
     DrawObserver *Observer = nullptr; // none: nobody watches
+    // Whether a missing database is made empty, as the map window's drawing
+    // does; an export only reads it, and a missing one is refused.
+    bool CreateDatabase = true;
 };
 
 // The start of every drawing, its database open: the header and the

@@ -8,6 +8,7 @@
 #include <limits>
 #include <utility>
 
+#include "core/map/session.h"
 #include "core/text/failure.h"
 #include "core/text/numbers.h"
 
@@ -85,8 +86,8 @@ PointRecord DecodeSwappedRecord(const unsigned char *bytes)
 
 // ---------------------------------------------------------------- reading
 
-PointDatabase::PointDatabase(const std::filesystem::path &path)
-    : path_(path), file_(File::OpenForReading(path, FileRole::Database, true)), length_(file_.SizeWhenOpened())
+PointDatabase::PointDatabase(const std::filesystem::path &path, bool create)
+    : path_(path), file_(File::OpenForReading(path, FileRole::Database, create)), length_(file_.SizeWhenOpened())
 {
     // No more room than the file's blocks take.
     auto blocks = std::clamp<int64_t>((length_ + BlockSize - 1) / BlockSize, 1, BlockSlots);
@@ -178,11 +179,7 @@ namespace {
 constexpr size_t WriteBufferSize = 1 << 18;
 }
 
-DatabaseWriter::DatabaseWriter(const std::filesystem::path &database) : file_(database, FileRole::Database)
-{
-    if (WorkFileMade)
-        WorkFileMade(file_.WorkFile());
-}
+DatabaseWriter::DatabaseWriter(const std::filesystem::path &database) : file_(database, FileRole::Database) {}
 
 DatabaseWriter::~DatabaseWriter() = default;
 
@@ -252,6 +249,6 @@ int32_t PointRecordNumber(int32_t point)
     return point + (FirstPointRecord - 1);
 }
 
-PointDatabase OpenPointDatabase(const std::filesystem::path &path) { return PointDatabase(path); }
+PointDatabase OpenPointDatabase(const std::filesystem::path &path, bool create) { return PointDatabase(path, create); }
 
 } // namespace chartis

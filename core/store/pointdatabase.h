@@ -78,12 +78,14 @@ struct Extents
 // through a bounded cache of blocks, so that a drawing run's many reads
 // cost no system call each; the points that a drawing run looks up by
 // number are kept by the index build (ReadPoint). A missing file is
-// created empty, as the program has always done; a file that may be read but not written can
-// still be drawn. Anything that is no regular file is refused.
+// created empty, as the program has always done, unless `create` is false
+// (the exports, which only read it: a missing database is then refused);
+// a file that may be read but not written can still be drawn. Anything
+// that is no regular file is refused.
 class PointDatabase
 {
 public:
-    explicit PointDatabase(const std::filesystem::path &path);
+    explicit PointDatabase(const std::filesystem::path &path, bool create = true);
 
     // Throws no-record for n <= 0, end-of-file at or past the end.
     void Read(int32_t record, PointRecord &into)
@@ -207,10 +209,6 @@ public:
     // The work file, beside the database.
     const std::filesystem::path &WorkFile() const noexcept { return file_.WorkFile(); }
 
-    // For tests only: called with the work file once it exists, so that a
-    // test can hold a build there while another one runs.
-    static inline void (*WorkFileMade)(const std::filesystem::path &workFile) = nullptr;
-
 private:
     void Flush();
     // Room in the buffer for the record at `offset`, after what it holds
@@ -228,8 +226,8 @@ private:
 int32_t PointRecordNumber(int32_t point);
 
 // The database of a path, opened for reading (created empty where there is
-// none). The program's operations on it through the session's record
+// none, unless `create` is false). The program's operations on it through the session's record
 // buffer, index and header values are in core/map/session.h.
-PointDatabase OpenPointDatabase(const std::filesystem::path &path);
+PointDatabase OpenPointDatabase(const std::filesystem::path &path, bool create = true);
 
 } // namespace chartis

@@ -40,6 +40,16 @@ std::string InNamed(FileRole role, const std::filesystem::path &path)
     return "στ" + Named(role, path).substr(std::string_view("τ").size());
 }
 
+// The same as the object of "με": "τη βάση δεδομένων «...»".
+std::string ObjectNamed(FileRole role, const std::filesystem::path &path)
+{
+    if (role == FileRole::Database)
+        return "τη βάση δεδομένων «" + PathText(path) + "»";
+    if (role == FileRole::Report)
+        return "την αναφορά του ελέγχου «" + PathText(path) + "»";
+    return Named(role, path);
+}
+
 std::string PlaceText(TextPlace place)
 {
     return "γραμμή " + std::to_string(place.Line) + ", στήλη " + std::to_string(place.Column);
@@ -214,6 +224,22 @@ Failure Failure::SameFile(const std::filesystem::path &list, const std::filesyst
     return {FailureKind::SameFile, "το αρχείο συντεταγμένων «" + PathText(list) + "» και η βάση δεδομένων «"
                                        + PathText(database)
                                        + "» είναι το ίδιο αρχείο· διάλεξε άλλο αρχείο για τη βάση δεδομένων"};
+}
+
+Failure Failure::OutputIsInput(FileRole outputRole, const std::filesystem::path &output, FileRole inputRole,
+                               const std::filesystem::path &input)
+{
+    return {FailureKind::SameFile, Named(outputRole, output) + " είναι το ίδιο αρχείο με "
+                                       + ObjectNamed(inputRole, input)
+                                       + ", που διαβάζεται· διάλεξε άλλο αρχείο για να γραφτεί το αποτέλεσμα"};
+}
+
+Failure Failure::WorkFileReplaced(FileRole role, const std::filesystem::path &path,
+                                  const std::filesystem::path &workFile)
+{
+    return {FailureKind::Io, "δεν γράφτηκε " + Named(role, path) + ": το προσωρινό αρχείο «" + PathText(workFile)
+                                 + "» αντικαταστάθηκε από άλλο πρόγραμμα ενώ γραφόταν· το παλιό αρχείο έμεινε ως "
+                                   "ήταν"};
 }
 
 Failure Failure::TextEnded(FileRole role, const std::filesystem::path &path, TextPlace place)

@@ -103,6 +103,13 @@ public:
     static Failure NoWorkFile(FileRole role, const std::filesystem::path &path, const std::filesystem::path &folder,
                               const std::error_code &error);
     static Failure SameFile(const std::filesystem::path &list, const std::filesystem::path &database);
+    // An output of a command names one of its inputs.
+    static Failure OutputIsInput(FileRole outputRole, const std::filesystem::path &output, FileRole inputRole,
+                                 const std::filesystem::path &input);
+    // The work file's name no longer names the file written: something
+    // else was put there while it was written.
+    static Failure WorkFileReplaced(FileRole role, const std::filesystem::path &path,
+                                    const std::filesystem::path &workFile);
     static Failure TextEnded(FileRole role, const std::filesystem::path &path, TextPlace place);
     static Failure BadValue(FileRole role, const std::filesystem::path &path, TextPlace place, std::string_view value,
                             BadValueCause cause);

@@ -40,7 +40,7 @@ int main(int argc, char **argv)
         return 2;
     }
     if (pause)
-        chartis::DatabaseWriter::WorkFileMade = Pause;
+        chartis::FileReplacement::WorkFileMade = Pause;
     chartis::Session session;
     try {
         chartis::BuildDatabase(session, argv[argc - 2], argv[argc - 1]);

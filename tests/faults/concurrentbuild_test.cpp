@@ -264,5 +264,34 @@ TEST(TwoBuilds, StartedAMomentApartManyTimes)
     EXPECT_EQ(sawA + sawB, 12);
 }
 
+// Another user of the shared folder swaps the held build's work file for
+// a link to a file of yours: the build writes only through the work file
+// it made, and fails before the rename, leaving both names as they are.
+TEST(HeldBuild, AWorkFileSwappedForALinkWritesNoOtherFileAndFails)
+{
+    TempFolder folder;
+    auto list = folder.Write("a.txt", PointList(1, 3000));
+    fs::create_directory(folder / "shared");
+    auto database = folder / "shared" / "points.raf";
+    const std::string earlier = "an earlier database\n", yours = "a file of yours\n";
+    test::WriteFileBytes(database, earlier);
+    auto victim = folder.Write("yours.txt", yours);
+
+    BuildProgram build(list, database, true);
+    const fs::path work = build.WaitUntilHeld();
+    ASSERT_FALSE(work.empty()) << "the build was not held";
+    fs::path moved = work;
+    moved += "-moved";
+    fs::rename(work, moved);
+    fs::create_symlink(victim, work);
+    build.Release();
+    EXPECT_EQ(build.End(), 1);
+
+    EXPECT_EQ(test::WholeFile(victim), yours);
+    EXPECT_EQ(test::WholeFile(database), earlier);
+    EXPECT_TRUE(fs::is_symlink(work));
+    EXPECT_EQ(fs::file_size(moved), 3003u * RecordLength) << "the build wrote elsewhere";
+}
+
 } // namespace
 } // namespace chartis

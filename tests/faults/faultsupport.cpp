@@ -5,7 +5,6 @@
 #include <grp.h>
 #include <poll.h>
 #include <signal.h>
-#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -127,32 +126,6 @@ void GiveToUnprivileged(const std::filesystem::path &path)
 {
     if (RunningAsRoot() && chown(path.c_str(), Nobody, NoGroup) != 0)
         throw std::filesystem::filesystem_error("chown", path, std::error_code(errno, std::generic_category()));
-}
-
-SmallFileSystem::SmallFileSystem(const std::filesystem::path &folder, const std::string &size)
-    : folder_(folder), size_(size)
-{
-    if (!RunningAsRoot()) {
-        why_ = "mounting a small file system needs root";
-        return;
-    }
-    std::filesystem::create_directories(folder_);
-    if (mount("tmpfs", folder_.c_str(), "tmpfs", 0, ("size=" + size_).c_str()) != 0) {
-        why_ = std::string("mount -t tmpfs failed: ") + std::strerror(errno);
-        return;
-    }
-    mounted_ = true;
-}
-
-SmallFileSystem::~SmallFileSystem()
-{
-    if (mounted_)
-        umount2(folder_.c_str(), MNT_DETACH);
-}
-
-bool SmallFileSystem::MakeReadOnly()
-{
-    return mounted_ && mount("tmpfs", folder_.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, ("size=" + size_).c_str()) == 0;
 }
 
 std::set<std::string> NamesIn(const std::filesystem::path &folder)

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "core/text/failure.h"
+#include "tests/support/smallfilesystem.h"
 
 namespace chartis::test {
 
@@ -40,28 +41,6 @@ std::optional<ChildOutcome> RunWithin(int seconds, const std::function<void()> &
 bool CanRunUnprivileged();
 // Makes a file or folder belong to the user RunUnprivileged runs as.
 void GiveToUnprivileged(const std::filesystem::path &path);
-
-// A small tmpfs mounted on `folder` for as long as the object lives; only
-// root may mount, so Mounted() says whether it worked.
-class SmallFileSystem
-{
-public:
-    SmallFileSystem(const std::filesystem::path &folder, const std::string &size);
-    ~SmallFileSystem();
-    SmallFileSystem(const SmallFileSystem &) = delete;
-    SmallFileSystem &operator=(const SmallFileSystem &) = delete;
-
-    bool Mounted() const { return mounted_; }
-    const std::string &Why() const { return why_; }
-    // Remounts it read-only; false when that fails.
-    bool MakeReadOnly();
-
-private:
-    std::filesystem::path folder_;
-    std::string size_;
-    bool mounted_ = false;
-    std::string why_;
-};
 
 std::set<std::string> NamesIn(const std::filesystem::path &folder);
 

@@ -86,7 +86,12 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(UsageCase{"UnknownCommand", {"draw", "a", "b"}, "άγνωστη εντολή «draw»"},
                     UsageCase{"TooFew", {"build", "list.txt"}, "Χρήση / Usage: chartis build LIST DATABASE"},
                     UsageCase{"TooMany", {"build", "a", "b", "c"}, "«c»"},
-                    UsageCase{"UnknownOption", {"build", "--fast", "a", "b"}, "άγνωστη επιλογή «--fast»"}),
+                    UsageCase{"UnknownOption", {"build", "--fast", "a", "b"}, "άγνωστη επιλογή «--fast»"},
+                    UsageCase{"DxfWithoutItsEnding",
+                              {"dxf", "a.raf", "a.img", "-o", "a.img"},
+                              "το αρχείο εξόδου «a.img» πρέπει να τελειώνει σε .dxf"},
+                    UsageCase{"DxfEndingInsideTheName", {"dxf", "a.raf", "a.img", "-o", "a.dxf.txt"}, "σε .dxf"},
+                    UsageCase{"DxfNoEnding", {"dxf", "a.raf", "a.img", "--output=dxf"}, "«dxf»"}),
     [](const auto &row) { return std::string(row.param.name); });
 
 TEST(CommandLine, HelpAndVersion)
@@ -118,6 +123,90 @@ TEST(CommandLine, ParsesValuesFlagsAndTheEndOfOptions)
     std::vector<std::string> missing{"a", "--scale"};
     EXPECT_THROW(ParseArguments(missing, values, flags, 1, 2), UsageError);
 }
+
+const std::string SmallList = "1, 1000, 2000, 120.5\n2, 1050.25, 2010.75, 118\n3, 990, 2080.5, 131.2\n0, 0, 0, 0\n";
+const std::string SmallMap = "L, 1, 1, 2\nS, 25, 3, 0\nL, 0, 0, 0\n";
+
+// Any case of the ending is a DXF file's.
+TEST(CommandLine, DxfTakesItsEndingInAnyCase)
+{
+    TempFolder folder;
+    auto list = folder.Write("list.txt", SmallList);
+    auto map = folder.Write("map.img", SmallMap);
+    ASSERT_EQ(RunChartis({"build", list.string(), (folder / "db.raf").string()}).status, ExitDone);
+    for (const char *name : {"a.dxf", "b.DXF", "c.Dxf"}) {
+        auto outcome = RunChartis({"dxf", (folder / "db.raf").string(), map.string(), "-o", (folder / name).string()});
+        EXPECT_EQ(outcome.status, ExitDone) << name << ": " << outcome.err;
+        EXPECT_TRUE(test::ReadFileBytes(folder / name).ends_with("EOF\n")) << name;
+    }
+}
+
+// An export only reads its database: a missing one is refused, and no
+// file appears, neither the database nor the export.
+TEST(CommandLine, DxfOfAMissingDatabaseMakesNoFile)
+{
+    TempFolder folder;
+    auto map = folder.Write("map.img", SmallMap);
+    auto outcome = RunChartis({"dxf", (folder / "db.raf").string(), map.string(), "-o", (folder / "a.dxf").string()});
+    EXPECT_EQ(outcome.status, ExitFailed);
+    EXPECT_EQ(outcome.err, "Η σχεδίαση δεν ξεκίνησε: δεν ανοίγει η βάση δεδομένων «" + PathText(folder / "db.raf")
+                               + "»: το αρχείο ή ο φάκελός του δεν υπάρχει\n");
+    EXPECT_FALSE(std::filesystem::exists(folder / "db.raf"));
+    EXPECT_FALSE(std::filesystem::exists(folder / "a.dxf"));
+}
+
+// An output that names one of the command's inputs, by its own name, a
+// symbolic link or a hard link, is refused before anything is written.
+struct SameFileCase
+{
+    const char *name;
+    const char *input;  // "list.txt", "db.raf" or "map.img"
+    const char *how;    // "name", "symbolic" or "hard"
+    const char *output; // the name of the output, or of the link
+    const char *said;   // the message after the output's name
+};
+
+class OutputOverInput : public testing::TestWithParam<SameFileCase>
+{
+};
+
+TEST_P(OutputOverInput, IsRefusedAndEveryInputStays)
+{
+    const auto &row = GetParam();
+    if (std::string_view(row.how) == "symbolic" && !test::SymbolicLinksWork())
+        GTEST_SKIP() << "no symbolic links here";
+    TempFolder folder;
+    auto list = folder.Write("list.txt", SmallList);
+    auto map = folder.Write("map.img", SmallMap);
+    ASSERT_EQ(RunChartis({"build", list.string(), (folder / "db.raf").string()}).status, ExitDone);
+    const std::string database = test::ReadFileBytes(folder / "db.raf");
+    auto output = folder / row.output;
+    if (std::string_view(row.how) == "symbolic")
+        std::filesystem::create_symlink(row.input, output);
+    else if (std::string_view(row.how) == "hard")
+        std::filesystem::create_hard_link(folder / row.input, output);
+    std::vector<std::string> arguments = {"dxf", (folder / "db.raf").string(), map.string(), "-o", output.string()};
+    if (std::string_view(row.input) == "list.txt")
+        arguments = {"build", list.string(), output.string()};
+    auto outcome = RunChartis(arguments);
+    EXPECT_EQ(outcome.status, ExitFailed);
+    EXPECT_NE(outcome.err.find(row.said), std::string::npos) << outcome.err;
+    EXPECT_EQ(test::ReadFileBytes(list), SmallList);
+    EXPECT_EQ(test::ReadFileBytes(map), SmallMap);
+    EXPECT_EQ(test::ReadFileBytes(folder / "db.raf"), database);
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, OutputOverInput,
+                         testing::Values(SameFileCase{"DxfOverTheMapThroughALink", "map.img", "symbolic", "map.dxf",
+                                                      "» είναι το ίδιο αρχείο με το αρχείο χάρτη «"},
+                                         SameFileCase{"DxfOverTheMapThroughAHardLink", "map.img", "hard", "map.dxf",
+                                                      "» είναι το ίδιο αρχείο με το αρχείο χάρτη «"},
+                                         SameFileCase{"DxfOverTheDatabaseThroughALink", "db.raf", "symbolic", "DB.DXF",
+                                                      "» είναι το ίδιο αρχείο με τη βάση δεδομένων «"},
+                                         SameFileCase{
+                                             "BuildOverTheListThroughALink", "list.txt", "symbolic", "list.raf",
+                                             "» είναι το ίδιο αρχείο· διάλεξε άλλο αρχείο για τη βάση δεδομένων"}),
+                         [](const auto &row) { return std::string(row.param.name); });
 
 } // namespace
 } // namespace chartis

@@ -733,7 +733,7 @@ TEST_P(BuildWhileAnotherIsHeld, LeavesOneWholeResult)
     std::optional<Failure> innerFailure;
     held = [&](const fs::path &workFile) {
         EXPECT_TRUE(fs::exists(workFile));
-        DatabaseWriter::WorkFileMade = nullptr;
+        FileReplacement::WorkFileMade = nullptr;
         Session session;
         try {
             BuildDatabase(session, innerList, database);
@@ -743,7 +743,7 @@ TEST_P(BuildWhileAnotherIsHeld, LeavesOneWholeResult)
         innerRan = true;
         EXPECT_TRUE(fs::exists(workFile)) << "the held build's work file was touched";
     };
-    DatabaseWriter::WorkFileMade = [](const fs::path &workFile) { held(workFile); };
+    FileReplacement::WorkFileMade = [](const fs::path &workFile) { held(workFile); };
     Session session;
     std::optional<Failure> outerFailure;
     try {
@@ -751,7 +751,7 @@ TEST_P(BuildWhileAnotherIsHeld, LeavesOneWholeResult)
     } catch (const Failure &failure) {
         outerFailure = failure;
     }
-    DatabaseWriter::WorkFileMade = nullptr;
+    FileReplacement::WorkFileMade = nullptr;
 
     ASSERT_TRUE(innerRan);
 #if defined(_WIN32)
