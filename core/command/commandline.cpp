@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "core/check/check.h"
+#include "core/command/importcommand.h"
 #include "core/export/dxf.h"
 #include "core/map/session.h"
 #include "core/store/databasebuild.h"
@@ -175,6 +176,12 @@ std::vector<CommandLineCommand> CoreCommands()
         {"dxf", "dxf DATABASE MAPFILE -o OUT.dxf",
          "γράφει τον χάρτη του MAPFILE σε αρχείο DXF για CAD, σε συντεταγμένες του χάρτη",
          "writes the map of MAPFILE as a DXF file for CAD, in map coordinates", DxfCommand},
+        {"import", ImportUsage,
+         "μετατρέπει ένα αρχείο σημείων οργάνου ή λογιστικού φύλλου (CSV, PNEZD, GSI) στον κατάλογο συντεταγμένων "
+         "LIST και, με --map, τους κωδικούς πεδίου σε αρχείο χάρτη",
+         "converts a point file of an instrument or a spreadsheet (CSV, PNEZD, GSI) into the coordinate list LIST "
+         "and, with --map, its field codes into a map file",
+         ImportCommand},
     };
 }
 

@@ -25,6 +25,9 @@ std::string Named(FileRole role, const std::filesystem::path &path)
     case FileRole::DxfFile: what = "το αρχείο DXF"; break;
     case FileRole::Sheet: what = "το αρχείο του φύλλου"; break;
     case FileRole::GisFile: what = "το αρχείο GIS"; break;
+    case FileRole::FieldFile: what = "το αρχείο σημείων"; break;
+    case FileRole::NamesTable: what = "ο πίνακας ονομάτων"; break;
+    case FileRole::CodeTable: what = "ο πίνακας κωδικών"; break;
     }
     return what + " «" + PathText(path) + "»";
 }
@@ -36,6 +39,10 @@ std::string InNamed(FileRole role, const std::filesystem::path &path)
         return "στη βάση δεδομένων «" + PathText(path) + "»";
     if (role == FileRole::Report)
         return "στην αναφορά του ελέγχου «" + PathText(path) + "»";
+    if (role == FileRole::NamesTable)
+        return "στον πίνακα ονομάτων «" + PathText(path) + "»";
+    if (role == FileRole::CodeTable)
+        return "στον πίνακα κωδικών «" + PathText(path) + "»";
     // "το ..." becomes "στο ...": the τ is two bytes of UTF-8.
     return "στ" + Named(role, path).substr(std::string_view("τ").size());
 }
@@ -153,6 +160,9 @@ Failure Failure::CannotOpen(FileRole role, const std::filesystem::path &path, st
         case FileRole::DxfFile: return {FailureKind::Open, "δεν έχει επιλεγεί αρχείο DXF"};
         case FileRole::Sheet: return {FailureKind::Open, "δεν έχει επιλεγεί αρχείο για το φύλλο"};
         case FileRole::GisFile: return {FailureKind::Open, "δεν έχει επιλεγεί αρχείο GeoPackage ή GeoJSON"};
+        case FileRole::FieldFile: return {FailureKind::Open, "δεν έχει επιλεγεί αρχείο σημείων για εισαγωγή"};
+        case FileRole::NamesTable: return {FailureKind::Open, "δεν έχει επιλεγεί αρχείο για τον πίνακα ονομάτων"};
+        case FileRole::CodeTable: return {FailureKind::Open, "δεν έχει επιλεγεί πίνακας κωδικών"};
         }
     }
     return {FailureKind::Open, "δεν ανοίγει " + Named(role, path) + ": " + std::string(why)};
@@ -469,6 +479,112 @@ Failure Failure::CannotWrite(const std::filesystem::path &path, std::string_view
 }
 
 Failure Failure::Cancelled() { return {FailureKind::Cancelled, "η εργασία σταμάτησε από τον χρήστη («Άκυρο»)"}; }
+
+std::string RowProblemText(RowProblem problem, RowValue value, std::string_view text, int64_t count, int64_t expected)
+{
+    std::string_view what;
+    switch (value) {
+    case RowValue::Name: what = "ο αριθμός ή το όνομα του σημείου"; break;
+    case RowValue::Northing: what = "το Y (Βόρεια)"; break;
+    case RowValue::Easting: what = "το X (Ανατολικά)"; break;
+    case RowValue::Elevation: what = "το υψόμετρο"; break;
+    case RowValue::Code: what = "ο κωδικός"; break;
+    }
+    std::string shown = "«" + ShownText(text) + "»";
+    switch (problem) {
+    case RowProblem::NoName: return "λείπει ο αριθμός ή το όνομα του σημείου";
+    case RowProblem::MissingValue: return "λείπει " + std::string(what);
+    case RowProblem::NotANumber: return std::string(what) + " " + shown + " δεν είναι αριθμός";
+    case RowProblem::BeyondDouble:
+        return std::string(what) + " " + shown
+               + ": ο αριθμός είναι πολύ μεγάλος ή πολύ κοντά στο μηδέν για το πρόγραμμα";
+    case RowProblem::ExtraColumns:
+        return "η γραμμή έχει " + std::to_string(count) + " στήλες, ενώ η μορφή έχει " + std::to_string(expected)
+               + " (διάλεξε μορφή με περιγραφή ή άλλο διαχωριστικό)";
+    case RowProblem::OpenQuote: return "τα εισαγωγικά που ανοίγουν εδώ δεν κλείνουν στην ίδια γραμμή";
+    case RowProblem::GsiWord: return "η λέξη GSI " + shown + " δεν διαβάζεται";
+    case RowProblem::GsiUnit: return "η λέξη GSI " + shown + " δεν έχει μονάδα μήκους (ψηφίο μονάδας 0, 1, 6, 7 ή 8)";
+    }
+    return {};
+}
+
+Failure Failure::BadFieldRow(const std::filesystem::path &path, TextPlace place, const std::string &reason,
+                             int64_t moreBadRows)
+{
+    std::string text = "η γραμμή " + std::to_string(place.Line) + " (στήλη " + std::to_string(place.Column) + ") "
+                       + InNamed(FileRole::FieldFile, path) + " δεν εισάγεται: " + reason;
+    if (moreBadRows > 0)
+        text += " (και " + std::to_string(moreBadRows) + (moreBadRows == 1 ? " ακόμη γραμμή" : " ακόμη γραμμές")
+                + " με λάθος)";
+    text += "· διόρθωσέ την, ή άλλαξε τη μορφή, το διαχωριστικό ή την υποδιαστολή, ή παράλειψε τις γραμμές με "
+            "λάθη";
+    Failure failure{FailureKind::BadValue, std::move(text)};
+    failure.AtText(place);
+    return failure;
+}
+
+Failure Failure::NoPointsToImport(const std::filesystem::path &path, int64_t badRows)
+{
+    std::string text = Named(FileRole::FieldFile, path) + " δεν έχει κανένα σημείο που να εισάγεται";
+    if (badRows > 0)
+        text += " (" + std::to_string(badRows) + (badRows == 1 ? " γραμμή με λάθος)" : " γραμμές με λάθη)");
+    return {FailureKind::EndOfFile, std::move(text)};
+}
+
+Failure Failure::Utf16Text(FileRole role, const std::filesystem::path &path)
+{
+    return {FailureKind::BadValue, Named(role, path)
+                                       + " είναι γραμμένο σε UTF-16 (\"κείμενο Unicode\")· αποθήκευσέ το ως CSV "
+                                         "ή ως κείμενο σε UTF-8 και δοκίμασε ξανά"};
+}
+
+Failure Failure::OutputOverInput(FileRole outputRole, const std::filesystem::path &output, FileRole inputRole,
+                                 const std::filesystem::path &input)
+{
+    std::string text = Named(outputRole, output) + " θα γραφόταν πάνω " + InNamed(inputRole, input);
+    if (PathText(output) != PathText(input))
+        text += " (είναι το ίδιο αρχείο)";
+    return {FailureKind::SameFile, text + "· διάλεξε άλλο όνομα"};
+}
+
+Failure Failure::OutputExists(FileRole role, const std::filesystem::path &path)
+{
+    return {FailureKind::Open, Named(role, path)
+                                   + " υπάρχει ήδη και δεν αντικαθίσταται· διάλεξε άλλο όνομα ή δώσε --force για να "
+                                     "γραφτεί στη θέση του"};
+}
+
+Failure Failure::BadCodeTable(const std::filesystem::path &path, TextPlace place, CodeTableProblem problem,
+                              std::string_view text, int64_t otherLine)
+{
+    std::string shown = "«" + ShownText(text) + "»";
+    std::string reason;
+    switch (problem) {
+    case CodeTableProblem::NoKind:
+        reason = "μετά τον κωδικό " + shown + " χρειάζεται το είδος του: D (γραμμή), S (σύμβολο) ή H (υψόμετρο)";
+        break;
+    case CodeTableProblem::UnknownKind:
+        reason = "το είδος " + shown + " δεν υπάρχει· γράψε D (γραμμή), S (σύμβολο) ή H (υψόμετρο)";
+        break;
+    case CodeTableProblem::NoMode:
+        reason = "ο κωδικός " + shown + " χρειάζεται τρίτη τιμή: το στυλ γραμμής (D) ή τον κωδικό συμβόλου (S)";
+        break;
+    case CodeTableProblem::BadStyle: reason = "το στυλ γραμμής " + shown + " δεν υπάρχει (υπάρχουν τα 1 έως 8)"; break;
+    case CodeTableProblem::BadSymbol:
+        reason = "ο κωδικός συμβόλου " + shown + " δεν υπάρχει (υπάρχουν οι 1, 2, 3, 4, 5, 11, 12, 13, 20 και 25)";
+        break;
+    case CodeTableProblem::Repeated:
+        reason = "ο κωδικός " + shown + " υπάρχει ήδη στη γραμμή " + std::to_string(otherLine);
+        break;
+    case CodeTableProblem::TooManyValues:
+        reason = "περισσότερες από τρεις τιμές (" + shown + ")· κάθε γραμμή έχει ΚΩΔΙΚΟ, ΕΙΔΟΣ, ΣΤΥΛ Ή ΣΥΜΒΟΛΟ";
+        break;
+    }
+    Failure failure{FailureKind::BadValue,
+                    "λάθος " + InNamed(FileRole::CodeTable, path) + ", " + PlaceText(place) + ": " + reason};
+    failure.AtText(place);
+    return failure;
+}
 
 Failure Failure::CannotStartProgram(const std::filesystem::path &program, const std::error_code &error)
 {

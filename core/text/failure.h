@@ -41,8 +41,22 @@ std::string_view FailureKindName(FailureKind kind);
 
 // Which of the program's files a failure is about.
 // Report: the file check's report, saved as text; Sheet: a printed sheet
-// exported as PDF, SVG or PNG; GisFile: a GeoPackage or GeoJSON file.
-enum class FileRole { CoordinateList, Database, MapFile, Report, DxfFile, Sheet, GisFile };
+// exported as PDF, SVG or PNG; GisFile: a GeoPackage or GeoJSON file;
+// FieldFile: a point file from the field or a spreadsheet that the import
+// reads; NamesTable: the import's table of old and new point names;
+// CodeTable: the field codes' table of the import.
+enum class FileRole {
+    CoordinateList,
+    Database,
+    MapFile,
+    Report,
+    DxfFile,
+    Sheet,
+    GisFile,
+    FieldFile,
+    NamesTable,
+    CodeTable
+};
 
 // What a path names, for the messages of the files that are no regular file.
 enum class FileType { Regular, Missing, Folder, Fifo, Device, Socket, Other };
@@ -58,6 +72,30 @@ enum class BadValueCause {
     BeyondDouble, // a number too large or too small for a double
     Nul,          // a NUL byte: no text file holds one
 };
+
+// Why a row of a field file does not import, so that the preview and the
+// failure say it in the same words.
+enum class RowProblem {
+    NoName,       // the point's number or name is empty
+    MissingValue, // fewer values than the columns need
+    NotANumber,   // a coordinate that does not read as a number
+    BeyondDouble, // a number too large for a double
+    ExtraColumns, // more columns than the form has
+    OpenQuote,    // a quote that the line does not close
+    GsiWord,      // a GSI word that does not read
+    GsiUnit,      // a GSI coordinate whose unit is no length
+};
+// Which value of a row a problem is about.
+enum class RowValue { Name, Northing, Easting, Elevation, Code };
+
+// "λείπει το υψόμετρο", "το X «12,a» δεν είναι αριθμός": the reason a row
+// does not import. `text` is the value as it stands; `count` and `expected`
+// the columns of ExtraColumns.
+std::string RowProblemText(RowProblem problem, RowValue value, std::string_view text, int64_t count = 0,
+                           int64_t expected = 0);
+
+// Why a line of a code table does not read.
+enum class CodeTableProblem { NoKind, UnknownKind, NoMode, BadStyle, BadSymbol, Repeated, TooManyValues };
 
 // A place in a text file; lines and columns count from 1.
 struct TextPlace
@@ -157,6 +195,23 @@ public:
     static Failure CannotWrite(const std::filesystem::path &path, std::string_view why);
     // The user stopped the work («Άκυρο» or Esc beside its progress bar).
     static Failure Cancelled();
+    // The import's failures. A row of the field file that does not import.
+    static Failure BadFieldRow(const std::filesystem::path &path, TextPlace place, const std::string &reason,
+                               int64_t moreBadRows);
+    // The field file holds no point that imports.
+    static Failure NoPointsToImport(const std::filesystem::path &path, int64_t badRows);
+    // A file in UTF-16 (a spreadsheet's "Unicode text").
+    static Failure Utf16Text(FileRole role, const std::filesystem::path &path);
+    // An output of a command would be written over one of its inputs (or
+    // over another of its outputs).
+    static Failure OutputOverInput(FileRole outputRole, const std::filesystem::path &output, FileRole inputRole,
+                                   const std::filesystem::path &input);
+    // An output exists and may not be replaced (the command line's --force).
+    static Failure OutputExists(FileRole role, const std::filesystem::path &path);
+    // A line of a code table that does not read. `text` is the value at
+    // fault; `otherLine` the line where a repeated code stood first.
+    static Failure BadCodeTable(const std::filesystem::path &path, TextPlace place, CodeTableProblem problem,
+                                std::string_view text, int64_t otherLine = 0);
     // The part of the program that opens the windows and paints did not
     // start (core/command/handover.h).
     static Failure CannotStartProgram(const std::filesystem::path &program, const std::error_code &error);

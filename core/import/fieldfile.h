@@ -1,0 +1,129 @@
+// SPDX-License-Identifier: MIT
+// Copyright 2026 The chartis authors
+#pragma once
+
+// Point files as total stations, GNSS controllers and spreadsheets write
+// them: one point a line in one of the column orders below, separated by
+// commas, semicolons, tabs or blanks, with a decimal point or comma, an
+// optional header, quoted fields, blank lines, CRLF, a byte-order mark and
+// descriptions in UTF-8 or Windows-1253; or GSI-8 / GSI-16 word records.
+//
+// Values are kept as text, digit for digit: a coordinate is never turned
+// into a double and back, so that the list written from it holds exactly
+// the digits of the file (with "." for the decimal mark). N is the
+// northing, the map's Y; E the easting, X.
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/io/fileio.h"
+#include "core/text/failure.h"
+
+namespace chartis {
+
+enum class ColumnOrder { Auto, PNEZD, PENZD, PNEZ, PENZ, NEZ, ENZ, Gsi };
+enum class FieldSeparator { Auto, Comma, Semicolon, Tab, Blanks };
+enum class DecimalMark { Auto, Point, Comma };
+enum class TextEncoding { Auto, Utf8, Windows1253 };
+
+// The names of the command line: "PNEZD", "gsi", "auto"; "comma",
+// "semicolon", "tab", "space"; "point", "comma"; "utf-8", "windows-1253".
+std::string_view ColumnOrderName(ColumnOrder order);
+std::optional<ColumnOrder> ColumnOrderFromName(std::string_view name);
+std::string_view SeparatorName(FieldSeparator separator);
+std::optional<FieldSeparator> SeparatorFromName(std::string_view name);
+std::string_view DecimalMarkName(DecimalMark mark);
+std::optional<DecimalMark> DecimalMarkFromName(std::string_view name);
+std::string_view EncodingName(TextEncoding encoding);
+std::optional<TextEncoding> EncodingFromName(std::string_view name);
+
+// Whether the order has a point column, a description column.
+bool HasNames(ColumnOrder order);
+bool HasDescriptions(ColumnOrder order);
+
+// What the user chose; Auto (and a Skip of -1) is found from the file.
+struct ImportSettings
+{
+    ColumnOrder Columns = ColumnOrder::Auto;
+    FieldSeparator Separator = FieldSeparator::Auto;
+    DecimalMark Decimal = DecimalMark::Auto;
+    TextEncoding Encoding = TextEncoding::Auto;
+    int64_t Skip = -1; // lines at the start that are no points (a header)
+};
+
+// How the file is read: the settings with every Auto decided, and what was
+// decided and why, in Greek, one statement each.
+struct FieldLayout
+{
+    ColumnOrder Columns = ColumnOrder::PNEZD;
+    FieldSeparator Separator = FieldSeparator::Comma;
+    DecimalMark Decimal = DecimalMark::Point;
+    TextEncoding Encoding = TextEncoding::Utf8;
+    int64_t Skip = 0;
+    bool CarriageReturnsOnly = false; // lines end in CR alone (an old Mac file)
+    std::vector<std::string> Statements;
+};
+
+// One point as the file gives it. Texts are UTF-8; X, Y and Elevation as
+// the list writes them. Where the row does not import, Problem says why
+// and Column where.
+struct FieldRow
+{
+    int64_t Line = 0;
+    std::string Name;
+    std::string X, Y, Elevation;
+    std::string Description;
+    std::string Code; // the description's first word
+    bool Ok = true;
+    int64_t Column = 0;
+    std::string Problem;
+};
+
+// Decides the layout from the start of the file where the settings leave
+// it open. Throws open (and bad-value for a NUL byte or UTF-16).
+FieldLayout GuessLayout(const std::filesystem::path &path, const ImportSettings &settings);
+
+class FieldLines;
+
+// Reads the rows of a field file one after the other.
+class FieldReader
+{
+public:
+    // Throws open.
+    FieldReader(const std::filesystem::path &path, const FieldLayout &layout);
+    ~FieldReader();
+    FieldReader(const FieldReader &) = delete;
+    FieldReader &operator=(const FieldReader &) = delete;
+
+    // The next row that is no blank line, header or GSI measurement block;
+    // false at the end. Rows that do not import come too, with their
+    // problem. Throws bad-value for a NUL byte, io.
+    bool Next(FieldRow &row);
+
+    int64_t BytesRead() const noexcept;
+    int64_t Size() const noexcept;
+    // GSI blocks passed over because they hold no coordinates.
+    int64_t MeasurementBlocks() const noexcept;
+
+private:
+    std::unique_ptr<FieldLines> lines_;
+    FieldLayout layout_;
+    int64_t measurementBlocks_ = 0;
+    std::string scratch_;
+};
+
+// Whether `name` is a point number of the database: digits only, 1 to
+// 10000 (leading zeros allowed); the number, or 0.
+int32_t PointNumberOf(std::string_view name);
+
+// `text` in UTF-8: bytes of Windows-1253 decoded, or for Auto kept where
+// they are UTF-8 already and decoded otherwise; for Utf8, bytes that are
+// none become U+FFFD.
+std::string DecodeText(std::string_view text, TextEncoding encoding);
+
+} // namespace chartis
