@@ -95,10 +95,16 @@ CheckWindow::CheckWindow(Dialogs &dialogs, QWidget *parent) : QWidget(parent, Qt
     connect(copy_, &QPushButton::clicked, this, &CheckWindow::CopyReport);
     connect(save_, &QPushButton::clicked, this, &CheckWindow::SaveReport);
     connect(close_, &QPushButton::clicked, this, &QWidget::close);
+    import_ = new QPushButton(QString::fromUtf8("Εισαγωγή σημείων…"), this);
+    import_->setObjectName(QStringLiteral("ImportOffer"));
+    import_->setToolTip(QString::fromUtf8("Μετατρέπει το αρχείο συντεταγμένων στη μορφή του προγράμματος"));
+    import_->hide();
+    connect(import_, &QPushButton::clicked, this, [this] { emit ImportRequested(importPath_); });
 
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(copy_);
     buttons->addWidget(save_);
+    buttons->addWidget(import_);
     buttons->addStretch();
     buttons->addWidget(close_);
     auto *layout = new QVBoxLayout(this);
@@ -138,6 +144,12 @@ void CheckWindow::ShowFindings(std::vector<Finding> findings, const QStringList 
         table_->setItem(row, MessageColumn, Cell(FromUtf8(finding.Message)));
     }
     table_->resizeRowsToContents();
+    // A spreadsheet's list: the import converts it.
+    importPath_.clear();
+    for (const auto &finding : findings_)
+        if (finding.Kind == "decimal-comma" || (finding.Kind == "semicolon" && finding.Instruction == 0))
+            importPath_ = PathOf(finding);
+    import_->setVisible(!importPath_.isEmpty());
     if (!findings_.empty())
         table_->selectRow(0);
     where_->setText(QString::fromUtf8("Διπλό κλικ σε ένα εύρημα λέει πού βρίσκεται."));

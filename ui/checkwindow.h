@@ -37,6 +37,11 @@ public:
     // What double-clicking the finding in `row` says.
     QString Explanation(int row) const;
 
+signals:
+    // The user asked to convert the coordinate list at `path` with the
+    // import: a finding said it is a spreadsheet's export.
+    void ImportRequested(const QString &path);
+
 private slots:
     void CopyReport();
     void SaveReport();
@@ -51,6 +56,8 @@ private:
     QPushButton *copy_ = nullptr;
     QPushButton *save_ = nullptr;
     QPushButton *close_ = nullptr;
+    QPushButton *import_ = nullptr; // shown for a decimal comma or semicolons in the list
+    QString importPath_;
 };
 
 } // namespace chartis

@@ -26,6 +26,7 @@
 #include "ui/dialogs.h"
 #include "ui/dxfexport.h"
 #include "ui/form2.h"
+#include "ui/importwindow.h"
 #include "ui/gisexport.h"
 #include "ui/mapstudy.h"
 #include "ui/progress.h"
@@ -99,6 +100,7 @@ Form1::Form1(Dialogs &dialogs, QWidget *parent) : QMainWindow(parent), dialogs_(
     ff1 = item(F1, "ff1", "Άνοιγμα \x61ρχείου συν/νων &ASCII", &Form1::ff1Click, QKeySequence(Qt::CTRL | Qt::Key_1));
     ff2 = item(F1, "ff2", "Άνοιγμα \x61ρχείου συν/νων &δυαδικού", &Form1::ff2Click, QKeySequence(Qt::CTRL | Qt::Key_2));
     ff3 = item(F1, "ff3", "Άνοιγμα \x61ρχείου &χάρτη ASCII", &Form1::ff3Click, QKeySequence(Qt::CTRL | Qt::Key_3));
+    Im1 = item(F1, "Im1", "&Εισαγωγή σημείων…", &Form1::Im1Click);
     Ck1 = item(F1, "Ck1", "Έ&λεγχος αρχείων…", &Form1::Ck1Click, QKeySequence(Qt::Key_F7));
     ff4 = item(F1, "ff4", "Έ&ξοδος", &Form1::ff4Click, QKeySequence(Qt::CTRL | Qt::Key_Q));
     Db = menu("Db", "&Δημιουργία βάσης δεδομένων");
@@ -204,9 +206,35 @@ void Form1::Ck1Click()
     std::vector<Finding> findings;
     if (!RunCommand(dialogs_, this, [&] { findings = CheckFiles(files); }))
         return;
-    if (!checkWindow_)
+    if (!checkWindow_) {
         checkWindow_ = std::make_unique<CheckWindow>(dialogs_);
+        connect(checkWindow_.get(), &CheckWindow::ImportRequested, this, &Form1::OpenImport);
+    }
     checkWindow_->ShowFindings(std::move(findings), checked);
+}
+
+void Form1::Im1Click() { OpenImport(QString()); }
+
+// The import's window, for `input` (empty: the user chooses the file). The
+// files it wrote, when the user takes them, are chosen as the open items
+// choose them.
+void Form1::OpenImport(const QString &input)
+{
+    if (!importWindow_) {
+        importWindow_ = std::make_unique<ImportWindow>(dialogs_, this);
+        connect(importWindow_.get(), &ImportWindow::FilesChosen, this, [this](const QString &list, const QString &map) {
+            auto take = [](const QString &path, QString &into, QLabel *label, bool &chosen) {
+                into = path;
+                label->setText(path);
+                label->setToolTip(path);
+                chosen = true;
+            };
+            take(list, state_.CoordinatesPath, Label1, state_.CoordinatesChosen);
+            if (!map.isEmpty())
+                take(map, state_.MapFilePath, Label3, state_.MapFileChosen);
+        });
+    }
+    importWindow_->Open(input);
 }
 
 void Form1::ff4Click() { close(); }

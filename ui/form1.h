@@ -24,6 +24,7 @@ namespace chartis {
 class CheckWindow;
 class Dialogs;
 class Form2;
+class ImportWindow;
 class MapStudy;
 class QtWindowSystem;
 
@@ -55,6 +56,10 @@ public:
     MapStudy &Study() { return *study_; }
     // The report of the last file check; null before the first.
     CheckWindow *CheckReport() { return checkWindow_.get(); }
+    // The import's window; null before it was first opened.
+    ImportWindow *ImportDialog() { return importWindow_.get(); }
+    // Opens it for `input` (empty: the user chooses the file).
+    void OpenImport(const QString &input);
 
 protected:
     // Closing through the frame ends the program, as the exit item does.
@@ -65,6 +70,7 @@ private slots:
     void ff2Click();
     void ff3Click();
     void Ck1Click();
+    void Im1Click();
     void ff4Click();
     void Db1Click();
     void Mp1Click();
@@ -96,6 +102,7 @@ private:
     QAction *ff1 = nullptr;
     QAction *ff2 = nullptr;
     QAction *ff3 = nullptr;
+    QAction *Im1 = nullptr;
     QAction *Ck1 = nullptr;
     QAction *ff4 = nullptr;
     QMenu *Db = nullptr;
@@ -121,6 +128,7 @@ private:
     std::unique_ptr<QtWindowSystem> windows_;
     std::unique_ptr<MapStudy> study_;
     std::unique_ptr<CheckWindow> checkWindow_;
+    std::unique_ptr<ImportWindow> importWindow_;
 };
 
 } // namespace chartis

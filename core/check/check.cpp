@@ -402,6 +402,10 @@ private:
     }
     void AddList(TextPlace place, Severity level, std::string kind, std::string message)
     {
+        // A spreadsheet's export: the import converts it.
+        if (kind == "decimal-comma" || kind == "semicolon")
+            message += " Η «Εισαγωγή σημείων…» του μενού «Αρχείο» (ή η εντολή chartis import) μετατρέπει το αρχείο "
+                       "στη μορφή του προγράμματος, με κάθε ψηφίο του.";
         Add(list_, files_.CoordinateList, place, level, std::move(kind), std::move(message));
     }
     void AddMap(int64_t number, const std::string &instruction, TextPlace place, Severity level, std::string kind,

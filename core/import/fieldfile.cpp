@@ -870,17 +870,23 @@ std::optional<ColumnOrder> OrderFromHeader(const std::string &header, FieldSepar
     return std::nullopt;
 }
 
-// The last line of the sample before `first` (the first point); null
-// where there is none.
-const SampleLine *LastBefore(const std::vector<SampleLine> &sample, const SampleLine *first)
+// The header: the lines of the sample before `first` (the first point)
+// that hold no number among their first four fields, from the start on;
+// the last of them, or null. A point with a bad value is no header.
+const SampleLine *LastBefore(const std::vector<SampleLine> &sample, const SampleLine *first, FieldSeparator separator,
+                             DecimalMark mark)
 {
     const SampleLine *last = nullptr;
     for (const auto &line : sample) {
-        if (&line == first)
+        if (&line == first || !first)
+            break;
+        auto fields = SplitLine(line.Text, separator, 4);
+        if (std::any_of(fields.begin(), fields.end(),
+                        [&](const std::string &field) { return IsNumberText(field, mark); }))
             break;
         last = &line;
     }
-    return first ? last : nullptr;
+    return last;
 }
 
 } // namespace
@@ -1015,7 +1021,8 @@ FieldLayout GuessLayout(const std::filesystem::path &path, const ImportSettings 
         layout.Skip = settings.Skip;
         layout.Statements.push_back("Επικεφαλίδα: παραλείπονται " + std::to_string(layout.Skip)
                                     + (layout.Skip == 1 ? " γραμμή" : " γραμμές") + " στην αρχή (όπως δόθηκε)");
-    } else if (const SampleLine *last = LastBefore(sample, firstData); last && last->Number <= 10) {
+    } else if (const SampleLine *last = LastBefore(sample, firstData, layout.Separator, layout.Decimal);
+               last && last->Number <= 10) {
         // Blank lines before the header or the points count for nothing.
         layout.Skip = last->Number;
         const SampleLine &head = sample.front();
