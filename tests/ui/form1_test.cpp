@@ -246,7 +246,7 @@ private slots:
                 entry += QLatin1Char(' ') + item->objectName();
             menus << entry;
         }
-        QCOMPARE(menus, (QStringList{QStringLiteral("F1: ff1 ff2 ff3 Ck1 ff4"), QStringLiteral("Db: Db1"),
+        QCOMPARE(menus, (QStringList{QStringLiteral("F1: ff1 ff2 ff3 Im1 Ck1 ff4"), QStringLiteral("Db: Db1"),
                                      QStringLiteral("Mp: Mp1 Mp2"), QStringLiteral("Pl0: Pl11")}));
     }
 
