@@ -40,7 +40,8 @@ QTableWidgetItem *Cell(const QString &text)
 
 } // namespace
 
-CheckWindow::CheckWindow(Dialogs &dialogs, QWidget *parent) : QWidget(parent, Qt::Window), dialogs_(dialogs)
+CheckWindow::CheckWindow(Dialogs &dialogs, QWidget *parent)
+    : QWidget(parent, parent ? Qt::Tool : Qt::Window), dialogs_(dialogs)
 {
     setObjectName(QStringLiteral("CheckWindow"));
     setWindowTitle(QString::fromUtf8("Έλεγχος αρχείων"));

@@ -34,6 +34,7 @@
 #include "ui/qtwindowsystem.h"
 #include "ui/runcommand.h"
 #include "ui/sheetdialog.h"
+#include "ui/toolwindows.h"
 #include "ui/twips.h"
 
 namespace chartis {
@@ -206,11 +207,16 @@ void Form1::Ck1Click()
     std::vector<Finding> findings;
     if (!RunCommand(dialogs_, this, [&] { findings = CheckFiles(files); }))
         return;
-    if (!checkWindow_) {
-        checkWindow_ = std::make_unique<CheckWindow>(dialogs_);
+    const bool first = !checkWindow_;
+    if (first) {
+        // A tool window of the map window, above it, where it was left.
+        checkWindow_ = std::make_unique<CheckWindow>(dialogs_, form2_.get());
+        RememberPlace(*checkWindow_, QStringLiteral("check"));
         connect(checkWindow_.get(), &CheckWindow::ImportRequested, this, &Form1::OpenImport);
     }
     checkWindow_->ShowFindings(std::move(findings), checked);
+    if (first)
+        RestorePlace(*checkWindow_, QStringLiteral("check"));
 }
 
 void Form1::Im1Click() { OpenImport(QString()); }

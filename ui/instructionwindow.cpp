@@ -106,7 +106,7 @@ QVariant InstructionModel::data(const QModelIndex &index, int role) const
 
 // ----------------------------------------------------------------- window
 
-InstructionWindow::InstructionWindow(QWidget *parent) : QWidget(parent, Qt::Window)
+InstructionWindow::InstructionWindow(QWidget *parent) : QWidget(parent, Qt::Tool)
 {
     setObjectName(QStringLiteral("InstructionWindow"));
     setWindowTitle(QString::fromUtf8("Εντολές χάρτη"));

@@ -20,6 +20,7 @@
 #include "ui/mapviewport.h"
 #include "ui/progress.h"
 #include "ui/qtext.h"
+#include "ui/toolwindows.h"
 
 namespace chartis {
 
@@ -44,6 +45,10 @@ MapStudy::MapStudy(Form2 &form2, WindowSystem &windows, Session &session)
     labels_ = std::make_unique<PointLabels>(form2, session, *overlay_);
     hover_ = std::make_unique<InstructionHover>(*form2.MapCanvas(), stepper_, *instructionsItem_);
     connect(instructionsItem_, &QAction::toggled, this, &MapStudy::ShowInstructions);
+    // A tool window of the map window, where the user left it; its item
+    // brings it to the front while it is open.
+    RememberPlace(*window_, QStringLiteral("instructions"));
+    BringToFrontFromItem(*instructionsItem_, *window_);
     connect(window_.get(), &InstructionWindow::Closed, this, [this] { instructionsItem_->setChecked(false); });
     connect(window_.get(), &InstructionWindow::StepChosen, this, &MapStudy::ShowStep);
     connect(window_.get(), &InstructionWindow::InstructionSelected, this, [this](size_t number) {
@@ -55,6 +60,8 @@ MapStudy::MapStudy(Form2 &form2, WindowSystem &windows, Session &session)
     const std::pair<Qt::Key, int> keys[] = {{Qt::Key_Home, 0}, {Qt::Key_Left, 1}, {Qt::Key_Right, 2}, {Qt::Key_End, 3}};
     for (const auto &[key, which] : keys) {
         auto *shortcut = new QShortcut(QKeySequence(key), &form2);
+        // Within the map window only: the list, its tool window, has its own.
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
         shortcut->setEnabled(false);
         connect(shortcut, &QShortcut::activated, this, [this, which = which] {
             const size_t step = window_->Step();
@@ -254,6 +261,8 @@ void MapStudy::ShowInstructions(bool shown)
             ShowStep(run_->StepCount());
         return;
     }
+    if (!placed_ && RestorePlace(*window_, QStringLiteral("instructions")))
+        placed_ = true;
     if (!placed_) {
         // Under the map window where the screen leaves room, else in the
         // screen's lower right corner, over the legend's empty foot.

@@ -3,9 +3,14 @@
 #include "ui/pointlabels.h"
 
 #include <QAction>
+#include <QLabel>
+#include <QShortcut>
+#include <QStringList>
 #include <QToolTip>
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "core/map/surveypoints.h"
 #include "core/text/failure.h"
@@ -35,10 +40,32 @@ PointLabels::PointLabels(Form2 &form2, Session &session, MapOverlay &overlay)
         if (shown)
             Load();
         overlay_.ShowLabels(shown);
-        if (!shown)
+        if (!shown) {
             pointInfo_.clear();
+            HidePopup();
+        }
     });
     connect(&form2, &Form2::MapCanvasPressed, this, &PointLabels::Pressed);
+
+    // What a press found stays beside it until the next press or Esc.
+    popup_ = new QLabel(form2.MapCanvas());
+    popup_->setObjectName(QStringLiteral("PointPopup"));
+    popup_->setTextFormat(Qt::PlainText);
+    popup_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    popup_->setAutoFillBackground(true);
+    popup_->setFrameStyle(QFrame::Box | QFrame::Plain);
+    popup_->setMargin(3);
+    popup_->setPalette(QToolTip::palette());
+    popup_->hide();
+    closeKey_ = new QShortcut(QKeySequence(Qt::Key_Escape), &form2);
+    closeKey_->setEnabled(false);
+    connect(closeKey_, &QShortcut::activated, this, &PointLabels::HidePopup);
+}
+
+void PointLabels::HidePopup()
+{
+    popup_->hide();
+    closeKey_->setEnabled(false);
 }
 
 void PointLabels::SetDatabase(const std::filesystem::path &database)
@@ -77,30 +104,42 @@ void PointLabels::Load()
 void PointLabels::Pressed(float x, float y)
 {
     pointInfo_.clear();
+    HidePopup();
     if (!item_->isChecked())
         return;
     Load();
     // (x, y) is a place of the drawing; nearness is what the view shows.
+    // Every point within reach, the nearest first: a cluster (a house's
+    // corners measured twice) is listed whole.
     const MapView &view = form2_.Viewport().View();
     const QPointF at = ViewPixelF(view, {double{x}, double{y}});
-    const SurveyPoint *nearest = nullptr;
-    double best = NearPixels;
+    std::vector<std::pair<double, const SurveyPoint *>> near;
     for (const SurveyPoint &point : overlay_.Points()) {
         const QPointF p = ViewPixel(view, point.Position.X, point.Position.Y);
         const double distance = std::hypot(p.x() - at.x(), p.y() - at.y());
-        if (distance <= best) {
-            best = distance;
-            nearest = &point;
-        }
+        if (distance <= NearPixels)
+            near.emplace_back(distance, &point);
     }
-    if (!nearest)
+    if (near.empty())
         return;
-    pointInfo_ = QString::fromUtf8("Σημείο %1: υψόμετρο %2")
-                     .arg(nearest->Number)
-                     .arg(FromUtf8(NumberText(nearest->Elevation)).trimmed());
+    std::stable_sort(near.begin(), near.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    QStringList lines;
+    for (const auto &[distance, point] : near)
+        lines << QString::fromUtf8("Σημείο %1: υψόμετρο %2")
+                     .arg(point->Number)
+                     .arg(FromUtf8(NumberText(point->Elevation)).trimmed());
+    pointInfo_ = lines.join(QLatin1Char('\n'));
     ImageCanvas *canvas = form2_.MapCanvas();
-    const QPoint widget = canvas->contentsRect().topLeft() + at.toPoint();
-    QToolTip::showText(canvas->mapToGlobal(widget), pointInfo_, canvas);
+    popup_->setText(pointInfo_);
+    popup_->adjustSize();
+    // Below and right of the point, within the canvas.
+    QPoint place = canvas->contentsRect().topLeft() + at.toPoint() + QPoint(12, 12);
+    place.setX(std::max(0, std::min(place.x(), canvas->width() - popup_->width())));
+    place.setY(std::max(0, std::min(place.y(), canvas->height() - popup_->height())));
+    popup_->move(place);
+    popup_->show();
+    popup_->raise();
+    closeKey_->setEnabled(true);
 }
 
 } // namespace chartis

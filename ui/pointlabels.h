@@ -15,6 +15,8 @@
 #include "core/map/surveypoints.h"
 
 class QAction;
+class QLabel;
+class QShortcut;
 
 namespace chartis {
 
@@ -31,8 +33,11 @@ public:
     PointLabels(Form2 &form2, Session &session, MapOverlay &overlay);
 
     QAction *Item() { return item_; }
-    // What a press near a point showed, empty when no point was near.
+    // What a press near points showed, a line a point within reach, the
+    // nearest first; empty when no point was near. It stays beside them,
+    // in Popup(), until the next press or Esc.
     const QString &PointInfo() const { return pointInfo_; }
+    QLabel *Popup() { return popup_; }
 
     // The points of the last drawing, read once (empty when they cannot be).
     const std::vector<SurveyPoint> &Points();
@@ -45,6 +50,7 @@ public:
 private:
     void Load();
     void Pressed(float x, float y);
+    void HidePopup();
 
     Form2 &form2_;
     Session &session_;
@@ -54,6 +60,8 @@ private:
     bool drawn_ = false;  // a drawing laid out the frame
     bool loaded_ = false; // of the last drawing
     QString pointInfo_;
+    QLabel *popup_ = nullptr;
+    QShortcut *closeKey_ = nullptr;
 };
 
 } // namespace chartis

@@ -12,6 +12,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSet>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
@@ -24,6 +25,7 @@
 #include "core/store/databasebuild.h"
 #include "core/text/failure.h"
 #include "tests/ui/fakedialogs.h"
+#include "ui/checkwindow.h"
 #include "ui/form1.h"
 #include "ui/form2.h"
 #include "ui/imagecanvas.h"
@@ -117,7 +119,13 @@ class Form1Test : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { chartis::SetTwipsPerPixel(TwipsPerPixel); }
+    void initTestCase()
+    {
+        chartis::SetTwipsPerPixel(TwipsPerPixel);
+        // The windows' kept places go to a folder of this run alone.
+        QVERIFY(settings_.isValid());
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings_.path());
+    }
     void init()
     {
         QVERIFY(folder_.isValid());
@@ -234,6 +242,28 @@ private slots:
         QTest::keyClick(&form, Qt::Key_F10);
         QTRY_COMPARE(QApplication::activePopupWidget(), form.findChild<QMenu *>(QStringLiteral("F1")));
         QApplication::activePopupWidget()->close();
+    }
+
+    // The check report is a tool window of the map window, back where it was left.
+    void theCheckReportIsAToolWindowOfTheMap()
+    {
+        QPoint place;
+        {
+            Form1 form(dialogs_);
+            ChooseAll(form);
+            Item(form, "Ck1")->trigger();
+            QWidget *report = form.CheckReport();
+            QVERIFY(report && report->isVisible());
+            QVERIFY(report->windowFlags().testFlag(Qt::Tool));
+            QCOMPARE(report->parentWidget(), form.MapWindow());
+            report->move(report->pos() + QPoint(41, 17));
+            place = report->pos();
+            report->close();
+        }
+        Form1 form(dialogs_);
+        ChooseAll(form);
+        Item(form, "Ck1")->trigger();
+        QCOMPARE(form.CheckReport()->pos(), place);
     }
 
     void menusInTheirOrder()
@@ -715,6 +745,7 @@ private:
     }
 
     QTemporaryDir folder_;
+    QTemporaryDir settings_;
     chartis::test::FakeDialogs dialogs_;
     QString mapFile_;
 };

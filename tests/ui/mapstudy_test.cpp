@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -116,6 +117,7 @@ class MapStudyTest : public QObject
 
 private:
     QTemporaryDir folder_;
+    QTemporaryDir settings_;
     QString list_, database_, map_;
 
     struct Study
@@ -150,6 +152,9 @@ private slots:
     {
         chartis::SetTwipsPerPixel(TwipsPerPixel);
         QVERIFY(folder_.isValid());
+        // The windows' kept places go to a folder of this run alone.
+        QVERIFY(settings_.isValid());
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings_.path());
         list_ = Path("survey.txt");
         database_ = Path("survey.raf");
         map_ = Path("map.img");
@@ -363,6 +368,36 @@ private slots:
         QCOMPARE(study.window.Map().Image(), whole);
     }
 
+    // The list is a tool window of the map window, comes back where it was
+    // left, and its item brings it to the front while it is open.
+    void theListIsAToolWindowThatKeepsItsPlace()
+    {
+        QPoint place;
+        {
+            Study study;
+            QVERIFY(!Draw(study, map_));
+            study.study.InstructionsItem()->trigger();
+            chartis::InstructionWindow &window = study.study.Instructions();
+            QVERIFY(window.windowFlags().testFlag(Qt::Tool));
+            QCOMPARE(window.parentWidget(), &study.window.form);
+            window.move(window.pos() + QPoint(37, 23));
+            place = window.pos();
+            // Chosen again from the menu while open: still open, still checked.
+            QMenu *menu = study.window.form.findChild<QMenu *>(QStringLiteral("Map1"));
+            menu->popup(QPoint(0, 0));
+            QVERIFY(QTest::qWaitForWindowExposed(menu));
+            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(study.study.InstructionsItem()).center());
+            QVERIFY(window.isVisible());
+            QVERIFY(study.study.InstructionsItem()->isChecked());
+            window.close();
+            QVERIFY(!study.study.InstructionsItem()->isChecked());
+        }
+        Study again;
+        QVERIFY(!Draw(again, map_));
+        again.study.InstructionsItem()->trigger();
+        QCOMPARE(again.study.Instructions().pos(), place);
+    }
+
     void keysAndButtonsStep()
     {
         Study study;
@@ -481,6 +516,17 @@ private slots:
                           1 + chartis::TwipsToPixels(five.Position.Y) + 1);
         QTest::mouseClick(&study.window.Map(), Qt::LeftButton, {}, near);
         QCOMPARE(study.study.Labels().PointInfo(), QString::fromUtf8("Σημείο 5: υψόμετρο 140"));
+        // The popup stays after the button is let go, until Esc or the next press.
+        QLabel *popup = study.study.Labels().Popup();
+        QVERIFY(popup->isVisible());
+        QCOMPARE(popup->text(), QString::fromUtf8("Σημείο 5: υψόμετρο 140"));
+        QTest::keyClick(&study.window.form, Qt::Key_Escape);
+        QVERIFY(!popup->isVisible());
+        QTest::mouseClick(&study.window.Map(), Qt::LeftButton, {}, near);
+        QVERIFY(popup->isVisible());
+        QTest::mouseClick(&study.window.Map(), Qt::LeftButton, {}, QPoint(2, 2));
+        QVERIFY(!popup->isVisible());
+        QTest::mouseClick(&study.window.Map(), Qt::LeftButton, {}, near);
         const QString readout = study.window.form.Readout()->text();
         study.study.Labels().Item()->trigger();
         QTest::mouseClick(&study.window.Map(), Qt::LeftButton, {}, near);
