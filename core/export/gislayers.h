@@ -74,11 +74,15 @@ struct GisLayers
     std::vector<GisSymbol> Symbols;
     std::vector<GisSymbol> Elevations; // Code is 25, Meaning «υψόμετρο»
     std::vector<GisPoint> Points;      // in the order the drawing first drew at them
-    // The surface's layers, contours and triangles, are to follow once the
-    // core has a triangulated surface (core/terrain/): each is a layer name
-    // in GisLayerNames, a vector here, its style in GisLayerStyle and its
-    // table in the writer.
 };
+
+// The surface's layers are to follow once the map has a triangulated
+// surface and contours (core/terrain/): `contours` (LineString Z at the
+// level; level, index or not) and `triangles` (Polygon Z; its three point
+// numbers). Each is a name in GisLayerNames, a feature of GisSink, a style
+// in GisLayerStyle (brown lines, the index ones thicker; thin grey
+// triangles) and a layer of LayerSink in gisexport.cpp, fed after the
+// drawing run from the surface of the same database and map file.
 
 inline constexpr std::array<std::string_view, 5> GisLayerNames{"segments", "chains", "symbols", "elevations", "points"};
 
