@@ -4,7 +4,7 @@
 #
 # Makes docs/lofos-gis.png: the GeoPackage of the example lofos, as
 # `chartis gpkg` writes it, opened in the desktop GIS QGIS under Xvfb. The
-# five layers are added as a user adds them, and QGIS styles each from the
+# seven layers are added as a user adds them, and QGIS styles each from the
 # file's layer_styles table by itself; the picture is QGIS's own main
 # window once its map canvas has drawn.
 #
@@ -49,7 +49,7 @@ from qgis.PyQt.QtCore import QTimer
 from qgis.utils import iface
 
 path = os.environ["CHARTIS_GPKG"]
-for name in ["points", "segments", "chains", "symbols", "elevations"]:
+for name in ["triangles", "contours", "points", "segments", "chains", "symbols", "elevations"]:
     layer = QgsVectorLayer(path + "|layername=" + name, name, "ogr")
     if not layer.isValid():
         raise SystemExit("layer " + name + " does not open")

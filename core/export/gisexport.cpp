@@ -95,11 +95,18 @@ constexpr Field ElevationFields[] = {{"instruction", OFTInteger64},
                                      {"elevation", OFTReal},
                                      {"text", OFTString}};
 constexpr Field PointFields[] = {{"point", OFTInteger}, {"elevation", OFTReal}};
+constexpr Field ContourFields[] = {{"level", OFTReal}, {"index", OFTInteger}, {"closed", OFTInteger, 0, OFSTBoolean}};
+constexpr Field TriangleFields[] = {{"first_point", OFTInteger},
+                                    {"second_point", OFTInteger},
+                                    {"third_point", OFTInteger}};
 // The GeoJSON's one collection: every field of every layer, and the layer.
 constexpr Field CollectionFields[] = {
-    {"layer", OFTString},  {"instruction", OFTInteger64}, {"line", OFTInteger64},     {"style", OFTInteger},
-    {"colour", OFTString}, {"first_point", OFTInteger},   {"last_point", OFTInteger}, {"code", OFTInteger},
-    {"text", OFTString},   {"meaning", OFTString},        {"point", OFTInteger},      {"elevation", OFTReal}};
+    {"layer", OFTString},         {"instruction", OFTInteger64}, {"line", OFTInteger64},
+    {"style", OFTInteger},        {"colour", OFTString},         {"first_point", OFTInteger},
+    {"last_point", OFTInteger},   {"code", OFTInteger},          {"text", OFTString},
+    {"meaning", OFTString},       {"point", OFTInteger},         {"elevation", OFTReal},
+    {"level", OFTReal},           {"index", OFTInteger},         {"closed", OFTInteger, 0, OFSTBoolean},
+    {"second_point", OFTInteger}, {"third_point", OFTInteger}};
 // QGIS's table of styles, with the columns it reads and writes.
 constexpr Field StyleFields[] = {{"f_table_catalog", OFTString, 256},
                                  {"f_table_schema", OFTString, 256},
@@ -189,6 +196,35 @@ public:
         });
     }
 
+    void Contour(OGRLayer &layer, std::optional<std::string_view> collection, const GisContour &contour)
+    {
+        OGRLineString geometry;
+        geometry.setNumPoints(static_cast<int>(contour.Vertices.size()));
+        int k = 0;
+        for (const GisVertex &vertex : contour.Vertices)
+            geometry.setPoint(k++, vertex.X, vertex.Y, vertex.Z);
+        Put(layer, collection, &geometry, [&](OGRFeature &feature) {
+            feature.SetField("level", contour.Level);
+            feature.SetField("index", contour.Index ? 1 : 0);
+            feature.SetField("closed", contour.Closed ? 1 : 0);
+        });
+    }
+
+    void Triangle(OGRLayer &layer, std::optional<std::string_view> collection, const GisTriangle &triangle)
+    {
+        OGRLinearRing ring;
+        for (const GisVertex &corner : triangle.Corners)
+            ring.addPoint(corner.X, corner.Y, corner.Z);
+        ring.addPoint(triangle.Corners[0].X, triangle.Corners[0].Y, triangle.Corners[0].Z);
+        OGRPolygon geometry;
+        geometry.addRing(&ring);
+        Put(layer, collection, &geometry, [&](OGRFeature &feature) {
+            feature.SetField("first_point", triangle.Points[0]);
+            feature.SetField("second_point", triangle.Points[1]);
+            feature.SetField("third_point", triangle.Points[2]);
+        });
+    }
+
     void Point(OGRLayer &layer, std::optional<std::string_view> collection, const GisPoint &point)
     {
         OGRPoint geometry(point.At.X, point.At.Y, point.At.Z);
@@ -246,6 +282,8 @@ public:
     void Symbol(const GisSymbol &symbol) override { writer_.Symbol(Layer(2), Name(2), symbol, false); }
     void Elevation(const GisSymbol &elevation) override { writer_.Symbol(Layer(3), Name(3), elevation, true); }
     void Point(const GisPoint &point) override { writer_.Point(Layer(4), Name(4), point); }
+    void Contour(const GisContour &contour) override { writer_.Contour(Layer(5), Name(5), contour); }
+    void Triangle(const GisTriangle &triangle) override { writer_.Triangle(Layer(6), Name(6), triangle); }
 
 private:
     OGRLayer &Layer(size_t k) const { return *layers_[k]; }
@@ -291,7 +329,9 @@ void WriteGeoPackage(GisWriter &writer, GDALDataset &dataset, OGRSpatialReferenc
         &writer.NewLayer(dataset, "chains", &srs, wkbLineString25D, LineFields),
         &writer.NewLayer(dataset, "symbols", &srs, wkbPoint25D, SymbolFields),
         &writer.NewLayer(dataset, "elevations", &srs, wkbPoint25D, ElevationFields),
-        &writer.NewLayer(dataset, "points", &srs, wkbPoint25D, PointFields)};
+        &writer.NewLayer(dataset, "points", &srs, wkbPoint25D, PointFields),
+        &writer.NewLayer(dataset, "contours", &srs, wkbLineString25D, ContourFields),
+        &writer.NewLayer(dataset, "triangles", &srs, wkbPolygon25D, TriangleFields)};
     // GDAL makes a layer's table at its first feature; made now, the
     // layers stand in the file in this order, whichever draws first.
     for (OGRLayer *layer : layers)
@@ -310,7 +350,9 @@ void WriteGeoJson(GisWriter &writer, GDALDataset &dataset, OGRSpatialReference &
     // RFC 7946: WGS 84, longitude and latitude, through PROJ.
     const char *const options[] = {"RFC7946=YES", nullptr};
     OGRLayer *collection = &writer.NewLayer(dataset, "chartis", &srs, wkbUnknown, CollectionFields, options);
-    LayerSink sink(writer, {collection, collection, collection, collection, collection}, true);
+    std::array<OGRLayer *, GisLayerNames.size()> layers{};
+    layers.fill(collection);
+    LayerSink sink(writer, layers, true);
     draw(sink);
 }
 

@@ -2,14 +2,20 @@
 // Copyright 2026 The chartis authors
 #include "core/export/gislayers.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <span>
 #include <unordered_set>
 
 #include "core/map/drawmap.h"
 #include "core/map/mapstyle.h"
 #include "core/map/session.h"
+#include "core/store/pointdatabase.h"
+#include "core/terrain/contours.h"
+#include "core/terrain/surface.h"
+#include "core/text/numbers.h"
 
 namespace chartis {
 
@@ -29,6 +35,7 @@ public:
         current_ = instruction;
         number_ = number;
         line_ = place.Line;
+        column_ = place.Column;
         placed_.clear();
         chain_ = CodeCharacter(instruction) == "D";
         chainDraws_ = chain_ && LineStyleOf(instruction.Mode).Draws;
@@ -68,6 +75,16 @@ private:
             sink_.Point({at.Point.Number, at.Point.Elevation, Vertex(at)});
     }
 
+    // The surface may not cross a styled line: each of its pieces, from
+    // record to record, is a breakline.
+    void Breaklines(size_t first, size_t last)
+    {
+        for (size_t k = first; k < last; ++k)
+            breaklines_.push_back(Breakline{static_cast<uint32_t>(placed_[k].Record - FirstPointRecord),
+                                            static_cast<uint32_t>(placed_[k + 1].Record - FirstPointRecord), number_,
+                                            TextPlace{line_, column_}});
+    }
+
     GisLine Line(int32_t style, size_t first, size_t last) const
     {
         GisLine line;
@@ -96,13 +113,16 @@ private:
         bool draws = LineStyleOf(instruction.Mode).Draws;
         if (code == "L") {
             if (draws) {
+                Breaklines(0, 1);
                 sink_.Segment(Line(instruction.Mode, 0, 1));
                 Mark(placed_[0]);
                 Mark(placed_[1]);
             }
         } else if (code == "D") {
-            if (draws && placed_.size() > 1)
+            if (draws && placed_.size() > 1) {
+                Breaklines(0, placed_.size() - 1);
                 sink_.Chain(Line(instruction.Mode, 0, placed_.size() - 1));
+            }
             for (const auto &at : placed_)
                 Mark(at);
         } else if (auto meaning = SymbolMeaning(instruction.Mode); !meaning.empty()) {
@@ -125,9 +145,16 @@ private:
 
     GisSink &sink_;
     DrawObserver *watcher_;
+    std::vector<Breakline> breaklines_;
+
+public:
+    const std::vector<Breakline> &DrawnBreaklines() const { return breaklines_; }
+
+private:
     std::optional<MapInstruction> current_;
     int64_t number_ = 0;
     int64_t line_ = 0;
+    int64_t column_ = 0;
     std::vector<Placed> placed_;
     bool chain_ = false;
     bool chainDraws_ = false;
@@ -157,6 +184,61 @@ private:
     ScreenSize screen_;
 };
 
+// The database's points, in record order, for the surface.
+std::vector<SurfaceVertex> DatabasePoints(const Session &drawn, const std::filesystem::path &path)
+{
+    PointDatabase database(path);
+    std::vector<SurfaceVertex> points;
+    points.reserve(static_cast<size_t>(std::max(drawn.PointCount, 0)));
+    PointRecord record;
+    for (int32_t k = 0; k < drawn.PointCount; ++k) {
+        database.Read(CheckedAdd<int32_t>(FirstPointRecord, k), record);
+        points.push_back({record.Number, record.X, record.Y, record.Elevation});
+    }
+    return points;
+}
+
+// The surface of the drawn database and its contours, into the sink.
+void SurfaceLayers(const Session &drawn, const std::filesystem::path &database, std::span<const Breakline> breaklines,
+                   GisSink &sink)
+{
+    auto points = DatabasePoints(drawn, database);
+    std::optional<Surface> surface;
+    try {
+        surface = BuildSurface(points, breaklines, SurfaceSettings{});
+    } catch (const Failure &failure) {
+        // A survey without a surface is still a map: the surface's
+        // layers stay empty.
+        if (failure.Kind() != FailureKind::Surface)
+            throw;
+        return;
+    }
+    const auto &vertices = surface->Vertices;
+    auto corner = [&](int32_t k) {
+        const SurfaceVertex &v = vertices[static_cast<size_t>(k)];
+        return GisVertex{v.X, v.Y, v.Elevation};
+    };
+    ContourSettings settings;
+    settings.Interval = DefaultContourInterval(surface->MinElevation, surface->MaxElevation);
+    Contours contours = TraceContours(*surface, settings);
+    for (const ContourLine &line : contours.Lines) {
+        GisContour contour{line.Level, line.Index, line.Closed, {}};
+        for (const ContourPoint &point : contours.PointsOf(line))
+            contour.Vertices.push_back({point.X, point.Y, line.Level});
+        if (line.Closed && !contour.Vertices.empty())
+            contour.Vertices.push_back(contour.Vertices.front());
+        sink.Contour(contour);
+    }
+    for (const auto &triangle : surface->Triangles) {
+        GisTriangle out;
+        for (size_t k = 0; k < 3; ++k) {
+            out.Points[k] = vertices[static_cast<size_t>(triangle[k])].Number;
+            out.Corners[k] = corner(triangle[k]);
+        }
+        sink.Triangle(out);
+    }
+}
+
 } // namespace
 
 std::string GisColour(int32_t style)
@@ -181,6 +263,7 @@ void DrawGisLayers(const Session &session, const std::filesystem::path &database
     NoDrawing windows(screen);
     GisDrawing drawing(sink, watcher);
     DrawMap(copy, windows, database, mapFile, DrawOptions{{}, &drawing});
+    SurfaceLayers(copy, database, drawing.DrawnBreaklines(), sink);
 }
 
 GisLayers CollectGisLayers(const Session &session, const std::filesystem::path &database,
@@ -194,6 +277,8 @@ GisLayers CollectGisLayers(const Session &session, const std::filesystem::path &
         void Symbol(const GisSymbol &symbol) override { Layers.Symbols.push_back(symbol); }
         void Elevation(const GisSymbol &elevation) override { Layers.Elevations.push_back(elevation); }
         void Point(const GisPoint &point) override { Layers.Points.push_back(point); }
+        void Contour(const GisContour &contour) override { Layers.Contours.push_back(contour); }
+        void Triangle(const GisTriangle &triangle) override { Layers.Triangles.push_back(triangle); }
     } collect;
     DrawGisLayers(session, database, mapFile, screen, collect);
     return std::move(collect.Layers);

@@ -9,7 +9,9 @@
 //               records (a chain that is only its start dot has none);
 //   symbols     a point symbol other than the elevation;
 //   elevations  an elevation label (code 25), with the text the map prints;
-//   points      every point that these draw at, once.
+//   points      every point that these draw at, once;
+//   contours    the contour lines of the survey's surface, at their levels;
+//   triangles   the triangles of that surface.
 // The layers come from the drawing run itself, as its observer, so that
 // they hold exactly what the map shows. Writing them is the GIS export's
 // (core/export/gisexport.h), which needs GDAL; this part needs nothing.
@@ -67,6 +69,22 @@ struct GisPoint
     GisVertex At;
 };
 
+// A triangle of the surface, its corners counter-clockwise.
+struct GisTriangle
+{
+    std::array<int32_t, 3> Points{}; // the corners' point numbers
+    std::array<GisVertex, 3> Corners{};
+};
+
+// A contour line, every vertex at its level.
+struct GisContour
+{
+    double Level = 0;
+    bool Index = false;
+    bool Closed = false;             // the last vertex repeats the first
+    std::vector<GisVertex> Vertices; // Z: the level
+};
+
 struct GisLayers
 {
     std::vector<GisLine> Segments;
@@ -74,23 +92,25 @@ struct GisLayers
     std::vector<GisSymbol> Symbols;
     std::vector<GisSymbol> Elevations; // Code is 25, Meaning «υψόμετρο»
     std::vector<GisPoint> Points;      // in the order the drawing first drew at them
+    std::vector<GisContour> Contours;
+    std::vector<GisTriangle> Triangles;
 };
 
-// The surface's layers are to follow once the map has a triangulated
-// surface and contours (core/terrain/): `contours` (LineString Z at the
-// level; level, index or not) and `triangles` (Polygon Z; its three point
-// numbers). Each is a name in GisLayerNames, a feature of GisSink, a style
-// in GisLayerStyle (brown lines, the index ones thicker; thin grey
-// triangles) and a layer of LayerSink in gisexport.cpp, fed after the
-// drawing run from the surface of the same database and map file.
-
-inline constexpr std::array<std::string_view, 5> GisLayerNames{"segments", "chains", "symbols", "elevations", "points"};
+// The surface's layers: the triangulated surface of the database's points
+// with the map's styled lines as breaklines (core/terrain/surface.h), and
+// its contours at the interval chosen for its elevations, every fifth an
+// index contour. A survey that has no surface (fewer than three points,
+// all on one line, a build without the triangulation) has none, and its
+// map is exported all the same.
+inline constexpr std::array<std::string_view, 7> GisLayerNames{"segments", "chains",   "symbols",  "elevations",
+                                                               "points",   "contours", "triangles"};
 
 // "#rrggbb" of a line style that draws; black for the canvas's drawing colour.
 std::string GisColour(int32_t style);
 
 // Takes each feature as the drawing run draws it, in the run's order; a
-// point as the first feature that ends at it is given.
+// point as the first feature that ends at it is given; the surface's
+// contours and triangles after the run.
 class GisSink
 {
 public:
@@ -100,6 +120,8 @@ public:
     virtual void Symbol(const GisSymbol &symbol) = 0;
     virtual void Elevation(const GisSymbol &elevation) = 0;
     virtual void Point(const GisPoint &point) = 0;
+    virtual void Contour(const GisContour &contour) = 0;
+    virtual void Triangle(const GisTriangle &triangle) = 0;
 };
 
 // Runs the drawing run of the database and map file on a copy of `session`

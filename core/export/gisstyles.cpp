@@ -83,6 +83,32 @@ std::string LineRenderer()
            + categories + "</categories><symbols>" + symbols + "</symbols></renderer-v2>";
 }
 
+// The contours in brown, the index ones twice as wide.
+std::string ContourRenderer()
+{
+    constexpr Colour Brown{165, 95, 40};
+    std::string thin = LineSymbol(0, Brown), thick = LineSymbol(1, Brown);
+    thin.replace(thin.find(Option("line_width", LineWidthPixels)), Option("line_width", LineWidthPixels).size(),
+                 Option("line_width", "1"));
+    return "<renderer-v2 type=\"categorizedSymbol\" attr=\"index\" symbollevels=\"0\" enableorderby=\"0\" "
+           "forceraster=\"0\"><categories>"
+           "<category render=\"true\" symbol=\"0\" value=\"0\" label=\"ισοϋψής\"/>"
+           "<category render=\"true\" symbol=\"1\" value=\"1\" label=\"κύρια ισοϋψής\"/>"
+           "</categories><symbols>"
+           + thin + thick + "</symbols></renderer-v2>";
+}
+
+// The triangles' edges, thin and grey, nothing filled.
+std::string TriangleRenderer()
+{
+    return "<renderer-v2 type=\"singleSymbol\" symbollevels=\"0\" enableorderby=\"0\" forceraster=\"0\"><symbols>"
+           "<symbol type=\"fill\" name=\"0\" alpha=\"1\" clip_to_extent=\"1\" force_rhr=\"0\">"
+           "<layer class=\"SimpleFill\" enabled=\"1\" locked=\"0\" pass=\"0\"><Option type=\"Map\">"
+           + Option("style", "no") + Option("outline_style", "solid") + Option("outline_color", "160,160,160,255")
+           + Option("outline_width", "1") + Option("outline_width_unit", "Pixel")
+           + "</Option></layer></symbol></symbols></renderer-v2>";
+}
+
 std::string DotRenderer(Colour colour)
 {
     return "<renderer-v2 type=\"singleSymbol\" symbollevels=\"0\" enableorderby=\"0\" forceraster=\"0\"><symbols>"
@@ -91,13 +117,16 @@ std::string DotRenderer(Colour colour)
 
 // The field's text with its top-left corner at the point, as the map
 // prints it, in black; every label is shown, however they crowd.
-std::string Labels(std::string_view field)
+std::string Labels(std::string_view field, bool expression = false, std::string_view placement = "1")
 {
     return "<labeling type=\"simple\"><settings calloutType=\"simple\"><text-style fieldName=\"" + Escaped(field)
-           + "\" isExpression=\"0\" fontFamily=\"DejaVu Sans\" fontSize=\"" + std::string(TextPoints)
+           + "\" isExpression=\"" + (expression ? "1" : "0") + "\" fontFamily=\"DejaVu Sans\" fontSize=\""
+           + std::string(TextPoints)
            + "\" fontSizeUnit=\"Point\" textColor=\"0,0,0,255\" textOpacity=\"1\" fontWeight=\"50\" "
              "fontItalic=\"0\" multilineHeight=\"1\"/>"
-             "<placement placement=\"1\" quadOffset=\"8\" dist=\"0\" xOffset=\"0\" yOffset=\"0\" offsetType=\"0\" "
+             "<placement placement=\""
+           + std::string(placement)
+           + "\" quadOffset=\"8\" dist=\"0\" xOffset=\"0\" yOffset=\"0\" offsetType=\"0\" "
              "priority=\"5\"/>"
              "<rendering displayAll=\"1\" obstacle=\"0\" upsidedownLabels=\"0\" scaleVisibility=\"0\" "
              "fontLimitPixelSize=\"0\" drawLabels=\"1\"/></settings></labeling>";
@@ -121,6 +150,11 @@ std::string GisLayerStyle(std::string_view layer)
         return Document(false, LineRenderer());
     if (layer == "symbols" || layer == "elevations")
         return Document(true, DotRenderer(Black) + Labels("text"));
+    // Index contours are labelled with their level along the line.
+    if (layer == "contours")
+        return Document(true, ContourRenderer() + Labels(R"(if("index", to_string("level"), ''))", true, "2"));
+    if (layer == "triangles")
+        return Document(false, TriangleRenderer());
     return Document(false, DotRenderer(Grey));
 }
 

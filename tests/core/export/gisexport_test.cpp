@@ -161,8 +161,8 @@ TEST_F(GisExport, GeoPackageHoldsTheLayersWithWhatTheMapDraws)
     std::vector<std::string> names;
     for (OGRLayer *layer : file->GetLayers())
         names.emplace_back(layer->GetName());
-    EXPECT_EQ(names,
-              (std::vector<std::string>{"segments", "chains", "symbols", "elevations", "points", "layer_styles"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"segments", "chains", "symbols", "elevations", "points", "contours",
+                                               "triangles", "layer_styles"}));
 
     Drawn drawn = DrawnOnScreen(folder / "lofos.raf", Examples / "lofos.img");
     EXPECT_EQ(drawn.Segments, 33U); // as the map file's instructions, counted by hand
@@ -179,11 +179,10 @@ TEST_F(GisExport, GeoPackageHoldsTheLayersWithWhatTheMapDraws)
         chainVertices += static_cast<size_t>(feature->GetGeometryRef()->toLineString()->getNumPoints());
     EXPECT_EQ(chainVertices, drawn.ChainVertices);
 
-    const std::map<std::string, OGRwkbGeometryType> types{{"segments", wkbLineString},
-                                                          {"chains", wkbLineString},
-                                                          {"symbols", wkbPoint},
-                                                          {"elevations", wkbPoint},
-                                                          {"points", wkbPoint}};
+    const std::map<std::string, OGRwkbGeometryType> types{{"segments", wkbLineString}, {"chains", wkbLineString},
+                                                          {"symbols", wkbPoint},       {"elevations", wkbPoint},
+                                                          {"points", wkbPoint},        {"contours", wkbLineString},
+                                                          {"triangles", wkbPolygon}};
     for (const auto &[name, type] : types) {
         OGRwkbGeometryType stored = file->GetLayerByName(name.c_str())->GetGeomType();
         EXPECT_EQ(wkbFlatten(stored), type) << name;
@@ -225,6 +224,47 @@ TEST_F(GisExport, EveryCoordinateIsTheListsDouble)
     }
     // Each point of the map once: every point of the example is drawn at.
     EXPECT_EQ(seen.size(), list.Points.size());
+}
+
+// The surface of the example's points: each triangle's corners are points
+// of the list, each contour lies at its level, every fifth level (from 0)
+// an index contour, a closed one ends where it began.
+TEST_F(GisExport, SurfaceLayersAreOfTheSurveysPoints)
+{
+    auto file = OpenVector(Export("lofos.gpkg"));
+    ASSERT_TRUE(file);
+    OGRLayer *triangles = file->GetLayerByName("triangles");
+    EXPECT_GT(triangles->GetFeatureCount(), 100);
+    for (auto &feature : *triangles) {
+        const OGRLinearRing *ring = feature->GetGeometryRef()->toPolygon()->getExteriorRing();
+        ASSERT_EQ(ring->getNumPoints(), 4);
+        for (int k = 0; k < 3; ++k) {
+            OGRPoint corner;
+            ring->getPoint(k, &corner);
+            ExpectListed(corner, feature->GetFieldAsInteger(k == 0   ? "first_point"
+                                                            : k == 1 ? "second_point"
+                                                                     : "third_point"));
+        }
+    }
+    OGRLayer *contours = file->GetLayerByName("contours");
+    EXPECT_GT(contours->GetFeatureCount(), 10);
+    std::set<double> levels;
+    for (auto &feature : *contours) {
+        double level = feature->GetFieldAsDouble("level");
+        levels.insert(level);
+        // lofos's elevations, 309.4 to 518.4, at 10 m; the index every 50 m.
+        EXPECT_EQ(std::fmod(level, 10), 0) << level;
+        EXPECT_EQ(feature->GetFieldAsInteger("index"), std::fmod(level, 50) == 0 ? 1 : 0) << level;
+        const OGRLineString *line = feature->GetGeometryRef()->toLineString();
+        for (int k = 0; k < line->getNumPoints(); ++k)
+            EXPECT_EQ(line->getZ(k), level);
+        if (feature->GetFieldAsInteger("closed")) {
+            EXPECT_EQ(line->getX(0), line->getX(line->getNumPoints() - 1));
+            EXPECT_EQ(line->getY(0), line->getY(line->getNumPoints() - 1));
+        }
+    }
+    EXPECT_EQ(*levels.begin(), 310);
+    EXPECT_EQ(*levels.rbegin(), 510);
 }
 
 TEST_F(GisExport, AttributesAreTheInstructionsAndTheirGreekTexts)
@@ -316,7 +356,8 @@ TEST_F(GisExport, StylesNameEveryLayerAndParseAsXml)
     std::vector<std::string> named;
     for (const auto &[layer, qml] : byLayer)
         named.push_back(layer);
-    EXPECT_EQ(named, (std::vector<std::string>{"chains", "elevations", "points", "segments", "symbols"}));
+    EXPECT_EQ(named, (std::vector<std::string>{"chains", "contours", "elevations", "points", "segments", "symbols",
+                                               "triangles"}));
 
     for (const auto &[layer, qml] : byLayer) {
         SCOPED_TRACE(layer);
@@ -326,10 +367,14 @@ TEST_F(GisExport, StylesNameEveryLayerAndParseAsXml)
         const CPLXMLNode *root = CPLGetXMLNode(document.get(), "=qgis");
         ASSERT_NE(root, nullptr);
         bool lines = layer == "segments" || layer == "chains";
-        bool labels = layer == "symbols" || layer == "elevations";
-        EXPECT_STREQ(CPLGetXMLValue(root, "labelsEnabled", ""), labels ? "1" : "0");
-        EXPECT_STREQ(CPLGetXMLValue(root, "renderer-v2.type", ""), lines ? "categorizedSymbol" : "singleSymbol");
-        if (labels) {
+        bool texts = layer == "symbols" || layer == "elevations";
+        EXPECT_STREQ(CPLGetXMLValue(root, "labelsEnabled", ""), texts || layer == "contours" ? "1" : "0");
+        EXPECT_STREQ(CPLGetXMLValue(root, "renderer-v2.type", ""),
+                     lines || layer == "contours" ? "categorizedSymbol" : "singleSymbol");
+        if (layer == "contours") {
+            EXPECT_STREQ(CPLGetXMLValue(root, "renderer-v2.attr", ""), "index");
+        }
+        if (texts) {
             EXPECT_STREQ(CPLGetXMLValue(root, "labeling.settings.text-style.fieldName", ""), "text");
         }
         if (!lines)
@@ -403,10 +448,15 @@ TEST_F(GisExport, GeoJsonIsInWgs84AsProjSays)
         if (layer == "symbols")
             symbolTexts[feature->GetFieldAsString("text")] = feature->GetFieldAsString("meaning");
     }
-    EXPECT_EQ(
-        counts,
-        (std::map<std::string, size_t>{
-            {"segments", 33}, {"chains", 2}, {"symbols", 25}, {"elevations", 35}, {"points", list.Points.size()}}));
+    Session session;
+    auto layers = CollectGisLayers(session, folder / "lofos.raf", Examples / "lofos.img", GisExportScreen);
+    EXPECT_EQ(counts, (std::map<std::string, size_t>{{"segments", 33},
+                                                     {"chains", 2},
+                                                     {"symbols", 25},
+                                                     {"elevations", 35},
+                                                     {"points", list.Points.size()},
+                                                     {"contours", layers.Contours.size()},
+                                                     {"triangles", layers.Triangles.size()}}));
     EXPECT_EQ(symbolTexts["U"], "κυπαρίσι");
     ASSERT_TRUE(first);
     auto [longitude, latitude] = Cs2cs(list.Points[1]);
@@ -524,7 +574,9 @@ TEST_F(GisExport, CommandLine)
     EXPECT_EQ(run({"gpkg", db, map, "--output=" + PathText(folder / "b.geojson"), "--crs", "EPSG:2100"}, err),
               ExitDone);
     EXPECT_EQ(OpenVector(folder / "b.geojson")->GetLayer(0)->GetFeatureCount(),
-              static_cast<GIntBig>(33 + 2 + 25 + 35 + list.Points.size()));
+              static_cast<GIntBig>(33 + 2 + 25 + 35 + list.Points.size())
+                  + OpenVector(folder / "a.gpkg")->GetLayerByName("contours")->GetFeatureCount()
+                  + OpenVector(folder / "a.gpkg")->GetLayerByName("triangles")->GetFeatureCount());
 
     EXPECT_EQ(run({"gpkg", db, map}, err), ExitUsage);
     EXPECT_EQ(err, "chartis gpkg: λείπει το αρχείο που θα γραφτεί (-o OUT.gpkg ή -o OUT.geojson)\nΧρήση / Usage: "

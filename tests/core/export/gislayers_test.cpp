@@ -147,6 +147,21 @@ TEST_F(GisLayersOf, RefuseAnElevationThatIsNoNumber)
                               "τη βάση)");
 }
 
+TEST_F(GisLayersOf, HaveASurfaceWhereTheSurveyHasOne)
+{
+    auto layers = Collect("L, 3, 1, 2");
+    // Four points, point 3 on the edge from point 1 to point 2: two triangles.
+    EXPECT_EQ(layers.Triangles.size(), 2U);
+    // Three points on one line have none; the map is exported all the same.
+    test::WriteDatabase(
+        folder / "db.raf",
+        {{3, 0, 0, 0}, {3, 0, 100, 0}, {3, 100, 0, 0}, {1, 0, 100, 10}, {2, 50, 50, 20}, {3, 100, 0, 30}});
+    layers = Collect("L, 3, 1, 3");
+    EXPECT_EQ(layers.Segments.size(), 1U);
+    EXPECT_TRUE(layers.Triangles.empty());
+    EXPECT_TRUE(layers.Contours.empty());
+}
+
 TEST_F(GisLayersOf, LeaveTheSessionAsItWas)
 {
     session.Frame.ScaleX = 7;
