@@ -19,6 +19,7 @@
 #include <ogr_spatialref.h>
 #include <ogrsf_frmts.h>
 
+#include "core/io/fileio.h"
 #include "core/io/wholefile.h"
 #include "core/text/failure.h"
 
@@ -383,6 +384,8 @@ void ExportGis(const Session &session, const std::filesystem::path &database, co
     // A place where the file cannot be written fails before the run; a
     // run that fails leaves the work file, which goes with it, and GDAL's
     // memory file, which goes with the memory folder.
+    // The database is only read: a missing one is refused, not made.
+    RefuseOutputOverInput(FileRole::GisFile, output, {{FileRole::Database, database}, {FileRole::MapFile, mapFile}});
     WholeFileWriter file(output, FileRole::GisFile);
     GisWriter writer(output, errors);
     MemoryFolder memory(file.WorkFile());

@@ -187,7 +187,7 @@ private:
 // The database's points, in record order, for the surface.
 std::vector<SurfaceVertex> DatabasePoints(const Session &drawn, const std::filesystem::path &path)
 {
-    PointDatabase database(path);
+    PointDatabase database(path, false);
     std::vector<SurfaceVertex> points;
     points.reserve(static_cast<size_t>(std::max(drawn.PointCount, 0)));
     PointRecord record;
@@ -262,7 +262,7 @@ void DrawGisLayers(const Session &session, const std::filesystem::path &database
     Session copy = session;
     NoDrawing windows(screen);
     GisDrawing drawing(sink, watcher);
-    DrawMap(copy, windows, database, mapFile, DrawOptions{{}, &drawing});
+    DrawMap(copy, windows, database, mapFile, DrawOptions{{}, &drawing, false});
     SurfaceLayers(copy, database, drawing.DrawnBreaklines(), sink);
 }
 

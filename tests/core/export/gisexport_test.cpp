@@ -546,6 +546,23 @@ TEST_F(GisExport, AWatcherIsToldTheRunAndMayStopIt)
     EXPECT_EQ(FolderEntries(folder.Path()), (std::set<std::string>{"lofos.raf", "map.geojson", "map.gpkg"}));
 }
 
+// An export reads its inputs and never writes over them.
+TEST_F(GisExport, NeitherWritesOverItsInputsNorMakesADatabase)
+{
+    std::string database = ReadFileBytes(folder / "lofos.raf");
+    Session session;
+    for (const fs::path &input : {folder / "lofos.raf", Examples / "lofos.img"}) {
+        SCOPED_TRACE(input.string());
+        ExpectFailure(FailureKind::SameFile,
+                      [&] { ExportGis(session, folder / "lofos.raf", Examples / "lofos.img", input, GisCrs{}); });
+    }
+    EXPECT_EQ(ReadFileBytes(folder / "lofos.raf"), database);
+    ExpectFailure(FailureKind::Open, [&] {
+        ExportGis(session, folder / "none.raf", Examples / "lofos.img", folder / "map.gpkg", GisCrs{});
+    });
+    EXPECT_EQ(FolderEntries(folder.Path()), (std::set<std::string>{"lofos.raf"}));
+}
+
 TEST_F(GisExport, ReplacesAnOlderFileWhole)
 {
     test::WriteFileBytes(folder / "lofos.gpkg", std::string(1 << 20, 'x'));
