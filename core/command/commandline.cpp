@@ -9,6 +9,7 @@
 
 #include "core/check/check.h"
 #include "core/command/importcommand.h"
+#include "core/command/terrainoptions.h"
 #include "core/export/dxf.h"
 #include "core/map/session.h"
 #include "core/store/databasebuild.h"
@@ -81,15 +82,24 @@ int CheckCommand(std::span<const std::string> arguments, std::ostream &out, std:
 
 int DxfCommand(std::span<const std::string> arguments, std::ostream &, std::ostream &)
 {
-    static constexpr std::array<std::string_view, 2> Output{"-o", "--output"};
-    auto parsed = ParseArguments(arguments, Output, {}, 2, 2);
+    static constexpr std::array<std::string_view, 6> Values{
+        "-o", "--output", TerrainValueOptions[0], TerrainValueOptions[1], TerrainValueOptions[2], TerrainValueOptions[3]};
+    static constexpr std::array<std::string_view, 1> Flags{TerrainFlag};
+    auto parsed = ParseArguments(arguments, Values, Flags, 2, 2);
     if (!parsed.Has("-o") && !parsed.Has("--output"))
         throw UsageError("λείπει το αρχείο DXF που θα γραφτεί (-o OUT.dxf)");
     std::string output = parsed.Value("-o", parsed.Value("--output"));
     if (!HasEnding(output, ".dxf"))
         throw UsageError("το αρχείο εξόδου «" + output + "» πρέπει να τελειώνει σε .dxf");
+    const TerrainOptions ground = TerrainOptionsFrom(parsed);
     Session session;
-    ExportDxf(session, PathFromText(parsed.Positional[0]), PathFromText(parsed.Positional[1]), PathFromText(output));
+    const auto database = PathFromText(parsed.Positional[0]);
+    const auto mapFile = PathFromText(parsed.Positional[1]);
+    std::optional<MapTerrain> terrain;
+    if (ground.Any())
+        terrain = BuildMapTerrain(session, database, mapFile, ground, DxfExportScreen);
+    ExportDxf(session, database, mapFile, PathFromText(output), DxfExportScreen, nullptr,
+              terrain ? &*terrain : nullptr);
     return ExitDone;
 }
 
@@ -162,6 +172,18 @@ ParsedArguments ParseArguments(std::span<const std::string> arguments, std::span
     return parsed;
 }
 
+// What the ground's options do, after the description of each command that takes them.
+#define CHARTIS_TERRAIN_OPTIONS_GREEK                                                                                                  \
+    ";\n      --contours: ισοϋψείς ανά METRES μέτρα (auto: η στρογγυλή ισοδιάσταση για 10 ως 30 ισοϋψείς), κύρια "      \
+    "ισοϋψής κάθε --index N (5· 0: καμία), --tin: τα τρίγωνα της επιφάνειας, --max-edge: χωρίς τα τρίγωνα με "      \
+    "πλευρά μεγαλύτερη από METRES, --breaklines: οι τύποι γραμμών (1 ως 8, 1,2,5) που είναι γραμμές θραύσης "     \
+    "(όλοι, ή none)"
+#define CHARTIS_TERRAIN_OPTIONS_ENGLISH                                                                                                \
+    ";\n      --contours: contours every METRES metres (auto: the round interval for 10 to 30 levels), an index "      \
+    "contour every --index N levels (5; 0: none), --tin: the surface's triangles, --max-edge: without triangles "    \
+    "with an edge longer than METRES, --breaklines: the line styles (1 to 8, 1,2,5) that are breaklines (all, "      \
+    "or none)"
+
 std::vector<CommandLineCommand> CoreCommands()
 {
     return {
@@ -173,9 +195,11 @@ std::vector<CommandLineCommand> CoreCommands()
          "checks the coordinate list LIST and the map file MAPFILE without writing anything and explains what the "
          "build and the drawing run will do with them (status 1 when there is an error)",
          CheckCommand},
-        {"dxf", "dxf DATABASE MAPFILE -o OUT.dxf",
-         "γράφει τον χάρτη του MAPFILE σε αρχείο DXF για CAD, σε συντεταγμένες του χάρτη",
-         "writes the map of MAPFILE as a DXF file for CAD, in map coordinates", DxfCommand},
+        {"dxf",
+         "dxf DATABASE MAPFILE -o OUT.dxf [--contours METRES|auto] [--index N] [--tin] [--max-edge METRES] "
+         "[--breaklines STYLES|none]",
+         "γράφει τον χάρτη του MAPFILE σε αρχείο DXF για CAD, σε συντεταγμένες του χάρτη" CHARTIS_TERRAIN_OPTIONS_GREEK,
+         "writes the map of MAPFILE as a DXF file for CAD, in map coordinates" CHARTIS_TERRAIN_OPTIONS_ENGLISH, DxfCommand},
         {"import", ImportUsage,
          "μετατρέπει ένα αρχείο σημείων οργάνου ή λογιστικού φύλλου (CSV, PNEZD, GSI) στον κατάλογο συντεταγμένων "
          "LIST και, με --map, τους κωδικούς πεδίου σε αρχείο χάρτη",
@@ -190,14 +214,18 @@ std::vector<CommandLineCommand> PaintedCommands()
     return {
         {"sheet",
          "sheet DATABASE MAPFILE -o OUT.pdf|.svg|.png [--scale N|fit] [--paper A4|A3] [--landscape] "
-         "[--title T] [--author A] [--date D] [--grid METRES|off] [--list LIST]",
-         "φτιάχνει το φύλλο του χάρτη σε κλίμακα 1:N (PDF, SVG ή PNG 300 dpi)",
-         "makes the map's sheet at a scale of 1:N (PDF, SVG or 300 dpi PNG)", nullptr},
+         "[--title T] [--author A] [--date D] [--grid METRES|off] [--list LIST] [--contours METRES|auto] "
+         "[--index N] [--tin] [--max-edge METRES] [--breaklines STYLES|none]",
+         "φτιάχνει το φύλλο του χάρτη σε κλίμακα 1:N (PDF, SVG ή PNG 300 dpi)" CHARTIS_TERRAIN_OPTIONS_GREEK,
+         "makes the map's sheet at a scale of 1:N (PDF, SVG or 300 dpi PNG)" CHARTIS_TERRAIN_OPTIONS_ENGLISH, nullptr},
         {"gpkg", "gpkg DATABASE MAPFILE -o OUT.gpkg|OUT.geojson [--crs EPSG:2100|EPSG:N|none]",
          "γράφει τον χάρτη του MAPFILE για GIS: GeoPackage με τα χρώματα της οθόνης, ή GeoJSON σε WGS 84",
          "writes the map of MAPFILE for GIS: a GeoPackage styled as on screen, or GeoJSON in WGS 84", nullptr},
     };
 }
+
+#undef CHARTIS_TERRAIN_OPTIONS_GREEK
+#undef CHARTIS_TERRAIN_OPTIONS_ENGLISH
 
 int RunCommandLine(std::span<const std::string> arguments, std::span<const CommandLineCommand> more, std::ostream &out,
                    std::ostream &err)

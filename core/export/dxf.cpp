@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/export/dxfwriter.h"
+#include "core/export/terraindxf.h"
 #include "core/io/wholefile.h"
 #include "core/map/drawmap.h"
 #include "core/map/mapstyle.h"
@@ -294,7 +295,7 @@ void DxfDrawing::Label(const Placed &at)
 // Everything before the entities: header, tables and blocks. The layers
 // and block records take their handles after the entities', as the first
 // run counted them.
-void WriteStart(DxfGroups &out, const DrawingSummary &summary)
+void WriteStart(DxfGroups &out, const DrawingSummary &summary, const std::vector<DxfLayer> &moreLayers)
 {
     DxfTables tables;
     tables.Extents = summary.Extents;
@@ -304,6 +305,7 @@ void WriteStart(DxfGroups &out, const DrawingSummary &summary)
     for (int32_t code : summary.Symbols)
         tables.Layers.push_back({SymbolLayer(code), std::nullopt, -3});
     tables.Layers.push_back({std::string(PointsLayer), std::nullopt, -3});
+    tables.Layers.insert(tables.Layers.end(), moreLayers.begin(), moreLayers.end());
     std::vector<int32_t> blocks;
     for (int32_t code : summary.Symbols) {
         if (code == ElevationCode)
@@ -415,7 +417,7 @@ std::string LineStyleLayer(int32_t style) { return "CHARTIS_STYLE_" + std::to_st
 std::string SymbolLayer(int32_t code) { return "CHARTIS_SYMBOL_" + std::to_string(code); }
 
 void ExportDxf(const Session &session, const std::filesystem::path &database, const std::filesystem::path &mapFile,
-               const std::filesystem::path &dxf, ScreenSize screen, DrawObserver *watcher)
+               const std::filesystem::path &dxf, ScreenSize screen, DrawObserver *watcher, const MapTerrain *terrain)
 {
     // The screen's own drawing run and layout, on copies: the export
     // changes nothing that the map window's readout or the next drawing
@@ -440,7 +442,15 @@ void ExportDxf(const Session &session, const std::filesystem::path &database, co
     Session copy = session;
     DxfGroups out(file);
     DxfDrawing drawing(copy.Frame, out, true);
-    WriteStart(out, summary);
+    // The ground's entities come last, with the handles after the map's.
+    DrawingSummary header = summary;
+    std::vector<DxfLayer> terrainLayers;
+    if (terrain != nullptr) {
+        AddTerrainExtents(header.Extents, *terrain);
+        header.NextHandle += TerrainDxfHandles(*terrain);
+        terrainLayers = TerrainDxfLayers(*terrain);
+    }
+    WriteStart(out, header, terrainLayers);
     Watched writing(drawing, watcher);
     DrawMap(copy, windows, database, mapFile, DrawOptions{{}, &writing, false});
     // Files that changed between the two runs would make a header that
@@ -448,6 +458,8 @@ void ExportDxf(const Session &session, const std::filesystem::path &database, co
     if (!(drawing.Summary() == summary))
         throw Failure::ChangedDuringExport(database, mapFile);
     drawing.WritePoints();
+    if (terrain != nullptr)
+        WriteTerrainDxf(out, *terrain, summary.NextHandle);
     out.Text(0, "ENDSEC");
     WriteDxfObjectsAndEnd(out);
     out.Flush();

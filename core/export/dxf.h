@@ -30,6 +30,7 @@ namespace chartis {
 
 class DrawObserver;
 
+struct MapTerrain;
 struct Session;
 
 std::string LineStyleLayer(int32_t style); // "CHARTIS_STYLE_3"
@@ -55,8 +56,10 @@ inline constexpr ScreenSize DxfExportScreen{28800, 16200};
 // the two runs.
 // `watcher`, when given, is told what both runs do, as a drawing run's
 // observer is (a progress bar); what it throws abandons the export, and
-// no file is written.
+// no file is written. With `terrain`, its contours and triangles follow
+// the map's entities (core/export/terraindxf.h).
 void ExportDxf(const Session &session, const std::filesystem::path &database, const std::filesystem::path &mapFile,
-               const std::filesystem::path &dxf, ScreenSize screen = DxfExportScreen, DrawObserver *watcher = nullptr);
+               const std::filesystem::path &dxf, ScreenSize screen = DxfExportScreen, DrawObserver *watcher = nullptr,
+               const MapTerrain *terrain = nullptr);
 
 } // namespace chartis
