@@ -17,6 +17,8 @@
 #     (the canvases are the same size in both);
 #   - a sheet of 10^5 survey-like instructions to PDF within 3x of the
 #     screen's drawing run of the same map (PNG shown beside it);
+#   - the import of a 10^6-point spreadsheet export within 2x of the build
+#     of the list it writes;
 #   - the file check of a 10^6-point list with a 10^6-instruction map
 #     within 4x of the build of the same list.
 #   - the triangulated surface and its contours at 1 m on synthetic hills
@@ -80,6 +82,7 @@ run_benchmark() { # NAME PROGRAM
 run_benchmark build "$bench/chartis_bench_build" "$@"
 run_benchmark draw "$bench/chartis_bench_draw" "$@"
 run_benchmark check "$bench/chartis_bench_check" "$@"
+run_benchmark import "$bench/chartis_bench_import" "$@"
 run_benchmark dxf "$bench/chartis_bench_dxf" "$@"
 while read -r _ label bytes instructions; do
   row "$label-size" "$(awk -v b="$bytes" 'BEGIN { printf "%.1f MiB", b / 1048576 }')" - - - - \

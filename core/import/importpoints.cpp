@@ -113,7 +113,14 @@ public:
 
     void Add(int32_t number, const std::string &code, int64_t line)
     {
-        const CodeEntry *entry = table_.Find(code, lineNumber_);
+        // Neighbouring points mostly share their code: it is looked up once.
+        if (!looked_ || code != lastCode_) {
+            lastEntry_ = table_.Find(code, lastNumber_);
+            lastCode_ = code;
+            looked_ = true;
+        }
+        const CodeEntry *entry = lastEntry_;
+        lineNumber_ = lastNumber_;
         if (entry && entry == chain_ && lineNumber_ == chainNumber_) {
             if (number == last_ + 1 && number > last_) {
                 last_ = number;
@@ -211,13 +218,9 @@ private:
     int32_t first_ = 0, last_ = 0;
     int64_t points_ = 0;
     std::map<std::string, size_t> unknown_;
-};
-
-struct NameSeen
-{
-    uint64_t Hash;
-    int64_t Line;
-    bool operator<(const NameSeen &other) const { return Hash != other.Hash ? Hash < other.Hash : Line < other.Line; }
+    bool looked_ = false;
+    std::string lastCode_, lastNumber_;
+    const CodeEntry *lastEntry_ = nullptr;
 };
 
 class ImportRun
@@ -303,7 +306,7 @@ public:
                 AppendNumber(to, row.Line);
                 to += '\n';
                 names->Done();
-                seen_.push_back({NameHash(row.Name), row.Line});
+                seen_.push_back(NameHash(row.Name));
                 if (result_.Renamed.size() < ShownNames)
                     result_.Renamed.push_back({number, row.Name, row.Line});
             } else if (!named) {
@@ -382,29 +385,20 @@ private:
     void FindRepeatedNames()
     {
         std::sort(seen_.begin(), seen_.end());
-        std::vector<int64_t> lines;
+        std::vector<uint64_t> met;
         for (size_t k = 0; k + 1 < seen_.size(); ++k)
-            if (seen_[k].Hash == seen_[k + 1].Hash) {
-                if (lines.empty() || lines.back() != seen_[k].Line)
-                    lines.push_back(seen_[k].Line);
-                lines.push_back(seen_[k + 1].Line);
-            }
+            if (seen_[k] == seen_[k + 1] && (met.empty() || met.back() != seen_[k]))
+                met.push_back(seen_[k]);
         seen_.clear();
         seen_.shrink_to_fit();
-        if (lines.empty())
+        if (met.empty())
             return;
-        std::sort(lines.begin(), lines.end());
-        lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
         std::map<std::string, std::vector<int64_t>> byName;
         FieldReader again(request_.Input, result_.Layout);
         FieldRow row;
-        auto next = lines.begin();
-        while (next != lines.end() && again.Next(row)) {
-            if (row.Line != *next)
-                continue;
-            byName[row.Name].push_back(row.Line);
-            ++next;
-        }
+        while (again.Next(row))
+            if (row.Ok && std::binary_search(met.begin(), met.end(), NameHash(row.Name)))
+                byName[row.Name].push_back(row.Line);
         std::vector<RepeatedName> repeated;
         for (auto &[name, at] : byName)
             if (at.size() > 1) {
@@ -425,7 +419,7 @@ private:
     const ImportProgress &progress_;
     ImportResult &result_;
     const CodeTable *codes_;
-    std::vector<NameSeen> seen_;
+    std::vector<uint64_t> seen_; // the names' hashes
 };
 
 std::string Shown(const fs::path &path) { return "«" + PathText(path) + "»"; }
