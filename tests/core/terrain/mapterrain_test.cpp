@@ -92,8 +92,9 @@ TEST_P(BreaklineStyles, ReadAsTheyAreWritten)
     const auto &row = GetParam();
     const auto styles = ReadBreaklineStyles(row.text);
     ASSERT_EQ(styles.has_value(), row.valid);
-    if (styles)
+    if (styles) {
         EXPECT_EQ(BreaklineStylesText(styles), row.shown);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, BreaklineStyles,
