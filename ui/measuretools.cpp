@@ -165,7 +165,7 @@ MeasureTools::MeasureTools(Form2 &form2, std::function<const std::vector<SurveyP
     auto *layout = new QVBoxLayout(panel_);
     layout->addWidget(text_);
     layout->addLayout(buttons);
-    panel_->resize(760, 420);
+    panel_->resize(720, 330);
 }
 
 MeasureTools::~MeasureTools() = default;
@@ -275,9 +275,11 @@ void MeasureTools::Show()
 {
     if (panel_->isVisible())
         return;
-    // Beside the map canvas's top right corner, over the legend.
-    const QPoint corner = form2_.LegendCanvas()->mapToGlobal(QPoint(0, 0));
-    panel_->move(corner.x() - panel_->width() / 2, corner.y() + 40);
+    // At the foot of the legend, whose lines fill only its top, reaching
+    // into the map canvas as little as its width asks.
+    ImageCanvas &legend = *form2_.LegendCanvas();
+    const QPoint corner = legend.mapToGlobal(QPoint(legend.width(), legend.height()));
+    panel_->move(corner.x() - panel_->width(), corner.y() - panel_->height());
     panel_->show();
 }
 

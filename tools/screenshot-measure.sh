@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# Copyright 2026 The chartis authors
+#
+# Makes docs/zoom-measure.png: the example of examples/ drawn, zoomed with
+# the wheel into its south-west corner (the houses beside the road), the
+# point numbers shown, and «Εργαλεία → Απόσταση και αζιμούθιο» from point 8
+# to point 13 with its working in the panel.
+#
+#   tools/screenshot-measure.sh BUILD_DIR      e.g. tools/screenshot-measure.sh build/release
+#
+# Needs Xvfb, xdotool and ImageMagick (all in packages.txt). The clicks
+# assume a 1600 x 900 screen and the program's own fonts (DejaVu).
+set -euo pipefail
+
+if [[ $# -ne 1 ]]; then
+  echo "usage: $0 BUILD_DIR" >&2
+  exit 2
+fi
+build=$(cd "$1" && pwd)
+root=$(cd "$(dirname "$0")/.." && pwd)
+program="$build/ui/chartis"
+if [[ ! -x "$program" ]]; then
+  echo "$0: $program not found; build the project first (make build)" >&2
+  exit 1
+fi
+
+work=$(mktemp -d)
+display=:$((90 + RANDOM % 500))
+Xvfb "$display" -screen 0 1600x900x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+trap 'kill "$program_pid" "$xvfb" 2>/dev/null || true; rm -rf "$work"' EXIT
+export DISPLAY=$display
+sleep 1
+"$program" >"$work/program.log" 2>&1 &
+program_pid=$!
+sleep 2
+
+menu() { xdotool mousemove "$1" 9 click 1; sleep 0.5; xdotool mousemove "$(($1 + 20))" "$2" click 1; sleep 1; }
+choose() { # item's y in the Αρχείο menu, then the path typed into the dialog
+  menu 30 "$1"
+  xdotool type --delay 5 "$2"
+  sleep 0.3
+  xdotool key Return
+  sleep 1
+}
+choose 32 "$root/examples/lofos.txt"
+choose 54 "$work/lofos.raf"
+choose 76 "$root/examples/lofos.img"
+menu 150 32 # Δημιουργία βάσης δεδομένων → Δημιούργησε Β. Δ.
+menu 305 32 # Σχεδίασε χάρτη → Σχεδίασε
+sleep 1
+if [[ ! -s "$work/lofos.raf" ]]; then
+  echo "$0: the database was not built; the clicks missed their menus" >&2
+  exit 1
+fi
+
+menu 10 139 # the map window's Χάρτης → Αριθμοί σημείων
+xdotool mousemove 175 610 # the houses beside the road
+for _ in 1 2 3 4; do
+  xdotool click 4 # the wheel, one notch in
+  sleep 0.2
+done
+sleep 0.5
+menu 145 29  # Εργαλεία → Απόσταση και αζιμούθιο
+xdotool mousemove 682 541 click 1 # point 8
+sleep 0.5
+xdotool mousemove 141 167 click 1 # point 13
+sleep 1
+
+mkdir -p "$root/docs"
+import -window root "$work/screen.png"
+# The map window fills the screen; its empty lower part is left out.
+convert "$work/screen.png" -crop 1600x740+0+0 +repage -strip "$root/docs/zoom-measure.png"
+echo "wrote $root/docs/zoom-measure.png"
