@@ -12,6 +12,8 @@ endif()
 install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/chartis.desktop
   DESTINATION ${CMAKE_INSTALL_DATADIR}/applications
 )
+# The import's table of field codes, to copy and change (the program has it built in).
+install(FILES ${PROJECT_SOURCE_DIR}/examples/kodikoi.txt DESTINATION ${CMAKE_INSTALL_DATADIR}/chartis)
 install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/chartis.svg
   DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps
 )
