@@ -67,7 +67,7 @@ echo "wrote $root/docs/lofos-map.png"
 
 xdotool mousemove 20 9 click 1 # the map window's Χάρτης
 sleep 0.5
-xdotool mousemove 60 95 click 1 # Εντολές χάρτη, below the print and export items: the list opens at the lower right
+xdotool mousemove 60 117 click 1 # Εντολές χάρτη, below the print and export items: the list opens at the lower right
 sleep 1
 xdotool mousemove 769 598 click 1 # its second row, the stream
 sleep 0.5
