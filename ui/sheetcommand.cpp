@@ -15,6 +15,7 @@
 #include <string>
 
 #include "core/map/session.h"
+#include "core/command/terrainoptions.h"
 #include "core/text/failure.h"
 #include "core/text/utf8.h"
 #include "ui/qtext.h"
@@ -62,9 +63,10 @@ std::unique_ptr<QGuiApplication> ApplicationForPainting()
 
 int RunSheet(std::span<const std::string> arguments, std::ostream &out, std::ostream &)
 {
-    constexpr std::array<std::string_view, 9> valueOptions{"-o",       "--output", "--scale", "--paper", "--title",
-                                                           "--author", "--date",   "--grid",  "--list"};
-    constexpr std::array<std::string_view, 1> flags{"--landscape"};
+    constexpr std::array<std::string_view, 13> valueOptions{
+        "-o",     "--output", "--scale", "--paper", "--title", "--author", "--date", "--grid", "--list",
+        TerrainValueOptions[0], TerrainValueOptions[1], TerrainValueOptions[2], TerrainValueOptions[3]};
+    constexpr std::array<std::string_view, 2> flags{"--landscape", TerrainFlag};
     auto parsed = ParseArguments(arguments, valueOptions, flags, 2, 2);
 
     std::string output = parsed.Value("-o", parsed.Value("--output"));
@@ -93,6 +95,7 @@ int RunSheet(std::span<const std::string> arguments, std::ostream &out, std::ost
         throw UsageError("το χαρτί «" + parsed.Value("--paper") + "» δεν είναι A4 ούτε A3");
     request.PaperSize = paper == "A3" ? Paper::A3 : Paper::A4;
     request.Landscape = parsed.Has("--landscape");
+    request.Terrain = TerrainOptionsFrom(parsed);
     request.Title = FromUtf8(parsed.Value("--title"));
     request.Author = FromUtf8(parsed.Value("--author"));
     std::string grid = parsed.Value("--grid");

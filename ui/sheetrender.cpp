@@ -34,6 +34,7 @@
 #include "core/store/pointdatabase.h"
 #include "core/text/failure.h"
 #include "ui/qtext.h"
+#include "ui/sheetterrain.h"
 #include "ui/workfiledevice.h"
 
 namespace chartis {
@@ -533,6 +534,16 @@ void PaintSheet(QPainter &painter, double dotsPerMm, const Session &session, con
         painter.setClipping(false);
     }
 
+    // The ground lies under the map's lines, and its interval is said
+    // under the legend.
+    std::optional<MapTerrain> terrain;
+    if (request.Terrain.Any()) {
+        terrain = BuildMapTerrain(session, request.Database, request.MapFile, request.Terrain, {28800, 16200});
+        MapFrame frame;
+        SetSheetFrame(frame, placement);
+        PaintSheetTerrain(painter, dotsPerMm, furniture.Rect(layout.MapArea), frame, *terrain);
+    }
+
     Session copy = session;
     SheetWindowSystem windows(painter, dotsPerMm, layout, wholeUnits);
     DrawOptions options;
@@ -545,6 +556,14 @@ void PaintSheet(QPainter &painter, double dotsPerMm, const Session &session, con
     if (request.Grid)
         furniture.Ticks(interval);
     furniture.Boxes();
+    if (terrain && request.Terrain.Contours) {
+        const QRectF legend = furniture.Rect(layout.Legend);
+        painter.setPen(QColor(ContourColour.Red, ContourColour.Green, ContourColour.Blue));
+        painter.setFont(SheetFont(SheetTextPoints, dotsPerMm));
+        painter.drawText(legend.adjusted(BoxPadding * dotsPerMm, 0, 0, -BoxPadding * dotsPerMm),
+                         Qt::AlignLeft | Qt::AlignBottom,
+                         QStringLiteral("Ισοδιάσταση %1 m").arg(FromUtf8(ContourIntervalText(terrain->Settings.Interval))));
+    }
     furniture.NorthArrow();
     furniture.ScaleBarAndText();
     furniture.TitleBlock(request);

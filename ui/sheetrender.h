@@ -15,6 +15,7 @@
 #include <optional>
 
 #include "core/export/sheet.h"
+#include "core/terrain/mapterrain.h"
 
 class QPainter;
 class QPrinter;
@@ -45,6 +46,7 @@ struct SheetRequest
     QString Date;
     bool Grid = true;
     double GridInterval = 0; // metres; 0: the one chosen for the scale
+    TerrainOptions Terrain;  // the ground under the map: none by default
 };
 
 // Image resolution of a PNG sheet.

@@ -195,6 +195,37 @@ class Options(unittest.TestCase):
         self.assertFalse(os.path.exists(self.dxf))
 
 
+class Sheet(unittest.TestCase):
+    """The sheet's ground, read back as pixels by ImageMagick."""
+
+    @unittest.skipUnless(shutil.which("convert"), "ImageMagick's convert is not installed")
+    def test_contours_are_brown_and_the_interval_stated(self):
+        with tempfile.TemporaryDirectory() as folder:
+            db = os.path.join(folder, "lofos.raf")
+            self.assertEqual(run("build", os.path.join(EXAMPLES, "lofos.txt"), db).returncode, 0)
+            mapfile = os.path.join(EXAMPLES, "lofos.img")
+
+            def colours(*extra):
+                png = os.path.join(folder, "sheet.png")
+                result = run("sheet", db, mapfile, "-o", png, "--date", "31/12/2026", *extra)
+                self.assertEqual(result.returncode, 0, result.stderr)
+                out = subprocess.run(["convert", png, "-format", "%c", "histogram:info:-"], capture_output=True,
+                                     text=True, check=True).stdout
+                found = {}
+                for line in out.splitlines():
+                    count, rest = line.strip().split(":", 1)
+                    if "#" in rest:
+                        found[rest.split("#", 1)[1][:6].upper()] = int(count)
+                return found
+
+            bare = colours()
+            ground = colours("--contours", "auto", "--tin")
+            self.assertNotIn("A85400", bare)
+            self.assertGreater(ground.get("A85400", 0), 10000)  # the brown of the contours
+            self.assertGreater(ground.get("969696", 0), 100)  # the grey of the triangles
+            self.assertEqual(run("sheet", db, mapfile, "-o", os.path.join(folder, "x.png"), "--index", "5").returncode, 2)
+
+
 if __name__ == "__main__":
     if len(sys.argv) < 3:
         sys.exit(__doc__)
