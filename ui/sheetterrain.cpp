@@ -74,7 +74,7 @@ void PaintSheetTerrain(QPainter &painter, double dotsPerMm, const QRectF &mapAre
                     continue;
                 const auto points = terrain.Contours.PointsOf(line);
                 QPolygonF polygon;
-                polygon.reserve(static_cast<qsizetype>(points.size() + 1));
+                polygon.reserve(static_cast<qsizetype>(points.size()) + 1);
                 for (const auto &p : points)
                     polygon.append(device(p.X, p.Y));
                 if (line.Closed)
