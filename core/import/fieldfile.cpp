@@ -157,8 +157,26 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 // may be set off by the other mark ("4.423.636,13" with a decimal comma).
 NumberRead NormalizeNumber(std::string_view text, DecimalMark mark, std::string &out)
 {
-    out.clear();
     const char decimal = mark == DecimalMark::Comma ? ',' : '.';
+    // Most values are [-] digits [mark digits]: copied, the mark made a point.
+    {
+        size_t i = !text.empty() && text[0] == '-' ? 1 : 0, digits = 0, at = std::string_view::npos;
+        for (; i < text.size(); ++i) {
+            if (IsDigit(text[i]))
+                ++digits;
+            else if (text[i] == decimal && at == std::string_view::npos)
+                at = i;
+            else
+                break;
+        }
+        if (i == text.size() && digits > 0 && digits <= 300) {
+            out.assign(text);
+            if (at != std::string_view::npos)
+                out[at] = '.';
+            return NumberRead::Ok;
+        }
+    }
+    out.clear();
     const char group = mark == DecimalMark::Comma ? '.' : ',';
     size_t i = 0, n = text.size();
     if (i < n && (text[i] == '+' || text[i] == '-')) {

@@ -180,11 +180,11 @@ private:
     {
         auto &to = out_.Buffer();
         to += code;
-        to += ", ";
+        to.append(", ", 2);
         AppendNumber(to, mode);
-        to += ", ";
+        to.append(", ", 2);
         AppendNumber(to, first);
-        to += ", ";
+        to.append(", ", 2);
         AppendNumber(to, second);
         to += '\n';
         out_.Done();
@@ -300,9 +300,9 @@ public:
                 number = count;
                 auto &to = names->Buffer();
                 AppendNumber(to, number);
-                to += ", ";
+                to.append(", ", 2);
                 AppendField(to, row.Name);
-                to += ", ";
+                to.append(", ", 2);
                 AppendNumber(to, row.Line);
                 to += '\n';
                 names->Done();
@@ -314,11 +314,11 @@ public:
             }
             auto &to = list.Buffer();
             AppendNumber(to, number);
-            to += ", ";
-            to += row.X;
-            to += ", ";
+            to.append(", ", 2);
+            to.append(row.X);
+            to.append(", ", 2);
             to += row.Y;
-            to += ", ";
+            to.append(", ", 2);
             to += row.Elevation;
             to += '\n';
             list.Done();
