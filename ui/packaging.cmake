@@ -18,6 +18,12 @@ install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/chartis.svg
   DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps
 )
 
+# The package's copyright: the program linked with CGAL (the triangulated
+# surface) is GPL-3+, its sources MIT.
+if(TARGET chartis_terrain)
+  install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+endif()
+
 set(CPACK_PACKAGE_NAME chartis)
 set(CPACK_PACKAGE_VENDOR "The chartis authors")
 set(CPACK_PACKAGE_CONTACT "The chartis authors")
