@@ -12,6 +12,7 @@
 
 #include "core/export/gislayers.h"
 #include "core/map/session.h"
+#include "core/terrain/surface.h"
 #include "tests/core/recordbytes.h"
 #include "tests/support/testsupport.h"
 
@@ -150,8 +151,11 @@ TEST_F(GisLayersOf, RefuseAnElevationThatIsNoNumber)
 TEST_F(GisLayersOf, HaveASurfaceWhereTheSurveyHasOne)
 {
     auto layers = Collect("L, 3, 1, 2");
-    // Four points, point 3 on the edge from point 1 to point 2: two triangles.
-    EXPECT_EQ(layers.Triangles.size(), 2U);
+    // Four points, point 3 on the edge from point 1 to point 2: two
+    // triangles; none in a build without the triangulation (Windows), whose
+    // map is exported all the same.
+    EXPECT_EQ(layers.Segments.size(), 1U);
+    EXPECT_EQ(layers.Triangles.size(), SurfaceInThisBuild() ? 2U : 0U);
     // Three points on one line have none; the map is exported all the same.
     test::WriteDatabase(
         folder / "db.raf",
