@@ -80,7 +80,17 @@ MapStudy::MapStudy(Form2 &form2, WindowSystem &windows, Session &session)
     relayout_ = std::make_unique<MapRelayout>(form2, windows, session, [this] { return &drawnFrame_; });
     tools_ = std::make_unique<MeasureTools>(
         form2, [this]() -> const std::vector<SurveyPoint> & { return labels_->Points(); },
-        [this]() -> const MapFrame * { return form2_.Viewport().Enabled() ? &drawnFrame_ : nullptr; });
+        [this]() -> const MapFrame * { return form2_.Viewport().Enabled() ? &drawnFrame_ : nullptr; },
+        [this] {
+            // The points of the selected chain, in its order.
+            std::vector<SurveyEnd> corners;
+            const size_t selected = window_->Selected();
+            if (!run_ || selected == 0 || selected > run_->InstructionCount() || !run_->Code(selected).starts_with('D'))
+                return corners;
+            for (const PlacedPoint &point : run_->Placed(selected))
+                corners.push_back({point.Map, point.Number, std::nullopt});
+            return corners;
+        });
     // The list is the active window while the student looks at the map.
     form2.setAttribute(Qt::WA_AlwaysShowToolTips);
 

@@ -112,8 +112,8 @@ void MeasureLayer::paintEvent(QPaintEvent *)
 // ---------------------------------------------------------------- tools
 
 MeasureTools::MeasureTools(Form2 &form2, std::function<const std::vector<SurveyPoint> &()> points,
-                           std::function<const MapFrame *()> frame)
-    : form2_(form2), points_(std::move(points)), frame_(std::move(frame))
+                           std::function<const MapFrame *()> frame, std::function<std::vector<SurveyEnd>()> chain)
+    : form2_(form2), points_(std::move(points)), frame_(std::move(frame)), chain_(std::move(chain))
 {
     menu_ = form2.menuBar()->addMenu(QString::fromUtf8("Εργαλεία"));
     menu_->setObjectName(QStringLiteral("toolsMenu"));
@@ -156,9 +156,16 @@ MeasureTools::MeasureTools(Form2 &form2, std::function<const std::vector<SurveyP
     auto *copy = new QPushButton(QString::fromUtf8("Αντιγραφή"), panel_);
     copy->setObjectName(QStringLiteral("copyButton"));
     connect(copy, &QPushButton::clicked, this, [this] { QApplication::clipboard()->setText(PanelText()); });
+    chainButton_ = new QPushButton(QString::fromUtf8("Εμβαδόν της επιλεγμένης αλυσίδας"), panel_);
+    chainButton_->setObjectName(QStringLiteral("chainAreaButton"));
+    chainButton_->setToolTip(QString::fromUtf8("Το εμβαδόν της αλυσίδας (D) που είναι επιλεγμένη στις «Εντολές χάρτη», "
+                                               "όταν το τέλος της συμπίπτει με την αρχή της."));
+    chainButton_->setVisible(false);
+    connect(chainButton_, &QPushButton::clicked, this, &MeasureTools::AreaOfSelectedChain);
     auto *close = new QPushButton(QString::fromUtf8("Κλείσιμο"), panel_);
     connect(close, &QPushButton::clicked, panel_, &QWidget::hide);
     auto *buttons = new QHBoxLayout;
+    buttons->addWidget(chainButton_);
     buttons->addStretch();
     buttons->addWidget(copy);
     buttons->addWidget(close);
@@ -182,6 +189,7 @@ void MeasureTools::Start(Tool tool)
     escape_->setEnabled(true);
     (tool == Tool::DistanceAzimuth ? distanceItem_ : areaItem_)->setChecked(true);
     layer_->SetView(form2_.Viewport().View());
+    chainButton_->setVisible(tool == Tool::Area && chain_);
     Show();
     ShowText(Intro(tool));
 }
@@ -269,6 +277,30 @@ void MeasureTools::Pick(CanvasPlace base)
     QString text = Taken(end) + QLatin1Char('\n');
     text += QString::fromUtf8("Κορυφές ως τώρα: %1. Κλείσε πατώντας ξανά την πρώτη.").arg(ends_.size());
     ShowText(text);
+}
+
+void MeasureTools::AreaOfSelectedChain()
+{
+    if (!chain_ || !frame_())
+        return;
+    std::vector<SurveyEnd> corners = chain_();
+    const bool closed = corners.size() >= 4 && corners.front().Place == corners.back().Place;
+    if (!closed) {
+        ShowText(QString::fromUtf8("Επιλέξτε στις «Εντολές χάρτη» μια αλυσίδα (D) που κλείνει: το τελευταίο της "
+                                   "σημείο στη θέση του πρώτου."));
+        return;
+    }
+    ends_ = corners;
+    ends_.pop_back();
+    places_.clear();
+    names_.clear();
+    for (const SurveyEnd &end : ends_) {
+        places_.push_back(BasePlace(*frame_(), end.Place));
+        names_.push_back(end.Number ? QString::number(*end.Number) : QString());
+    }
+    closed_ = true;
+    layer_->SetPicks(places_, names_, true);
+    ShowText(QString::fromUtf8("Η επιλεγμένη αλυσίδα, κλειστή.\n\n") + FromUtf8(AreaText(MeasureArea(corners))));
 }
 
 void MeasureTools::Show()

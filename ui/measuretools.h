@@ -66,8 +66,10 @@ public:
 
     // `points` gives the surveyed points of the drawing shown, `frame` the
     // frame it was laid out on (null while there is none).
+    // `chain` gives the corners of the chain selected in «Εντολές χάρτη»
+    // (empty when none is selected or it is no chain).
     MeasureTools(Form2 &form2, std::function<const std::vector<SurveyPoint> &()> points,
-                 std::function<const MapFrame *()> frame);
+                 std::function<const MapFrame *()> frame, std::function<std::vector<SurveyEnd>()> chain = {});
     ~MeasureTools() override;
 
     QMenu *Menu() { return menu_; }
@@ -78,6 +80,8 @@ public:
     void End();
     // A pick at a place of the drawing (base twips), as a press gives it.
     void Pick(CanvasPlace base);
+    // «Εμβαδόν» of the chain selected in «Εντολές χάρτη», when its ends meet.
+    void AreaOfSelectedChain();
     // The panel and its text.
     QWidget &Panel() { return *panel_; }
     QString PanelText() const;
@@ -93,6 +97,8 @@ private:
     Form2 &form2_;
     std::function<const std::vector<SurveyPoint> &()> points_;
     std::function<const MapFrame *()> frame_;
+    std::function<std::vector<SurveyEnd>()> chain_;
+    QPushButton *chainButton_ = nullptr;
     QMenu *menu_ = nullptr;
     QAction *distanceItem_ = nullptr;
     QAction *areaItem_ = nullptr;

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QFile>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -21,6 +22,7 @@
 #include "tests/support/recordingwindowsystem.h"
 #include "ui/form2.h"
 #include "ui/imagecanvas.h"
+#include "ui/instructionwindow.h"
 #include "ui/mapoverlay.h"
 #include "ui/mapstudy.h"
 #include "ui/mapviewport.h"
@@ -351,6 +353,39 @@ private slots:
         study.Wheel(Shown(study, points[0]), 8);
         (void)study.study.Overlay().Rendered();
         QVERIFY(study.study.Overlay().LabelsLeftOut() < leftOut);
+    }
+
+    void theAreaOfAClosedChainOfTheList()
+    {
+        // A square of 100 m walked as a chain that ends where it began.
+        const QString list = folder_.filePath(QStringLiteral("square.txt"));
+        const QString map = folder_.filePath(QStringLiteral("square.img"));
+        for (const auto &[path, text] :
+             {std::pair{list,
+                        "1,1000,2000,10\n2,1100,2000,11\n3,1100,2100,12\n4,1000,2100,13\n5,1000,2000,10\n0,0,0,0\n"},
+              std::pair{map, "D,3,1,5\nL,3,1,3\nL,0,0,0\n"}}) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(text);
+        }
+        const std::filesystem::path square(folder_.filePath(QStringLiteral("square.raf")).toStdU16String());
+        chartis::Session built;
+        chartis::BuildDatabase(built, std::filesystem::path(list.toStdU16String()), square);
+        Study study;
+        study.study.Draw(square, std::filesystem::path(map.toStdU16String()));
+        study.Item("areaAction")->trigger();
+        auto *button = study.study.Tools().Panel().findChild<QPushButton *>(QStringLiteral("chainAreaButton"));
+        QVERIFY(button && button->isVisible());
+        // The segment is no chain.
+        study.study.Instructions().Select(2);
+        button->click();
+        QVERIFY(study.study.Tools().PanelText().contains(QString::fromUtf8("αλυσίδα (D) που κλείνει")));
+        study.study.Instructions().Select(1);
+        button->click();
+        const QString text = study.study.Tools().PanelText();
+        QVERIFY2(text.contains(QString::fromUtf8("E = |2E| / 2 = 10000.000 m² = 10.000000 στρέμματα")),
+                 qPrintable(text));
+        QVERIFY(text.contains(QString::fromUtf8("σημείο 1, σημείο 2, σημείο 3, σημείο 4")));
     }
 };
 
