@@ -11,6 +11,7 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QPushButton>
+#include <QSettings>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -185,15 +186,48 @@ void CheckWindow::CopyReport()
     where_->setText(QString::fromUtf8("Η αναφορά αντιγράφηκε ως κείμενο."));
 }
 
+QString CheckWindow::OfferedReportPath() const
+{
+    const QFileInfo last(inputs_.isEmpty() ? QString() : inputs_.constLast());
+    const QString remembered = QSettings(QStringLiteral("chartis"), QStringLiteral("chartis"))
+                                   .value(QStringLiteral("folders/report"))
+                                   .toString();
+    const QString folder = !remembered.isEmpty() ? remembered : inputs_.isEmpty() ? QString() : last.absolutePath();
+    const QString base = inputs_.isEmpty() ? QString::fromUtf8("έλεγχος")
+                                           : last.completeBaseName() + QString::fromUtf8("-έλεγχος");
+    auto in = [&folder](const QString &name) { return folder.isEmpty() ? name : folder + QLatin1Char('/') + name; };
+    QString offered = in(base + QStringLiteral(".txt"));
+    for (int k = 2; QFileInfo::exists(offered); ++k)
+        offered = in(base + QStringLiteral("-%1.txt").arg(k));
+    return offered;
+}
+
 void CheckWindow::SaveReport()
 {
-    const QString path = dialogs_.ChooseSaveFile(QStringLiteral("Text Files|*.txt|All Files|*.*"),
-                                                 QString::fromUtf8("έλεγχος.txt"), this);
+    const QString path = dialogs_.ChooseSaveFile(QStringLiteral("Text Files|*.txt|All Files|*.*"), OfferedReportPath(),
+                                                 this);
     if (path.isEmpty())
         return;
+    // Never over a file that was checked: the report would take its place.
+    const QFileInfo target(path);
+    for (const QString &input : inputs_) {
+        const QFileInfo checked(input);
+        if (target.absoluteFilePath() == checked.absoluteFilePath()
+            || (target.exists() && checked.exists() && target.canonicalFilePath() == checked.canonicalFilePath())) {
+            dialogs_.ShowMessage(QString::fromUtf8("Το «%1» είναι ένα από τα αρχεία που ελέγχθηκαν· η αναφορά "
+                                                   "γράφεται σε άλλο αρχείο. Διάλεξε άλλο όνομα.")
+                                     .arg(target.fileName()),
+                                 this);
+            return;
+        }
+    }
     const std::string text = FindingsText(findings_);
-    if (RunCommand(dialogs_, this, [&] { WriteWholeFile(ToPath(path), text, FileRole::Report); }))
-        where_->setText(QString::fromUtf8("Η αναφορά αποθηκεύτηκε στο «%1».").arg(path));
+    if (!RunCommand(dialogs_, this, [&] { WriteWholeFile(ToPath(path), text, FileRole::Report); }))
+        return;
+    where_->setText(QString::fromUtf8("Η αναφορά αποθηκεύτηκε στο «%1».").arg(path));
+    // The next report is offered in the same folder.
+    QSettings(QStringLiteral("chartis"), QStringLiteral("chartis"))
+        .setValue(QStringLiteral("folders/report"), target.absolutePath());
 }
 
 } // namespace chartis

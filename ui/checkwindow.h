@@ -34,6 +34,12 @@ public:
     // Fills the report with the findings of the files `checked` and shows it.
     void ShowFindings(std::vector<Finding> findings, const QStringList &checked);
     const std::vector<Finding> &Findings() const { return findings_; }
+    // The full paths of the files checked, the map file last when it was
+    // one: the report is offered beside the last, under a name that no
+    // file has, and is never written over one of them.
+    void SetInputs(const QStringList &paths) { inputs_ = paths; }
+    // The name the report's save dialog offers.
+    QString OfferedReportPath() const;
     // What double-clicking the finding in `row` says.
     QString Explanation(int row) const;
 
@@ -58,6 +64,7 @@ private:
     QPushButton *close_ = nullptr;
     QPushButton *import_ = nullptr; // shown for a decimal comma or semicolons in the list
     QString importPath_;
+    QStringList inputs_;
 };
 
 } // namespace chartis

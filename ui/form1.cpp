@@ -26,8 +26,8 @@
 #include "ui/dialogs.h"
 #include "ui/dxfexport.h"
 #include "ui/form2.h"
-#include "ui/importwindow.h"
 #include "ui/gisexport.h"
+#include "ui/importwindow.h"
 #include "ui/mapstudy.h"
 #include "ui/progress.h"
 #include "ui/qtext.h"
@@ -214,6 +214,11 @@ void Form1::Ck1Click()
         RememberPlace(*checkWindow_, QStringLiteral("check"));
         connect(checkWindow_.get(), &CheckWindow::ImportRequested, this, &Form1::OpenImport);
     }
+    QStringList inputs;
+    for (const auto *path : {&files.CoordinateList, &files.Database, &files.MapFile})
+        if (!path->empty())
+            inputs << FromPath(*path);
+    checkWindow_->SetInputs(inputs);
     checkWindow_->ShowFindings(std::move(findings), checked);
     if (first)
         RestorePlace(*checkWindow_, QStringLiteral("check"));

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QSettings>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -50,6 +51,7 @@ class CheckWindowTest : public QObject
 private:
     chartis::test::FakeDialogs dialogs_;
     std::unique_ptr<QTemporaryDir> folder_; // a fresh one for each test
+    QTemporaryDir settings_;
 
     // The example with its deliberate mistake, as the student chose it:
     // list and map, and a database that was never built.
@@ -69,9 +71,16 @@ private:
     }
 
 private slots:
+    void initTestCase()
+    {
+        // The windows' places and the report's folder go to a folder of this run alone.
+        QVERIFY(settings_.isValid());
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings_.path());
+    }
     void init()
     {
         dialogs_ = {};
+        QSettings(QStringLiteral("chartis"), QStringLiteral("chartis")).clear();
         folder_ = std::make_unique<QTemporaryDir>();
         QVERIFY(folder_->isValid());
     }
@@ -153,9 +162,26 @@ private slots:
         QVERIFY(old.open(QIODevice::WriteOnly));
         old.write("an older, longer report that is replaced whole\n");
         old.close();
+        // Offered beside the map file under a name of its own; an input of
+        // the check is refused as the report's file.
+        const QString offered = Examples() + QString::fromUtf8("/lathos-έλεγχος.txt");
+        QVERIFY(!QFile::exists(offered));
+        const QString list = Examples() + QStringLiteral("/lathos.txt");
+        const QByteArray listBytes = Read(list);
+        dialogs_.Answers = {list};
+        report->findChild<QPushButton *>(QStringLiteral("Save"))->click();
+        QCOMPARE(dialogs_.Suggested, QStringList{offered});
+        QCOMPARE(dialogs_.Messages.size(), 1);
+        QVERIFY2(
+            dialogs_.Messages[0].contains(QString::fromUtf8("«lathos.txt» είναι ένα από τα αρχεία που ελέγχθηκαν")),
+            qPrintable(dialogs_.Messages[0]));
+        QCOMPARE(Read(list), listBytes);
+        dialogs_.Messages.clear();
+        dialogs_.Owners.clear();
+        dialogs_.Suggested.clear();
         dialogs_.Answers = {saved};
         report->findChild<QPushButton *>(QStringLiteral("Save"))->click();
-        QCOMPARE(dialogs_.Suggested, QStringList{QString::fromUtf8("έλεγχος.txt")});
+        QCOMPARE(dialogs_.Suggested, QStringList{offered});
         QCOMPARE(QString::fromUtf8(Read(saved)), text);
         QCOMPARE(QDir(folder_->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                  QStringList{QStringLiteral("report.txt")});
@@ -166,6 +192,10 @@ private slots:
         QCOMPARE(dialogs_.Messages.size(), 1);
         QVERIFY(dialogs_.Messages[0].contains(QString::fromUtf8("η αναφορά του ελέγχου")));
         QCOMPARE(dialogs_.Owners[0], report);
+        // The folder of the last report saved comes first the next time.
+        dialogs_.Suggested.clear();
+        report->findChild<QPushButton *>(QStringLiteral("Save"))->click();
+        QCOMPARE(dialogs_.Suggested, QStringList{folder_->filePath(QString::fromUtf8("lathos-έλεγχος.txt"))});
     }
 
     void nothingChosenAsksForFiles()

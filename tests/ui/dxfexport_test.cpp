@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -49,9 +50,16 @@ class DxfExportTest : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase()
+    {
+        // The remembered folders go to a folder of this run alone.
+        QVERIFY(settings_.isValid());
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings_.path());
+    }
     void init()
     {
         QVERIFY(folder_.isValid());
+        QSettings(QStringLiteral("chartis"), QStringLiteral("chartis")).clear();
         dialogs_ = chartis::test::FakeDialogs();
         list_ = Write(folder_.filePath(QStringLiteral("lofos.txt")),
                       "1,1000,2000,120.5\n2,1050.25,2010.75,118\n3,990,2080.5,131.2\n0,0,0,0\n");
@@ -86,6 +94,16 @@ private slots:
         QVERIFY(Read(dxf_).contains("\n  8\nCHARTIS_STYLE_3\n100\nAcDbLine\n 10\n1000\n 20\n2000\n 30\n120.5\n"));
         // The readout and the next drawing run see what they saw before.
         QCOMPARE(form.RunSession().Frame.ScaleX, 0.0);
+        QCOMPARE(dialogs_.Suggested, QStringList{dxf_});
+
+        // The next one is offered in the folder of the last DXF written.
+        QTemporaryDir elsewhere;
+        const QString there = elsewhere.filePath(QStringLiteral("plan.dxf"));
+        dialogs_.Answers = {there};
+        Item(*form.MapWindow(), "MapDxf")->trigger();
+        QVERIFY(QFile::exists(there));
+        Item(*form.MapWindow(), "MapDxf")->trigger(); // cancelled
+        QCOMPARE(dialogs_.Suggested.constLast(), elsewhere.filePath(QStringLiteral("lofos.dxf")));
     }
 
     void cancelWritesNothing()
@@ -130,6 +148,7 @@ private:
     }
 
     QTemporaryDir folder_;
+    QTemporaryDir settings_;
     chartis::test::FakeDialogs dialogs_;
     QString list_, database_, map_, dxf_;
 };
