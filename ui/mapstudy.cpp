@@ -13,6 +13,7 @@
 #include "core/map/session.h"
 #include "core/map/surveypoints.h"
 #include "core/text/failure.h"
+#include "core/text/numbers.h"
 #include "ui/form2.h"
 #include "ui/imagecanvas.h"
 #include "ui/instructionwindow.h"
@@ -133,7 +134,8 @@ void MapStudy::DrawPoints(const std::filesystem::path &database, const std::file
     Adopt(nullptr);
     StartDrawing(session_, windows_, database, {});
     // Each point as the elevation symbol draws it: a dot and its elevation.
-    for (const SurveyPoint &point : ReadSurveyPoints(session_, database))
+    pointsOnly_ = ReadSurveyPoints(session_, database);
+    for (const SurveyPoint &point : pointsOnly_)
         DrawPointSymbol(windows_, ElevationCode, point.Position.X, point.Position.Y, point.Elevation);
     drawnFrame_ = session_.Frame;
     form2_.Viewport().SetEnabled(true);
@@ -184,6 +186,7 @@ void MapStudy::Adopt(std::unique_ptr<RecordedRun> run)
     stepper_.Reset(nullptr);
     run_ = std::move(run);
     scene_.reset();
+    pointsOnly_.clear();
     // Every drawing is shown as it was laid out, whole.
     viewDrawn_ = false;
     form2_.Viewport().SetHome({}, true);
@@ -241,7 +244,24 @@ void MapStudy::ShowView()
         stepper_.DrawnElsewhere(stepper_.Step());
         stepper_.ShowStep(stepper_.Step());
     } else {
-        windows_.ClearCanvas(Target::MapCanvas);
+        DrawPointsOnly();
+    }
+}
+
+void MapStudy::DrawPointsOnly()
+{
+    const MapView &view = form2_.Viewport().View();
+    windows_.ClearCanvas(Target::MapCanvas);
+    const double width = form2_.Viewport().Width(), height = form2_.Viewport().Height();
+    for (const SurveyPoint &point : pointsOnly_) {
+        if (view.IsIdentity()) {
+            DrawPointSymbol(windows_, ElevationCode, point.Position.X, point.Position.Y, point.Elevation);
+            continue;
+        }
+        const CanvasPlace at = MapToView(drawnFrame_, view, point.Map);
+        // Its text reaches to the right and down.
+        if (at.X >= -3000 && at.X <= width && at.Y >= -600 && at.Y <= height)
+            DrawPointSymbol(windows_, ElevationCode, RoundToInt32(at.X), RoundToInt32(at.Y), point.Elevation);
     }
 }
 
@@ -250,7 +270,7 @@ void MapStudy::DrawView()
     MapViewport &viewport = form2_.Viewport();
     viewDrawn_ = true;
     if (!run_ || !run_->Started()) {
-        windows_.ClearCanvas(Target::MapCanvas);
+        DrawPointsOnly();
         return;
     }
     if (!scene_)

@@ -97,6 +97,8 @@ private:
     // in the identity view, drawn anew from the scene in any other.
     void ShowView();
     void DrawView();
+    // The drawing of the points alone in the viewport's view.
+    void DrawPointsOnly();
 
     Form2 &form2_;
     WindowSystem &windows_;
@@ -117,7 +119,9 @@ private:
     std::unique_ptr<MapRelayout> relayout_;
     std::unique_ptr<MeasureTools> tools_;
     std::unique_ptr<MapScene> scene_; // of run_, made at its first zoom
-    bool viewDrawn_ = false;          // the canvas shows another view than the identity
+    bool viewDrawn_ = false;
+    std::vector<SurveyPoint>
+        pointsOnly_; // of a drawing of the points alone          // the canvas shows another view than the identity
 };
 
 } // namespace chartis

@@ -225,6 +225,26 @@ private slots:
         QCOMPARE(study.Map().Image(), stepOne);
     }
 
+    void thePointsAloneZoomAndComeBack()
+    {
+        Study study;
+        study.study.DrawPoints(database_);
+        const QImage specified = study.Map().Image().copy();
+        QVERIFY(specified != QImage(specified.size(), specified.format()));
+        study.Wheel({300, 200}, 3);
+        const QImage zoomed = study.Map().Image().copy();
+        QVERIFY(zoomed != specified);
+        // Something is drawn zoomed too: not a cleared canvas.
+        const QColor background = study.Map().BackgroundColour();
+        int drawn = 0;
+        for (int y = 0; y < zoomed.height(); y += 2)
+            for (int x = 0; x < zoomed.width(); x += 2)
+                drawn += QColor(zoomed.pixel(x, y)) != background ? 1 : 0;
+        QVERIFY(drawn > 0);
+        QTest::keyClick(&study.form, Qt::Key_0, Qt::ControlModifier);
+        QCOMPARE(study.Map().Image(), specified);
+    }
+
     void aResizedWindowIsLaidOutAgainByTheSameRules()
     {
         Study study;
