@@ -8,6 +8,10 @@
 #include <QPainter>
 #include <QPen>
 
+#include <optional>
+#include <span>
+#include <utility>
+
 #include "core/map/recordedrun.h"
 #include "ui/imagecanvas.h"
 #include "ui/mapviewport.h"
@@ -116,6 +120,26 @@ void MapOverlay::PaintHighlight(QPainter &painter)
         return;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
+    // In a zoomed view, a position the run drew at is the exact place of
+    // the point the instruction placed there, looked for from the one after
+    // the last found (as the scene of the view finds it).
+    const std::span<const PlacedPoint> placed = run_->Placed(number_);
+    size_t next = 0;
+    std::optional<std::pair<CanvasPoint, QPointF>> last; // the last position found
+    auto pixel = [&](int32_t x, int32_t y) -> QPointF {
+        if (view_.IsIdentity() || !frame_)
+            return ViewPixel(view_, x, y);
+        const CanvasPoint at{x, y};
+        if (last && last->first == at)
+            return last->second;
+        for (size_t i = next; i < placed.size(); ++i)
+            if (placed[i].Position == at) {
+                next = i + 1;
+                last = std::pair{at, ViewPixelF(view_, BasePlace(*frame_, placed[i].Map))};
+                return last->second;
+            }
+        return ViewPixel(view_, x, y);
+    };
     int penWidth = 1;
     for (const RecordedOperation &operation : run_->Operations(number_)) {
         if (operation.Canvas() != Target::MapCanvas)
@@ -125,21 +149,21 @@ void MapOverlay::PaintHighlight(QPainter &painter)
         case RecordedOperation::Kind::PenWidth: penWidth = operation.X2 > 0 ? operation.X2 : 1; break;
         case RecordedOperation::Kind::Point:
             painter.setPen(QPen(HaloColour, haloWidth, Qt::SolidLine, Qt::SquareCap));
-            painter.drawPoint(ViewPixel(view_, operation.X2, operation.Y2));
+            painter.drawPoint(pixel(operation.X2, operation.Y2));
             break;
         case RecordedOperation::Kind::Line:
         case RecordedOperation::Kind::LineTo:
             if (operation.FromKnown) {
                 painter.setPen(QPen(HaloColour, haloWidth, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
-                painter.drawLine(ViewPixel(view_, operation.X1, operation.Y1),
-                                 ViewPixel(view_, operation.X2, operation.Y2));
+                const QPointF from = pixel(operation.X1, operation.Y1);
+                painter.drawLine(from, pixel(operation.X2, operation.Y2));
             }
             break;
         case RecordedOperation::Kind::Text:
             if (operation.FromKnown) {
                 const QFontMetricsF metrics(canvas_.TextFont(), &canvas_.Image());
                 const QString text = FromUtf8(run_->Text(operation));
-                const QPointF topLeft = ViewPixel(view_, operation.X1, operation.Y1);
+                const QPointF topLeft = pixel(operation.X1, operation.Y1);
                 const QRectF box(topLeft, QSizeF(metrics.horizontalAdvance(text), metrics.height()));
                 painter.setPen(Qt::NoPen);
                 painter.setBrush(HaloColour);
