@@ -15,7 +15,9 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <filesystem>
+#include <tuple>
 
 #include "core/io/fileio.h"
 #include "core/text/utf8.h"
@@ -74,7 +76,12 @@ CheckWindow::CheckWindow(Dialogs &dialogs, QWidget *parent)
     table_->setColumnWidth(SeverityColumn, metrics.horizontalAdvance(QString::fromUtf8("προειδοποίηση")) + padding);
     // Rows grow to their wrapped message whenever the window's width changes.
     connect(header, &QHeaderView::sectionResized, table_, [this] { table_->resizeRowsToContents(); });
-    connect(table_, &QTableWidget::cellDoubleClicked, this, [this](int row, int) { ExplainRow(row); });
+    connect(table_, &QTableWidget::cellDoubleClicked, this, [this](int row, int) {
+        ExplainRow(row);
+        if (row >= 0 && static_cast<size_t>(row) < findings_.size()
+            && findings_[static_cast<size_t>(row)].Instruction > 0)
+            emit InstructionChosen(static_cast<size_t>(findings_[static_cast<size_t>(row)].Instruction));
+    });
     connect(table_, &QTableWidget::itemActivated, this, [this](QTableWidgetItem *item) { ExplainRow(item->row()); });
 
     where_ = new QLabel(this);
@@ -120,6 +127,16 @@ CheckWindow::CheckWindow(Dialogs &dialogs, QWidget *parent)
 void CheckWindow::ShowFindings(std::vector<Finding> findings, const QStringList &checked)
 {
     findings_ = std::move(findings);
+    // Errors first, then warnings, then information; each in the order of
+    // the files as they were given, and by line and column within a file.
+    auto fileRank = [this](const Finding &finding) {
+        const qsizetype at = inputs_.indexOf(FromPath(finding.File));
+        return at < 0 ? inputs_.size() : at;
+    };
+    std::stable_sort(findings_.begin(), findings_.end(), [&](const Finding &a, const Finding &b) {
+        return std::tuple(static_cast<int>(a.Level), fileRank(a), a.Line, a.Column)
+               < std::tuple(static_cast<int>(b.Level), fileRank(b), b.Line, b.Column);
+    });
     QString summary = QString::fromUtf8("Έλεγχος των αρχείων: ") + checked.join(QStringLiteral(", "))
                       + QStringLiteral(". ");
     if (findings_.empty())

@@ -47,6 +47,8 @@ signals:
     // The user asked to convert the coordinate list at `path` with the
     // import: a finding said it is a spreadsheet's export.
     void ImportRequested(const QString &path);
+    // A finding of the map file was double-clicked: its instruction (from 1).
+    void InstructionChosen(size_t number);
 
 private slots:
     void CopyReport();

@@ -21,6 +21,7 @@
 #include "core/command/commandline.h"
 #include "core/map/mapcanvas.h"
 #include "core/map/mapframe.h"
+#include "core/map/recordedrun.h"
 #include "core/store/databasebuild.h"
 #include "ui/checkwindow.h"
 #include "ui/dialogs.h"
@@ -28,6 +29,7 @@
 #include "ui/form2.h"
 #include "ui/gisexport.h"
 #include "ui/importwindow.h"
+#include "ui/instructionwindow.h"
 #include "ui/mapstudy.h"
 #include "ui/progress.h"
 #include "ui/qtext.h"
@@ -213,6 +215,15 @@ void Form1::Ck1Click()
         checkWindow_ = std::make_unique<CheckWindow>(dialogs_, form2_.get());
         RememberPlace(*checkWindow_, QStringLiteral("check"));
         connect(checkWindow_.get(), &CheckWindow::ImportRequested, this, &Form1::OpenImport);
+        // A finding's instruction selected in «Εντολές χάρτη», and shown
+        // on the map, when a map is drawn.
+        connect(checkWindow_.get(), &CheckWindow::InstructionChosen, this, [this](size_t number) {
+            const RecordedRun *run = study_->Run();
+            if (!run || !form2_->isVisible() || number > run->InstructionCount())
+                return;
+            study_->InstructionsItem()->setChecked(true);
+            study_->Instructions().Select(number);
+        });
     }
     QStringList inputs;
     for (const auto *path : {&files.CoordinateList, &files.Database, &files.MapFile})

@@ -18,6 +18,8 @@
 #include "tests/ui/fakedialogs.h"
 #include "ui/checkwindow.h"
 #include "ui/form1.h"
+#include "ui/instructionwindow.h"
+#include "ui/mapstudy.h"
 
 using chartis::CheckWindow;
 using chartis::Form1;
@@ -104,13 +106,14 @@ private slots:
         QCOMPARE(headers,
                  (QStringList{QString::fromUtf8("Αρχείο"), QString::fromUtf8("Γραμμή"), QString::fromUtf8("Στήλη"),
                               QString::fromUtf8("Σοβαρότητα"), QString::fromUtf8("Τι σημαίνει και πώς διορθώνεται")}));
-        // The database is not built yet; the map's point 510 is missing.
-        QCOMPARE((QStringList{Cell(*report, 0, 0), Cell(*report, 0, 1), Cell(*report, 0, 3)}),
-                 (QStringList{QStringLiteral("lathos.raf"), QString(), QString::fromUtf8("πληροφορία")}));
-        QCOMPARE((QStringList{Cell(*report, 1, 0), Cell(*report, 1, 1), Cell(*report, 1, 2), Cell(*report, 1, 3)}),
+        // The map's point 510 is missing; the database is not built yet.
+        // Errors come first.
+        QCOMPARE((QStringList{Cell(*report, 0, 0), Cell(*report, 0, 1), Cell(*report, 0, 2), Cell(*report, 0, 3)}),
                  (QStringList{QStringLiteral("lathos.img"), QStringLiteral("4"), QStringLiteral("1"),
                               QString::fromUtf8("σφάλμα")}));
-        QVERIFY(Cell(*report, 1, 4).contains(QString::fromUtf8("το σημείο 510 δεν υπάρχει")));
+        QVERIFY(Cell(*report, 0, 4).contains(QString::fromUtf8("το σημείο 510 δεν υπάρχει")));
+        QCOMPARE((QStringList{Cell(*report, 1, 0), Cell(*report, 1, 1), Cell(*report, 1, 3)}),
+                 (QStringList{QStringLiteral("lathos.raf"), QString(), QString::fromUtf8("πληροφορία")}));
         QCOMPARE(report->findChild<QLabel *>(QStringLiteral("Summary"))->text(),
                  QString::fromUtf8("Έλεγχος των αρχείων: lathos.txt, lathos.raf, lathos.img. "
                                    "1 σφάλμα, 0 προειδοποιήσεις, 1 πληροφορία."));
@@ -127,13 +130,13 @@ private slots:
         CheckWindow *report = form.CheckReport();
         QVERIFY(QTest::qWaitForWindowExposed(report));
         auto *table = report->findChild<QTableWidget *>(QStringLiteral("Findings"));
-        const QRect cell = table->visualItemRect(table->item(1, 4));
+        const QRect cell = table->visualItemRect(table->item(0, 4));
         // A double click is a press, a release, then the second press.
         QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cell.center());
         QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, cell.center());
         QCOMPARE(report->findChild<QLabel *>(QStringLiteral("Where"))->text(),
                  QString::fromUtf8("Εντολή 4 του αρχείου χάρτη «lathos.img» (γραμμή 4, στήλη 1): L, 1, 504, 510"));
-        QCOMPARE(report->Explanation(0), QString::fromUtf8("Αφορά όλο το αρχείο «lathos.raf»."));
+        QCOMPARE(report->Explanation(1), QString::fromUtf8("Αφορά όλο το αρχείο «lathos.raf»."));
         // Nothing opened: the main window and the report are all there is.
         QList<QWidget *> shown;
         for (QWidget *window : QApplication::topLevelWidgets())
@@ -151,7 +154,9 @@ private slots:
         Item(form, "Ck1")->trigger();
         CheckWindow *report = form.CheckReport();
         const QString text = Utf8(chartis::FindingsText(report->Findings()));
-        QVERIFY(text.startsWith(folder_->filePath(QStringLiteral("lathos.raf")) + QString::fromUtf8(": πληροφορία: ")));
+        QVERIFY(text.startsWith(Examples() + QStringLiteral("/lathos.img:")));
+        QVERIFY(text.contains(QLatin1Char('\n') + folder_->filePath(QStringLiteral("lathos.raf"))
+                              + QString::fromUtf8(": πληροφορία: ")));
 
         QApplication::clipboard()->clear();
         report->findChild<QPushButton *>(QStringLiteral("Copy"))->click();
@@ -228,6 +233,16 @@ private slots:
         for (const auto &finding : form.CheckReport()->Findings())
             kinds.push_back(finding.Kind);
         QCOMPARE(kinds, std::vector<std::string>{"missing-point"});
+
+        // A double click on the finding selects its instruction in the
+        // list, which opens, and so shows it on the map.
+        auto *table = form.CheckReport()->findChild<QTableWidget *>(QStringLiteral("Findings"));
+        QVERIFY(QTest::qWaitForWindowExposed(form.CheckReport()));
+        const QRect cell = table->visualItemRect(table->item(0, 4));
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cell.center());
+        QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, cell.center());
+        QVERIFY(form.Study().InstructionsItem()->isChecked());
+        QCOMPARE(form.Study().Instructions().Selected(), size_t(4));
     }
 
     // A build that fails is no drawing: its box has OK only.
