@@ -16,6 +16,7 @@
 
 #include "core/map/maplayout.h"
 #include "core/map/mapview.h"
+#include "core/map/recordedrun.h"
 #include "core/map/session.h"
 #include "core/store/databasebuild.h"
 #include "core/survey/measure.h"
@@ -243,6 +244,30 @@ private slots:
         QVERIFY(drawn > 0);
         QTest::keyClick(&study.form, Qt::Key_0, Qt::ControlModifier);
         QCOMPARE(study.Map().Image(), specified);
+    }
+
+    void theHighlightLiesOnTheZoomedDrawing()
+    {
+        Study study;
+        Draw(study);
+        study.study.InstructionsItem()->trigger();
+        // The first segment of the map, far in about the middle of it.
+        const chartis::RecordedRun &run = *study.study.Run();
+        size_t segment = 1;
+        while (!run.Code(segment).starts_with('L'))
+            ++segment;
+        study.study.Instructions().Select(segment);
+        const auto placed = run.Placed(segment);
+        QCOMPARE(placed.size(), size_t{2});
+        const auto base = [&](size_t i) { return chartis::BasePlace(study.study.DrawnFrame(), placed[i].Map); };
+        const CanvasPlace middle{(base(0).X + base(1).X) / 2, (base(0).Y + base(1).Y) / 2};
+        study.Wheel(chartis::ViewPixelF(study.Viewport().View(), middle), 20);
+        const QPoint at = chartis::ViewPixelF(study.Viewport().View(), middle).toPoint();
+        const QImage overlay = study.study.Overlay().Rendered();
+        QVERIFY(overlay.rect().contains(at));
+        QVERIFY(qAlpha(overlay.pixel(at)) > 0);
+        // The segment itself is drawn there, under the halo.
+        QVERIFY(QColor(study.Map().Image().pixel(at)) != study.Map().BackgroundColour());
     }
 
     void aResizedWindowIsLaidOutAgainByTheSameRules()
