@@ -44,6 +44,7 @@ MapStudy::MapStudy(Form2 &form2, WindowSystem &windows, Session &session)
     instructionsItem_ = form2.AddMapItem("Map3", QString::fromUtf8("Εντολές χάρτη"));
     instructionsItem_->setCheckable(true);
     labels_ = std::make_unique<PointLabels>(form2, session, *overlay_);
+    terrain_ = std::make_unique<TerrainView>(form2, session);
     hover_ = std::make_unique<InstructionHover>(*form2.MapCanvas(), stepper_, *instructionsItem_);
     connect(instructionsItem_, &QAction::toggled, this, &MapStudy::ShowInstructions);
     // A tool window of the map window, where the user left it; its item
@@ -124,6 +125,7 @@ void MapStudy::Begin(const std::filesystem::path &database, const std::filesyste
     database_ = database;
     mapFile_ = mapFile;
     labels_->SetDatabase(database);
+    terrain_->SetFiles(database, mapFile);
     overlay_->SetNote({});
     fileWatch_.Watch(mapFile, coordinates);
 }
@@ -205,6 +207,7 @@ void MapStudy::Adopt(std::unique_ptr<RecordedRun> run)
     window_->Select(run_->FailingInstruction());
     ShowOutcome();
     labels_->Redrawn(run_->Started());
+    terrain_->Redrawn(run_->Started());
 }
 
 void MapStudy::ShowOutcome()

@@ -30,6 +30,7 @@
 #include "ui/maprelayout.h"
 #include "ui/measuretools.h"
 #include "ui/pointlabels.h"
+#include "ui/terrainview.h"
 
 class QAction;
 class QShortcut;
@@ -65,6 +66,8 @@ public:
 
     QAction *InstructionsItem() { return instructionsItem_; }
     PointLabels &Labels() { return *labels_; }
+    // «Τρίγωνα», «Ισοϋψείς» and «Ισοϋψείς…».
+    TerrainView &Ground() { return *terrain_; }
     InstructionHover &Hover() { return *hover_; }
     MapFileWatch &FileWatch() { return fileWatch_; }
     InstructionWindow &Instructions() { return *window_; }
@@ -111,6 +114,7 @@ private:
     std::vector<QShortcut *> stepKeys_;
     bool placed_ = false; // the window was placed beside the map window
     std::unique_ptr<PointLabels> labels_;
+    std::unique_ptr<TerrainView> terrain_;
     std::unique_ptr<InstructionHover> hover_;
     MapFileWatch fileWatch_;
 

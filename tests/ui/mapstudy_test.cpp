@@ -10,10 +10,12 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -173,18 +175,61 @@ private slots:
     {
         Study study;
         const QList<QAction *> items = study.window.form.findChild<QMenu *>(QStringLiteral("Map1"))->actions();
-        QCOMPARE(items.size(), 3);
+        QCOMPARE(items.size(), 6);
         QCOMPARE(items[0]->text(), QString::fromUtf8("Εντολές χάρτη"));
         QCOMPARE(items[1]->text(), QString::fromUtf8("Αριθμοί σημείων"));
-        QCOMPARE(items[2]->text(), QString::fromUtf8("Έξοδος"));
+        QCOMPARE(items[2]->text(), QString::fromUtf8("Ισοϋψείς…"));
+        QCOMPARE(items[3]->text(), QString::fromUtf8("Τρίγωνα"));
+        QCOMPARE(items[4]->text(), QString::fromUtf8("Ισοϋψείς"));
+        QCOMPARE(items[5]->text(), QString::fromUtf8("Έξοδος"));
         QVERIFY(items[0]->isCheckable() && !items[0]->isChecked());
         QVERIFY(items[1]->isCheckable() && !items[1]->isChecked());
+        QVERIFY(!items[2]->isCheckable());
+        QVERIFY(items[3]->isCheckable() && !items[3]->isChecked());
+        QVERIFY(items[4]->isCheckable() && !items[4]->isChecked());
 
         items[0]->trigger();
         QVERIFY(study.study.Instructions().isVisible());
         QCOMPARE(study.study.Instructions().windowTitle(), QString::fromUtf8("Εντολές χάρτη"));
         study.study.Instructions().close();
         QVERIFY(!items[0]->isChecked());
+    }
+
+    // «Τρίγωνα» and «Ισοϋψείς» show the ground over the map and its
+    // interval in a status line that exists only while one of them is on.
+    void groundOverTheMap()
+    {
+        Study study;
+        QVERIFY(!Draw(study, map_));
+        QMainWindow &form = study.window.form;
+        QVERIFY(form.findChild<QStatusBar *>() == nullptr);
+        const QList<QAction *> items = form.findChild<QMenu *>(QStringLiteral("Map1"))->actions();
+        items[4]->trigger(); // «Ισοϋψείς»
+        const chartis::MapTerrain *terrain = study.study.Ground().Terrain();
+        QVERIFY(terrain != nullptr);
+        QCOMPARE(terrain->Surface.Vertices.size(), size_t{6});
+        QVERIFY(!terrain->Contours.Lines.empty());
+        QVERIFY(form.statusBar()->isVisible());
+        // 100 to 150.5 m: 2 m gives 26 levels.
+        QCOMPARE(form.statusBar()->currentMessage(), QString::fromUtf8("Ισοδιάσταση 2 m"));
+        // The pointer over the first triangle: its elevation and points.
+        const auto &c = terrain->Surface.Triangles[0];
+        double x = 0, y = 0, z = 0;
+        for (const auto v : c) {
+            const auto &p = terrain->Surface.Vertices[static_cast<size_t>(v)];
+            x += p.X / 3;
+            y += p.Y / 3;
+            z += p.Elevation / 3;
+        }
+        const auto &frame = study.window.session.Frame;
+        const double pixelX = ((x - frame.MinX) * frame.ScaleX + chartis::CanvasMargin) / chartis::TwipsPerPixel();
+        const double pixelY = ((frame.MaxY - y) * frame.ScaleY + chartis::CanvasMargin) / chartis::TwipsPerPixel();
+        study.study.Ground().PointerAt(pixelX, pixelY);
+        QVERIFY2(form.statusBar()->currentMessage().contains(QString::fromUtf8("Υψόμετρο ")),
+                 qPrintable(form.statusBar()->currentMessage()));
+        QVERIFY(std::fabs(study.study.Ground().PointerElevation().value_or(-1) - z) < 0.02);
+        items[4]->trigger();
+        QVERIFY(!form.statusBar()->isVisible());
     }
 
     void rowsOfTheInstructionList_data()

@@ -1,0 +1,296 @@
+// SPDX-License-Identifier: MIT
+// Copyright 2026 The chartis authors
+#include "ui/terrainview.h"
+
+#include <QAction>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QEvent>
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QSettings>
+#include <QSpinBox>
+#include <QStatusBar>
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/map/mapframe.h"
+#include "core/map/session.h"
+#include "core/text/failure.h"
+#include "core/text/numbertext.h"
+#include "ui/form2.h"
+#include "ui/imagecanvas.h"
+#include "ui/mapviewport.h"
+#include "ui/qtext.h"
+
+namespace chartis {
+
+namespace {
+
+QColor ToQColor(Colour colour) { return {colour.Red, colour.Green, colour.Blue}; }
+
+QString Number(double value) { return FromUtf8(NumberText(value)).trimmed(); }
+
+// Paints the ground over the map canvas, in its view; the canvas's image
+// is never painted on, and presses go through to it.
+class GroundOverlay : public QWidget
+{
+public:
+    GroundOverlay(ImageCanvas &canvas, Form2 &form2, const Session &session, const TerrainView &view)
+        : QWidget(&canvas), canvas_(canvas), form2_(form2), session_(session), view_(view)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_NoSystemBackground);
+        canvas.installEventFilter(this);
+        Follow();
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == &canvas_ && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
+            Follow();
+        return false;
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        const MapTerrain *terrain = view_.Terrain();
+        if (terrain == nullptr)
+            return;
+        const MapView &mapView = form2_.Viewport().View();
+        const MapFrame &frame = session_.Frame;
+        auto at = [&](double x, double y) {
+            return ViewPixelF(mapView, {(x - frame.MinX) * frame.ScaleX + CanvasMargin,
+                                        (frame.MaxY - y) * frame.ScaleY + CanvasMargin});
+        };
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        if (view_.Options().Triangles) {
+            painter.setPen(QPen(ToQColor(TriangleColour), 1));
+            QPainterPath path;
+            for (const auto &c : terrain->Surface.Triangles) {
+                const auto &a = terrain->Surface.Vertices[static_cast<size_t>(c[0])];
+                const auto &b = terrain->Surface.Vertices[static_cast<size_t>(c[1])];
+                const auto &d = terrain->Surface.Vertices[static_cast<size_t>(c[2])];
+                path.moveTo(at(a.X, a.Y));
+                path.lineTo(at(b.X, b.Y));
+                path.lineTo(at(d.X, d.Y));
+                path.closeSubpath();
+            }
+            painter.drawPath(path);
+        }
+        if (view_.Options().Contours) {
+            for (const auto &line : terrain->Contours.Lines) {
+                painter.setPen(QPen(ToQColor(ContourColour), line.Index ? 2 : 1));
+                QPolygonF polygon;
+                for (const auto &p : terrain->Contours.PointsOf(line))
+                    polygon.append(at(p.X, p.Y));
+                if (line.Closed)
+                    polygon.append(polygon.front());
+                painter.drawPolyline(polygon);
+            }
+        }
+    }
+
+private:
+    void Follow() { setGeometry(canvas_.contentsRect()); }
+
+    ImageCanvas &canvas_;
+    Form2 &form2_;
+    const Session &session_;
+    const TerrainView &view_;
+};
+
+TerrainOptions ReadOptions()
+{
+    QSettings settings;
+    settings.beginGroup(QStringLiteral("terrain"));
+    TerrainOptions options;
+    options.Interval = ReadContourInterval(settings.value(QStringLiteral("interval")).toString().toStdString());
+    options.IndexEvery = std::clamp(settings.value(QStringLiteral("index"), 5).toInt(), 0, 100);
+    if (auto edge = ReadContourInterval(settings.value(QStringLiteral("maxEdge")).toString().toStdString()))
+        options.MaxEdge = edge->Metres();
+    const QString styles = settings.value(QStringLiteral("breaklines"), QStringLiteral("all")).toString();
+    if (styles != QStringLiteral("all"))
+        options.BreaklineStyles = ReadBreaklineStyles(styles.toStdString());
+    return options;
+}
+
+void WriteOptions(const TerrainOptions &options)
+{
+    QSettings settings;
+    settings.beginGroup(QStringLiteral("terrain"));
+    settings.setValue(QStringLiteral("interval"),
+                      options.Interval ? FromUtf8(ContourIntervalText(*options.Interval)) : QString());
+    settings.setValue(QStringLiteral("index"), options.IndexEvery);
+    settings.setValue(QStringLiteral("maxEdge"), options.MaxEdge > 0 ? Number(options.MaxEdge) : QString());
+    settings.setValue(QStringLiteral("breaklines"), FromUtf8(BreaklineStylesText(options.BreaklineStyles)));
+}
+
+} // namespace
+
+TerrainView::TerrainView(Form2 &form2, Session &session) : form2_(form2), session_(session)
+{
+    options_ = ReadOptions();
+    settings_ = form2.AddMapItem("Map5", QString::fromUtf8("Ισοϋψείς…"));
+    triangles_ = form2.AddMapItem("Map6", QString::fromUtf8("Τρίγωνα"));
+    contours_ = form2.AddMapItem("Map7", QString::fromUtf8("Ισοϋψείς"));
+    triangles_->setCheckable(true);
+    contours_->setCheckable(true);
+    connect(triangles_, &QAction::toggled, this, &TerrainView::Changed);
+    connect(contours_, &QAction::toggled, this, &TerrainView::Changed);
+    connect(settings_, &QAction::triggered, this, &TerrainView::ChooseSettings);
+    overlay_ = new GroundOverlay(*form2.MapCanvas(), form2, session, *this);
+    overlay_->hide();
+    connect(&form2.Viewport(), &MapViewport::ViewChanged, overlay_, qOverload<>(&QWidget::update));
+    form2.MapCanvas()->installEventFilter(this);
+}
+
+TerrainView::~TerrainView() = default;
+
+void TerrainView::SetFiles(const std::filesystem::path &database, const std::filesystem::path &mapFile)
+{
+    database_ = database;
+    mapFile_ = mapFile;
+}
+
+void TerrainView::Redrawn(bool drawn)
+{
+    drawn_ = drawn;
+    terrain_.reset();
+    locator_.reset();
+    Changed();
+}
+
+void TerrainView::Changed()
+{
+    options_.Triangles = triangles_->isChecked();
+    options_.Contours = contours_->isChecked();
+    const bool shown = options_.Any();
+    if (shown && !terrain_)
+        Build();
+    if (terrain_)
+        terrain_->Options = options_;
+    overlay_->setVisible(shown && terrain_.has_value());
+    overlay_->update();
+    form2_.MapCanvas()->setMouseTracking(shown);
+    if (shown || form2_.findChild<QStatusBar *>() != nullptr) {
+        form2_.statusBar()->setVisible(shown);
+        form2_.statusBar()->showMessage(StatusText());
+    }
+}
+
+void TerrainView::Build()
+{
+    failure_.clear();
+    if (!drawn_ || mapFile_.empty()) {
+        failure_ = QString::fromUtf8("Σχεδίασε πρώτα τον χάρτη.");
+        return;
+    }
+    try {
+        TerrainOptions both = options_;
+        both.Contours = true;
+        terrain_ = BuildMapTerrain(session_, database_, mapFile_, both, {28800, 16200});
+        locator_ = std::make_unique<SurfaceLocator>(terrain_->Surface);
+    } catch (const Failure &failure) {
+        terrain_.reset();
+        locator_.reset();
+        failure_ = FromUtf8(failure.Text());
+    }
+}
+
+QString TerrainView::StatusText() const
+{
+    if (!failure_.isEmpty())
+        return failure_;
+    if (!terrain_)
+        return {};
+    QString text =
+        QString::fromUtf8("Ισοδιάσταση %1 m").arg(FromUtf8(ContourIntervalText(terrain_->Settings.Interval)));
+    if (!pointer_.isEmpty())
+        text += QStringLiteral("    ") + pointer_;
+    return text;
+}
+
+void TerrainView::PointerAt(double x, double y)
+{
+    pointer_.clear();
+    pointerElevation_.reset();
+    if (terrain_ && locator_) {
+        const CanvasPlace base = BaseFromView(form2_.Viewport().View(), {PixelsToTwips(x), PixelsToTwips(y)});
+        const MapFrame &frame = session_.Frame;
+        if (frame.ScaleX != 0 && frame.ScaleY != 0) {
+            const double mapX = (base.X - CanvasMargin) / frame.ScaleX + frame.MinX;
+            const double mapY = frame.MaxY - (base.Y - CanvasMargin) / frame.ScaleY;
+            if (auto triangle = locator_->TriangleAt(mapX, mapY)) {
+                const auto &c = terrain_->Surface.Triangles[static_cast<size_t>(*triangle)];
+                auto number = [&](size_t k) { return terrain_->Surface.Vertices[static_cast<size_t>(c[k])].Number; };
+                pointerElevation_ = ElevationIn(terrain_->Surface, *triangle, mapX, mapY);
+                pointer_ = QString::fromUtf8("Υψόμετρο %1 m στο τρίγωνο των σημείων %2, %3, %4")
+                               .arg(Number(std::round(*pointerElevation_ * 100) / 100))
+                               .arg(number(0))
+                               .arg(number(1))
+                               .arg(number(2));
+            }
+        }
+    }
+    if (options_.Any())
+        form2_.statusBar()->showMessage(StatusText());
+}
+
+bool TerrainView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == form2_.MapCanvas() && event->type() == QEvent::MouseMove && options_.Any()) {
+        const auto *move = static_cast<QMouseEvent *>(event);
+        const QPointF at = move->position() - QPointF(form2_.MapCanvas()->contentsRect().topLeft());
+        PointerAt(at.x(), at.y());
+    }
+    return false;
+}
+
+void TerrainView::ChooseSettings()
+{
+    QDialog dialog(&form2_);
+    dialog.setWindowTitle(QString::fromUtf8("Ισοϋψείς"));
+    auto *form = new QFormLayout(&dialog);
+    auto *interval = new QLineEdit(options_.Interval ? FromUtf8(ContourIntervalText(*options_.Interval)) : QString());
+    interval->setPlaceholderText(QString::fromUtf8("αυτόματη"));
+    auto *index = new QSpinBox;
+    index->setRange(0, 100);
+    index->setValue(options_.IndexEvery);
+    index->setSpecialValueText(QString::fromUtf8("καμία"));
+    auto *edge = new QLineEdit(options_.MaxEdge > 0 ? Number(options_.MaxEdge) : QString());
+    edge->setPlaceholderText(QString::fromUtf8("χωρίς όριο"));
+    auto *styles = new QLineEdit(options_.BreaklineStyles ? FromUtf8(BreaklineStylesText(options_.BreaklineStyles))
+                                                          : QString());
+    styles->setPlaceholderText(QString::fromUtf8("όλοι οι τύποι γραμμών"));
+    form->addRow(QString::fromUtf8("Ισοδιάσταση (m):"), interval);
+    form->addRow(QString::fromUtf8("Κύρια ισοϋψής κάθε:"), index);
+    form->addRow(QString::fromUtf8("Μέγιστο μήκος πλευράς (m):"), edge);
+    form->addRow(QString::fromUtf8("Γραμμές θραύσης (τύποι 1-8 ή none):"), styles);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    form->addRow(buttons);
+    connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    TerrainOptions chosen = options_;
+    chosen.Interval = ReadContourInterval(interval->text().toStdString());
+    chosen.IndexEvery = index->value();
+    const auto maxEdge = ReadContourInterval(edge->text().toStdString());
+    chosen.MaxEdge = maxEdge ? maxEdge->Metres() : 0;
+    chosen.BreaklineStyles = styles->text().trimmed().isEmpty() ? std::nullopt
+                                                                : ReadBreaklineStyles(styles->text().toStdString());
+    options_ = chosen;
+    WriteOptions(options_);
+    terrain_.reset();
+    locator_.reset();
+    Changed();
+}
+
+} // namespace chartis
