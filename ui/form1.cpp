@@ -14,6 +14,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QShortcut>
+#include <QStatusBar>
 
 #include <filesystem>
 
@@ -402,8 +403,13 @@ void Form1::ExportClick()
 {
     if (!MapFilesChosen())
         return;
-    RunCommand(dialogs_, form2_.get(),
-               [this] { ExportSheetCommand(form2_.get(), session_, SheetFiles(state_), dialogs_); });
+    QString written;
+    RunCommand(dialogs_, form2_.get(), [this, &written] {
+        written = ExportSheetCommand(form2_.get(), session_, SheetFiles(state_), dialogs_);
+    });
+    // What was written, in the map window's status line, outside the canvases.
+    if (!written.isEmpty())
+        form2_->statusBar()->showMessage(written);
 }
 
 } // namespace chartis

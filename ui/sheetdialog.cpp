@@ -283,12 +283,12 @@ void SheetDialog::accept()
     QDialog::accept();
 }
 
-void ExportSheetCommand(QWidget *parent, const Session &session, const SheetRequest &files, Dialogs &dialogs)
+QString ExportSheetCommand(QWidget *parent, const Session &session, const SheetRequest &files, Dialogs &dialogs)
 {
     SheetDialog dialog(session, files, parent);
     dialog.ForPrinting(false);
     if (dialog.exec() != QDialog::Accepted)
-        return;
+        return {};
     const SheetRequest request = dialog.Request();
 
     // Offered: the map file's name, in the folder and of the type of the
@@ -302,18 +302,24 @@ void ExportSheetCommand(QWidget *parent, const Session &session, const SheetRequ
     const QString offered = folder + QLatin1Char('/') + mapFile.completeBaseName() + QLatin1Char('.') + ending;
     QString name = dialogs.ChooseSaveFile(QStringLiteral("PDF|*.pdf|SVG|*.svg|PNG 300 dpi|*.png"), offered, parent);
     if (name.isEmpty())
-        return;
+        return {};
     if (!SheetFormatOf(name))
         name += QLatin1Char('.') + ending;
     const QFileInfo chosen(name);
     settings.setValue(QStringLiteral("sheet/folder"), chosen.absolutePath());
     settings.setValue(QStringLiteral("sheet/type"), chosen.suffix().toLower());
+    SheetPlacement placement;
     if (!parent) {
-        ExportSheet(session, request, ToPath(name), *SheetFormatOf(name));
-        return;
+        placement = ExportSheet(session, request, ToPath(name), *SheetFormatOf(name));
+    } else {
+        WorkProgress progress(*parent, WorkProgress::Work::Sheet);
+        placement = ExportSheet(session, request, ToPath(name), *SheetFormatOf(name), &progress.ForDraw());
     }
-    WorkProgress progress(*parent, WorkProgress::Work::Sheet);
-    ExportSheet(session, request, ToPath(name), *SheetFormatOf(name), &progress.ForDraw());
+    return QString::fromUtf8("Γράφτηκε το %1: 1:%2, %3 %4")
+        .arg(chosen.fileName())
+        .arg(placement.Scale)
+        .arg(request.PaperSize == Paper::A3 ? QStringLiteral("A3") : QStringLiteral("A4"))
+        .arg(QString::fromUtf8(request.Landscape ? "οριζόντιο" : "κατακόρυφο"));
 }
 
 void PrintSheetCommand(QWidget *parent, const Session &session, const SheetRequest &files)

@@ -86,7 +86,9 @@ private:
 // dialog of `dialogs`, PDF, SVG and PNG offered, the type of the last
 // export first). The format follows the name's ending; a name with none of
 // the three gets the offered one. Throws Failure; nothing is written then.
-void ExportSheetCommand(QWidget *parent, const Session &session, const SheetRequest &files, Dialogs &dialogs);
+// Returns what was written, as the map window's status line says it
+// («Γράφτηκε το lofos.pdf: 1:2000, A3 οριζόντιο»); empty when nothing was.
+QString ExportSheetCommand(QWidget *parent, const Session &session, const SheetRequest &files, Dialogs &dialogs);
 // «Εκτύπωση…»: the sheet dialog, then the print dialog with its preview.
 // Throws Failure once the preview has closed.
 void PrintSheetCommand(QWidget *parent, const Session &session, const SheetRequest &files);

@@ -32,6 +32,7 @@
 #include <QRegularExpression>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QStatusBar>
 #include <QSvgRenderer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -652,6 +653,18 @@ private slots:
         QCOMPARE(items.mid(0, 2), (QStringList{QString::fromUtf8("Print1=Εκτύπωση… Ctrl+P"),
                                                QString::fromUtf8("Export1=Εξαγωγή φύλλου… Ctrl+E")}));
         QCOMPARE(items.constLast(), QString::fromUtf8("Map2=Έξοδος "));
+
+        // An export says in the map window's status line what it wrote.
+        QTemporaryDir out;
+        const QString pdf = out.filePath(QStringLiteral("lofos.pdf"));
+        dialogs.Answers = {database_, map_, pdf};
+        form.findChild<QAction *>(QStringLiteral("ff2"))->trigger();
+        form.findChild<QAction *>(QStringLiteral("ff3"))->trigger();
+        AcceptWhenOpen();
+        form.MapWindow()->findChild<QAction *>(QStringLiteral("Export1"))->trigger();
+        QVERIFY(QFile::exists(pdf));
+        const QString said = form.MapWindow()->statusBar()->currentMessage();
+        QVERIFY2(said.startsWith(QString::fromUtf8("Γράφτηκε το lofos.pdf: 1:")), qPrintable(said));
     }
 
     // The dialog says whether it prints or exports; a remembered title
@@ -828,18 +841,24 @@ private slots:
         // A name without one of the three endings gets that of the last export.
         dialogs.Answers = {out.filePath(QStringLiteral("a.svg")), out.filePath(QStringLiteral("b")),
                            out.filePath(QStringLiteral("c.PNG"))};
+        QStringList said;
         for (int k = 0; k < 3; ++k) {
             AcceptWhenOpen();
-            ExportSheetCommand(nullptr, session, files, dialogs);
+            said << ExportSheetCommand(nullptr, session, files, dialogs);
         }
+        // What was written, for the map window's status line.
+        static const QRegularExpression written(
+            QString::fromUtf8("^Γράφτηκε το (a\\.svg|b\\.svg|c\\.PNG): 1:[0-9]+, A[34] (κατακόρυφο|οριζόντιο)$"));
+        for (const QString &line : said)
+            QVERIFY2(written.match(line).hasMatch(), qPrintable(line));
         QCOMPARE(dialogs.Filters, QStringList(3, QStringLiteral("PDF|*.pdf|SVG|*.svg|PNG 300 dpi|*.png")));
         QCOMPARE(ReadAll(out.filePath(QStringLiteral("a.svg"))).left(5), QByteArray("<?xml"));
         QCOMPARE(ReadAll(out.filePath(QStringLiteral("b.svg"))).left(5), QByteArray("<?xml"));
         QCOMPARE(ReadAll(out.filePath(QStringLiteral("c.PNG"))).mid(1, 3), QByteArray("PNG"));
         QCOMPARE(FilesIn(out).size(), 3);
-        // Cancelled: nothing.
+        // Cancelled: nothing, and nothing said.
         AcceptWhenOpen();
-        ExportSheetCommand(nullptr, session, files, dialogs);
+        QCOMPARE(ExportSheetCommand(nullptr, session, files, dialogs), QString());
         QCOMPARE(FilesIn(out).size(), 3);
     }
 
