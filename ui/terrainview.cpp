@@ -11,9 +11,12 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPlainTextEdit>
 #include <QSettings>
 #include <QSpinBox>
 #include <QStatusBar>
+#include <QStringList>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -84,6 +87,18 @@ protected:
             }
             painter.drawPath(path);
         }
+        if (const auto selected = view_.SelectedTriangle(); selected && view_.Options().Triangles) {
+            const auto &c = terrain->Surface.Triangles[static_cast<size_t>(*selected)];
+            QPolygonF triangle;
+            for (const auto v : c) {
+                const auto &p = terrain->Surface.Vertices[static_cast<size_t>(v)];
+                triangle.append(at(p.X, p.Y));
+            }
+            painter.setPen(QPen(QColor(200, 150, 0), 2));
+            painter.setBrush(QColor(255, 220, 0, 70));
+            painter.drawPolygon(triangle);
+            painter.setBrush(Qt::NoBrush);
+        }
         if (view_.Options().Contours) {
             for (const auto &line : terrain->Contours.Lines) {
                 painter.setPen(QPen(ToQColor(ContourColour), line.Index ? 2 : 1));
@@ -149,6 +164,17 @@ TerrainView::TerrainView(Form2 &form2, Session &session) : form2_(form2), sessio
     overlay_->hide();
     connect(&form2.Viewport(), &MapViewport::ViewChanged, overlay_, qOverload<>(&QWidget::update));
     form2.MapCanvas()->installEventFilter(this);
+    connect(&form2, &Form2::MapCanvasPressed, this, &TerrainView::Pressed);
+
+    panel_ = new QWidget(&form2, Qt::Tool);
+    panel_->setObjectName(QStringLiteral("TrianglePanel"));
+    panel_->setWindowTitle(QString::fromUtf8("Τρίγωνο"));
+    auto *layout = new QVBoxLayout(panel_);
+    working_ = new QPlainTextEdit(panel_);
+    working_->setReadOnly(true);
+    working_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    layout->addWidget(working_);
+    panel_->resize(760, 360);
 }
 
 TerrainView::~TerrainView() = default;
@@ -164,6 +190,8 @@ void TerrainView::Redrawn(bool drawn)
     drawn_ = drawn;
     terrain_.reset();
     locator_.reset();
+    selected_.reset();
+    panel_->hide();
     Changed();
 }
 
@@ -171,6 +199,10 @@ void TerrainView::Changed()
 {
     options_.Triangles = triangles_->isChecked();
     options_.Contours = contours_->isChecked();
+    if (!options_.Triangles) {
+        selected_.reset();
+        panel_->hide();
+    }
     const bool shown = options_.Any();
     if (shown && !terrain_)
         Build();
@@ -253,6 +285,67 @@ bool TerrainView::eventFilter(QObject *watched, QEvent *event)
     return false;
 }
 
+void TerrainView::Pressed(float x, float y)
+{
+    if (!options_.Triangles || !terrain_ || !locator_)
+        return;
+    try {
+        const MapPoint at = CanvasToMap(session_.Frame, x, y);
+        selected_ = locator_->TriangleAt(at.X, at.Y);
+    } catch (const Failure &) {
+        selected_.reset();
+    }
+    overlay_->update();
+    if (!selected_) {
+        panel_->hide();
+        return;
+    }
+    working_->setPlainText(WorkingText());
+    panel_->show();
+    panel_->raise();
+}
+
+QString TerrainView::WorkingText() const
+{
+    if (!terrain_ || !selected_)
+        return {};
+    const auto &surface = terrain_->Surface;
+    const auto &c = surface.Triangles[static_cast<size_t>(*selected_)];
+    auto vertex = [&](int32_t v) -> const SurfaceVertex & { return surface.Vertices[static_cast<size_t>(v)]; };
+    QStringList lines;
+    lines << QString::fromUtf8("Τρίγωνο των σημείων %1, %2, %3")
+                 .arg(vertex(c[0]).Number)
+                 .arg(vertex(c[1]).Number)
+                 .arg(vertex(c[2]).Number);
+    for (const auto v : c)
+        lines << QString::fromUtf8("  Σημείο %1:  X = %2  Y = %3  H = %4 m")
+                     .arg(vertex(v).Number)
+                     .arg(Number(vertex(v).X), Number(vertex(v).Y), Number(vertex(v).Elevation));
+    const auto working = TriangleWorking(surface, *selected_, terrain_->Settings);
+    if (working.empty())
+        lines << QString::fromUtf8("Καμία ισοϋψής δεν περνά από αυτό το τρίγωνο (ισοδιάσταση %1 m).")
+                     .arg(FromUtf8(ContourIntervalText(terrain_->Settings.Interval)));
+    for (const auto &level : working) {
+        lines << QString();
+        lines << QString::fromUtf8("Ισοϋψής h = %1 m%2")
+                     .arg(Number(level.Level), level.Index ? QString::fromUtf8(" (κύρια)") : QString());
+        for (const auto &crossing : level.Crossings) {
+            const auto &low = vertex(crossing.Lower);
+            const auto &high = vertex(crossing.Upper);
+            lines << QString::fromUtf8("  πλευρά %1–%2: (h − H1)/(H2 − H1) = (%3 − %4)/(%5 − %4) = %6")
+                         .arg(low.Number)
+                         .arg(high.Number)
+                         .arg(Number(level.Level), Number(low.Elevation), Number(high.Elevation),
+                              Number(std::round(crossing.Fraction * 10000) / 10000));
+            lines << QString::fromUtf8("      X = %1 + %2 × (%3 − %1) = %4,  Y = %5 + %2 × (%6 − %5) = %7")
+                         .arg(Number(low.X), Number(std::round(crossing.Fraction * 10000) / 10000), Number(high.X),
+                              Number(std::round(crossing.X * 1000) / 1000), Number(low.Y), Number(high.Y),
+                              Number(std::round(crossing.Y * 1000) / 1000));
+        }
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
 void TerrainView::ChooseSettings()
 {
     QDialog dialog(&form2_);
@@ -290,6 +383,8 @@ void TerrainView::ChooseSettings()
     WriteOptions(options_);
     terrain_.reset();
     locator_.reset();
+    selected_.reset();
+    panel_->hide();
     Changed();
 }
 

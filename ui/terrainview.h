@@ -19,6 +19,7 @@
 #include "core/terrain/mapterrain.h"
 
 class QAction;
+class QPlainTextEdit;
 class QWidget;
 
 namespace chartis {
@@ -50,6 +51,15 @@ public:
     void Redrawn(bool drawn);
     // The pointer at (x, y) pixels of the map canvas's drawing area.
     void PointerAt(double x, double y);
+    // With «Τρίγωνα» on, a press inside a triangle selects it and the
+    // panel «Τρίγωνο» shows its working as taught: its three points and,
+    // for every level that crosses it, the edge, the fraction
+    // (h - H1) / (H2 - H1) and the crossing's X and Y. (x, y): twips of
+    // the drawing, as the readout gets them.
+    void Pressed(float x, float y);
+    std::optional<int32_t> SelectedTriangle() const { return selected_; }
+    QString WorkingText() const;
+    QWidget *Panel() { return panel_; }
 
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -72,6 +82,9 @@ private:
     QString failure_;
     QString pointer_;
     std::optional<double> pointerElevation_;
+    std::optional<int32_t> selected_;
+    QWidget *panel_ = nullptr;
+    QPlainTextEdit *working_ = nullptr;
 };
 
 } // namespace chartis

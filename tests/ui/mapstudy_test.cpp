@@ -230,6 +230,20 @@ private slots:
         QVERIFY(std::fabs(study.study.Ground().PointerElevation().value_or(-1) - z) < 0.02);
         items[4]->trigger();
         QVERIFY(!form.statusBar()->isVisible());
+
+        // «Τρίγωνα»: a press inside the first triangle shows its working.
+        items[3]->trigger();
+        study.study.Ground().Pressed(static_cast<float>(pixelX * chartis::TwipsPerPixel()),
+                                     static_cast<float>(pixelY * chartis::TwipsPerPixel()));
+        QCOMPARE(study.study.Ground().SelectedTriangle(), std::optional<int32_t>(0));
+        QVERIFY(study.study.Ground().Panel()->isVisible());
+        const QString working = study.study.Ground().WorkingText();
+        const auto &first = study.study.Ground().Terrain()->Surface.Vertices[static_cast<size_t>(c[0])];
+        QVERIFY2(working.startsWith(QString::fromUtf8("Τρίγωνο των σημείων %1, ").arg(first.Number)),
+                 qPrintable(working));
+        QVERIFY(working.contains(QString::fromUtf8("(h − H1)/(H2 − H1)")));
+        items[3]->trigger();
+        QVERIFY(!study.study.Ground().Panel()->isVisible());
     }
 
     void rowsOfTheInstructionList_data()
