@@ -9,6 +9,7 @@
 
 #include "ui/progress.h"
 #include "ui/qtext.h"
+#include "ui/runcommand.h"
 
 namespace chartis {
 
@@ -16,7 +17,11 @@ MapFileWatch::MapFileWatch(const QWidget &window) : window_(window)
 {
     settle_.setSingleShot(true);
     settle_.setInterval(SettleMilliseconds);
-    connect(&settle_, &QTimer::timeout, this, &MapFileWatch::CheckFiles);
+    // Through the catch of the menu commands: nothing reaches Qt's event loop.
+    connect(&settle_, &QTimer::timeout, this, [this] {
+        if (auto text = RunCaught([this] { CheckFiles(); }))
+            emit Failed(*text);
+    });
     connect(&watcher_, &QFileSystemWatcher::fileChanged, &settle_, qOverload<>(&QTimer::start));
     connect(&watcher_, &QFileSystemWatcher::directoryChanged, &settle_, qOverload<>(&QTimer::start));
 }
@@ -49,7 +54,8 @@ void MapFileWatch::Watch(const std::filesystem::path &mapFile, const std::filesy
             continue;
         const QString file = FromPath(path);
         const QString folder = FromPath(path.parent_path());
-        if (std::filesystem::exists(path))
+        std::error_code error;
+        if (std::filesystem::exists(path, error))
             watcher_.addPath(file);
         if (!folder.isEmpty() && !watcher_.directories().contains(folder))
             watcher_.addPath(folder);
@@ -62,7 +68,8 @@ void MapFileWatch::CheckFiles()
 {
     for (const auto &path : {mapFile_, coordinates_}) {
         const QString file = FromPath(path);
-        if (!path.empty() && !watcher_.files().contains(file) && std::filesystem::exists(path))
+        std::error_code error;
+        if (!path.empty() && !watcher_.files().contains(file) && std::filesystem::exists(path, error))
             watcher_.addPath(file);
     }
     if (!window_.isVisible())

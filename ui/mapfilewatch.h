@@ -8,6 +8,7 @@
 
 #include <QFileSystemWatcher>
 #include <QObject>
+#include <QString>
 #include <QTimer>
 
 #include <cstdint>
@@ -36,6 +37,9 @@ public:
 signals:
     void MapFileSaved();
     void CoordinatesSaved();
+    // What stopped a look that the timer started (the watcher's own work,
+    // or the redraw on MapFileSaved), in the words a message box would use.
+    void Failed(const QString &text);
 
 private:
     struct FileState

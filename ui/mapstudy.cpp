@@ -21,6 +21,7 @@
 #include "ui/mapviewport.h"
 #include "ui/progress.h"
 #include "ui/qtext.h"
+#include "ui/runcommand.h"
 #include "ui/toolwindows.h"
 
 namespace chartis {
@@ -98,25 +99,29 @@ MapStudy::MapStudy(Form2 &form2, WindowSystem &windows, Session &session)
 
     connect(&fileWatch_, &MapFileWatch::MapFileSaved, this, &MapStudy::RedrawOnSave);
     connect(&fileWatch_, &MapFileWatch::CoordinatesSaved, this, &MapStudy::CoordinatesSaved);
+    connect(&fileWatch_, &MapFileWatch::Failed, this, [this](const QString &text) {
+        overlay_->SetNote(text);
+        window_->SetStatus(text);
+    });
 }
 
 MapStudy::~MapStudy() = default;
 
 // ------------------------------------------------------------ the drawing
 
-std::unique_ptr<RecordedRun> MapStudy::Record(WorkProgress *progress)
+MapStudy::Trial MapStudy::Record(WorkProgress *progress)
 {
     // Only recorded: the canvases keep what they show until the run is
     // replayed onto them.
-    auto run = std::make_unique<RecordedRun>(&windows_, false);
+    Trial trial{std::make_unique<RecordedRun>(&windows_, false), std::make_unique<Session>(session_)};
     DrawOptions options;
-    options.Observer = progress ? &progress->ForDraw(run.get()) : run.get();
+    options.Observer = progress ? &progress->ForDraw(trial.Run.get()) : trial.Run.get();
     try {
-        DrawMap(session_, *run, database_, mapFile_, options);
+        DrawMap(*trial.Drawn, *trial.Run, database_, mapFile_, options);
     } catch (const Failure &failure) {
-        run->Failed(failure);
+        trial.Run->Failed(failure);
     }
-    return run;
+    return trial;
 }
 
 void MapStudy::Begin(const std::filesystem::path &database, const std::filesystem::path &mapFile,
@@ -134,11 +139,14 @@ void MapStudy::DrawPoints(const std::filesystem::path &database, const std::file
 {
     Begin(database, {}, coordinates);
     Adopt(nullptr);
-    StartDrawing(session_, windows_, database, {});
+    // On a copy: a database that does not draw leaves the readout as it was.
+    Session drawn = session_;
+    StartDrawing(drawn, windows_, database, {});
     // Each point as the elevation symbol draws it: a dot and its elevation.
-    pointsOnly_ = ReadSurveyPoints(session_, database);
+    pointsOnly_ = ReadSurveyPoints(drawn, database);
     for (const SurveyPoint &point : pointsOnly_)
         DrawPointSymbol(windows_, ElevationCode, point.Position.X, point.Position.Y, point.Elevation);
+    session_ = drawn;
     drawnFrame_ = session_.Frame;
     form2_.Viewport().SetEnabled(true);
     labels_->Redrawn(true);
@@ -148,8 +156,8 @@ void MapStudy::Draw(const std::filesystem::path &database, const std::filesystem
                     const std::filesystem::path &coordinates, WorkProgress *progress)
 {
     Begin(database, mapFile, coordinates);
-    auto run = Record(progress);
-    const std::optional<Failure> failure = run->RunFailure();
+    Trial trial = Record(progress);
+    const std::optional<Failure> failure = trial.Run->RunFailure();
     if (progress && !failure) {
         // Shown on the canvases as a phase of its own, which may be
         // stopped too: what is on them by then stays.
@@ -158,7 +166,7 @@ void MapStudy::Draw(const std::filesystem::path &database, const std::filesystem
             return progress->GoOn(static_cast<int64_t>(step), static_cast<int64_t>(step), static_cast<int64_t>(to));
         });
     }
-    Adopt(std::move(run));
+    Adopt(std::move(trial));
     stepper_.SetProgress({});
     if (failure && failure->Kind() == FailureKind::Cancelled)
         overlay_->SetNote(FromUtf8(failure->Text()));
@@ -175,28 +183,18 @@ void MapStudy::Draw(const std::filesystem::path &database, const std::filesystem
         throw *failure;
 }
 
-void MapStudy::Adopt(std::unique_ptr<RecordedRun> run)
+void MapStudy::Adopt(Trial trial)
 {
     // A run that never started draws nothing: the canvases keep the last
-    // drawing, which is then shown whole, not at the step it was left at.
-    if (run && !run->Started() && run_ && run_->Started())
+    // drawing, which is then shown whole, not at the step it was left at;
+    // and the session stays the one it was laid out with.
+    if (!trial.Run->Started() && run_ && run_->Started())
         stepper_.ShowStep(run_->StepCount());
-    // Nothing may look at the old run once it goes.
-    overlay_->SetHighlight(nullptr, 0);
-    window_->SetRun(nullptr);
-    hover_->SetRun(nullptr);
-    stepper_.Reset(nullptr);
-    run_ = std::move(run);
-    scene_.reset();
-    pointsOnly_.clear();
-    // Every drawing is shown as it was laid out, whole.
-    viewDrawn_ = false;
-    form2_.Viewport().SetHome({}, true);
-    overlay_->SetView({});
-    hover_->SetView({});
-    form2_.Viewport().SetEnabled(run_ && run_->Started());
-    if (!run_)
-        return;
+    if (trial.Run->Started())
+        session_ = *trial.Drawn;
+    Adopt(nullptr);
+    run_ = std::move(trial.Run);
+    form2_.Viewport().SetEnabled(run_->Started());
     drawnFrame_ = session_.Frame;
     if (tools_->Active() != MeasureTools::Tool::None)
         tools_->Start(tools_->Active()); // the picks were on the drawing before
@@ -208,6 +206,24 @@ void MapStudy::Adopt(std::unique_ptr<RecordedRun> run)
     ShowOutcome();
     labels_->Redrawn(run_->Started());
     terrain_->Redrawn(run_->Started());
+}
+
+void MapStudy::Adopt(std::nullptr_t)
+{
+    // Nothing may look at the old run once it goes.
+    overlay_->SetHighlight(nullptr, 0);
+    window_->SetRun(nullptr);
+    hover_->SetRun(nullptr);
+    stepper_.Reset(nullptr);
+    run_.reset();
+    scene_.reset();
+    pointsOnly_.clear();
+    // Every drawing is shown as it was laid out, whole.
+    viewDrawn_ = false;
+    form2_.Viewport().SetHome({}, true);
+    overlay_->SetView({});
+    hover_->SetView({});
+    form2_.Viewport().SetEnabled(false);
 }
 
 void MapStudy::ShowOutcome()
@@ -324,21 +340,32 @@ void MapStudy::CoordinatesSaved()
 
 void MapStudy::RedrawOnSave()
 {
-    auto run = Record();
-    if (run->HasFailed()) {
-        // The last good drawing stays; the message comes once for this save.
-        const QString text = FromUtf8(run->RunFailure()->Text());
-        overlay_->SetNote(text);
-        window_->SetStatus(text);
-        emit RedrawnOnSave(false);
-        return;
-    }
-    overlay_->SetNote({});
-    const size_t selected = window_->Selected();
-    Adopt(std::move(run));
-    if (selected > 0 && selected <= run_->InstructionCount())
-        window_->Select(selected);
-    emit RedrawnOnSave(true);
+    // Started by the file watcher's timer: through the menu commands' catch.
+    std::optional<QString> failed = RunCaught([this] {
+        Trial trial = Record();
+        if (trial.Run->HasFailed()) {
+            // The last good drawing stays, and with it the session its
+            // readout converts with.
+            NotRedrawn(FromUtf8(trial.Run->RunFailure()->Text()));
+            return;
+        }
+        overlay_->SetNote({});
+        const size_t selected = window_->Selected();
+        Adopt(std::move(trial));
+        if (selected > 0 && selected <= run_->InstructionCount())
+            window_->Select(selected);
+        emit RedrawnOnSave(true);
+    });
+    if (failed)
+        NotRedrawn(*failed);
+}
+
+void MapStudy::NotRedrawn(const QString &text)
+{
+    // The message comes once for this save.
+    overlay_->SetNote(text);
+    window_->SetStatus(text);
+    emit RedrawnOnSave(false);
 }
 
 } // namespace chartis

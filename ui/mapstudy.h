@@ -89,11 +89,23 @@ signals:
 private:
     void Begin(const std::filesystem::path &database, const std::filesystem::path &mapFile,
                const std::filesystem::path &coordinates);
+    // A drawing run tried on a copy of the session: the session becomes
+    // what it made only when the run is shown, so that what the screen
+    // shows and what its readout converts with never part.
+    struct Trial
+    {
+        std::unique_ptr<RecordedRun> Run;
+        std::unique_ptr<Session> Drawn;
+    };
     // The drawing run of the chosen files, recorded; a failure is kept in it.
-    std::unique_ptr<RecordedRun> Record(WorkProgress *progress = nullptr);
-    void Adopt(std::unique_ptr<RecordedRun> run);
+    Trial Record(WorkProgress *progress = nullptr);
+    // Shows the run and takes its session where it laid out the window.
+    void Adopt(Trial trial);
+    void Adopt(std::nullptr_t);
     void ShowOutcome();
     void RedrawOnSave();
+    // A redraw on save that could not be made: a note, the last drawing stays.
+    void NotRedrawn(const QString &text);
     void CoordinatesSaved();
     void ShowInstructions(bool shown);
     // The map canvas in the viewport's view: the drawing as it was laid out

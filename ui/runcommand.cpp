@@ -22,23 +22,42 @@ bool RunCommand(Dialogs &dialogs, const std::function<QWidget *()> &over, const 
     return RunCommand(dialogs, over, command, QString(), {});
 }
 
+namespace {
+
+struct Outcome
+{
+    std::optional<QString> Message; // none: the command went through
+    bool Cancelled = false;         // stopped by the user
+};
+
+Outcome Caught(const std::function<void()> &command)
+{
+    try {
+        command();
+        return {};
+    } catch (const Failure &failure) {
+        return {QString::fromStdString(failure.Text()), failure.Kind() == FailureKind::Cancelled};
+    } catch (const std::exception &fault) {
+        return {QString::fromStdString(InternalErrorText(fault.what()))};
+    } catch (...) {
+        return {QString::fromStdString(InternalErrorText({}))};
+    }
+}
+
+} // namespace
+
+std::optional<QString> RunCaught(const std::function<void()> &command) { return Caught(command).Message; }
+
 bool RunCommand(Dialogs &dialogs, const std::function<QWidget *()> &over, const std::function<void()> &command,
                 const QString &other, const std::function<void()> &onOther)
 {
-    QString message;
-    try {
-        command();
+    const Outcome outcome = Caught(command);
+    if (!outcome.Message)
         return true;
-    } catch (const Failure &failure) {
-        // Stopped by the user, who needs no box to be told.
-        if (failure.Kind() == FailureKind::Cancelled)
-            return false;
-        message = QString::fromStdString(failure.Text());
-    } catch (const std::exception &fault) {
-        message = QString::fromStdString(InternalErrorText(fault.what()));
-    } catch (...) {
-        message = QString::fromStdString(InternalErrorText({}));
-    }
+    // Stopped by the user, who needs no box to be told.
+    if (outcome.Cancelled)
+        return false;
+    const QString &message = *outcome.Message;
     // Shown once the exception is gone: the box runs an event loop.
     QWidget *owner = over ? over() : nullptr;
     if (other.isEmpty())

@@ -10,13 +10,20 @@
 // loop.
 
 #include <functional>
+#include <optional>
 
-class QString;
+#include <QString>
+
 class QWidget;
 
 namespace chartis {
 
 class Dialogs;
+
+// Runs `command` through the same catch, for work that no menu started (a
+// timer's, a file watcher's): the text the message box would show, or
+// nothing when it went through.
+std::optional<QString> RunCaught(const std::function<void()> &command);
 
 // The message box belongs to `over` (see Dialogs::ShowMessage). Returns
 // whether the command went through.

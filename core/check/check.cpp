@@ -728,6 +728,13 @@ private:
         const fs::path &path = files_.Database;
         std::error_code error;
         bool exists = fs::exists(path, error);
+        if (error) {
+            // Neither there nor missing: its folder may not be looked into.
+            Add(database_, path, {}, Severity::Error, "database",
+                "Η βάση δεδομένων δεν μπορεί να εξεταστεί: "
+                    + Failure::FileAccess(FileRole::Database, path, error).Text() + ".");
+            return;
+        }
         if (!files_.CoordinateList.empty()) {
             if (!listRead_)
                 return; // the build will fail; the list says why

@@ -3,8 +3,6 @@
 #include "core/map/recordedrun.h"
 
 #include <algorithm>
-#include <limits>
-#include <stdexcept>
 
 #include "core/map/mapstyle.h"
 
@@ -56,8 +54,8 @@ void RecordedRun::SetLabelText(Label label, std::string_view text)
 
 uint32_t RecordedRun::Store(std::string_view text)
 {
-    if (texts_.size() + text.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max()))
-        throw std::length_error("recorded texts beyond 4 GiB");
+    if (text.size() > textLimit_ - texts_.size())
+        throw Failure::RecordingTooLarge(static_cast<int64_t>(textLimit_));
     auto start = static_cast<uint32_t>(texts_.size());
     texts_.append(text);
     return start;

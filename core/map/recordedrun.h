@@ -13,6 +13,7 @@
 // or keeps the canvas operations to itself (a trial run whose drawing is
 // shown only if it succeeds). Positions are map-canvas twips.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -139,6 +140,11 @@ public:
 
     // Bytes held for the recording.
     size_t MemoryBytes() const;
+    // The most bytes of text (instruction codes, printed lines) a recording
+    // keeps: its offsets are 32 bits wide. Past it the run fails with
+    // Failure::RecordingTooLarge. A test may set a smaller limit.
+    static constexpr size_t MostTextBytes = 2147483647;
+    void LimitTexts(size_t bytes) { textLimit_ = std::min(bytes, MostTextBytes); }
 
 private:
     RecordedOperation &Add(RecordedOperation::Kind what, Target canvas, std::optional<Colour> colour);
@@ -154,6 +160,7 @@ private:
     std::vector<RecordedInstruction> instructions_;
     std::vector<PlacedPoint> placed_;
     std::string texts_;
+    size_t textLimit_ = MostTextBytes;
     size_t instructionsEnd_ = 0; // operations before the legend, once ended
     bool started_ = false;
     bool ended_ = false;

@@ -473,6 +473,13 @@ Failure Failure::ImageTooLarge(const std::filesystem::path &path, int64_t width,
                 + std::to_string(most / (int64_t{1024} * 1024)) + " MiB που της δίνει το πρόγραμμα"};
 }
 
+Failure Failure::RecordingTooLarge(int64_t most)
+{
+    return {FailureKind::Overflow, "η σχεδίαση δεν καταγράφεται για τα βήματα: τα κείμενά της ξεπερνούν τα "
+                                       + std::to_string(most)
+                                       + " bytes που κρατά η καταγραφή· σχεδίασε τον χάρτη σε μικρότερα αρχεία χάρτη"};
+}
+
 Failure Failure::CannotWrite(const std::filesystem::path &path, std::string_view why)
 {
     return {FailureKind::Io, "δεν γράφεται το αρχείο «" + PathText(path) + "»: " + std::string(why)};

@@ -191,6 +191,8 @@ public:
     // A raster of width x height pixels would take more memory than the
     // program gives one (`most` bytes).
     static Failure ImageTooLarge(const std::filesystem::path &path, int64_t width, int64_t height, int64_t most);
+    // A recorded drawing run would keep more than `most` bytes of text.
+    static Failure RecordingTooLarge(int64_t most);
     // A sheet's file could not be written: its painter failed.
     static Failure CannotWrite(const std::filesystem::path &path, std::string_view why);
     // The user stopped the work («Άκυρο» or Esc beside its progress bar).

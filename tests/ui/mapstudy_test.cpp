@@ -669,6 +669,47 @@ private slots:
         WriteFile(list_, QString::fromLatin1(ListText));
     }
 
+    // A save that fails to draw changes nothing that the screen says: the
+    // readout of a click before and after it is the same text, also after
+    // «Κλίμακα» was pressed in between (the failed run computed the other
+    // option's scales on the session the readout converts with).
+    void aFailedSaveLeavesTheReadoutAlone()
+    {
+        Study study;
+        QVERIFY(!Draw(study, map_, list_));
+        QSignalSpy redrawn(&study.study, &MapStudy::RedrawnOnSave);
+        QObject::connect(&study.window.form, &chartis::Form2::MapCanvasPressed, &study.window.form,
+                         [&](float x, float y) {
+                             chartis::PressMapCanvas(study.window.session, study.window.windows, x, y);
+                         });
+        const QPoint at(200, 150);
+        QTest::mouseClick(&study.window.Map(), Qt::LeftButton, {}, at);
+        const QString before = study.window.form.Readout()->text();
+        QVERIFY(before.startsWith(QStringLiteral("    X =  ")));
+        chartis::SwitchScaleOption(study.window.session, study.window.windows);
+
+        WriteFile(map_, MapOf(4, QStringLiteral("L,3,1,77\nL,0,0,0\n")));
+        QVERIFY(redrawn.wait(5000));
+        QCOMPARE(redrawn.last()[0].toBool(), false);
+        QTest::mouseClick(&study.window.Map(), Qt::LeftButton, {}, at);
+        QCOMPARE(study.window.form.Readout()->text(), before);
+
+        // A database that reads but cannot be laid out (all its points on
+        // one X) does the same for the points alone.
+        const QString line = Path("line.txt"), flat = Path("flat.raf");
+        WriteFile(line, QStringLiteral("1,5,5,1\n2,5,6,1\n0,0,0,0\n"));
+        chartis::Session building;
+        chartis::BuildDatabase(building, PathOf(line), PathOf(flat));
+        try {
+            study.study.DrawPoints(PathOf(flat));
+            QFAIL("a database without an extent drew");
+        } catch (const chartis::Failure &failure) {
+            QCOMPARE(failure.Kind(), chartis::FailureKind::DivisionByZero);
+        }
+        QTest::mouseClick(&study.window.Map(), Qt::LeftButton, {}, at);
+        QCOMPARE(study.window.form.Readout()->text(), before);
+    }
+
     // The main window's draw command goes through the study; «Σχεδίασε μόνο
     // τα σημεία» draws the points of a database alone.
     void theDrawCommandRecordsTheRun()

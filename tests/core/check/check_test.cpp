@@ -319,6 +319,26 @@ TEST(Check, Examples)
     EXPECT_EQ(lathos[0].InstructionText, "L, 1, 504, 510");
 }
 
+// A database whose name cannot be looked up is said to be that, not one
+// that is not built yet.
+TEST(Check, ADatabaseThatCannotBeLookedAtIsNotMissing)
+{
+    if (!test::SymbolicLinksWork())
+        GTEST_SKIP() << "no symbolic links here";
+    TempFolder folder;
+    auto list = folder.Write("list.txt", Five);
+    auto map = folder.Write("map.img", "D, 1, 1, 5\nL, 0, 0, 0\n");
+    fs::create_symlink("db.raf", folder / "db.raf"); // a loop: neither there nor missing
+    for (const CheckedFiles &files :
+         {CheckedFiles{list, folder / "db.raf", {}}, CheckedFiles{{}, folder / "db.raf", map}}) {
+        auto findings = CheckFiles(files);
+        ASSERT_FALSE(findings.empty());
+        EXPECT_EQ(Found(findings)[0], (Expected{"db.raf", 0, 0, E, "database"})) << FindingsText(findings);
+        EXPECT_EQ(findings[0].Message.rfind("Η βάση δεδομένων δεν μπορεί να εξεταστεί: σφάλμα στην πρόσβαση", 0), 0u)
+            << findings[0].Message;
+    }
+}
+
 TEST(Check, TextReport)
 {
     TempFolder folder;

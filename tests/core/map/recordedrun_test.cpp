@@ -237,6 +237,24 @@ TEST_F(Recorded, ARunThatDoesNotStartHasNoSteps)
     EXPECT_EQ(Replayed(run, 0), std::vector<std::string>{});
 }
 
+// Past its text limit a recording fails as the run's own failure, in
+// Greek, naming the limit, at the instruction whose code no longer fits.
+TEST_F(Recorded, TextsPastTheLimitFailTheRunWithTheLimit)
+{
+    RecordedRun run;
+    // Each instruction keeps its code ("L", "D", ...): one byte each.
+    run.LimitTexts(2);
+    Record(run, MapOf(Instructions.size()));
+    ASSERT_TRUE(run.HasFailed());
+    EXPECT_EQ(run.RunFailure()->Kind(), FailureKind::Overflow);
+    EXPECT_NE(run.RunFailure()->Text().find("η σχεδίαση δεν καταγράφεται για τα βήματα: τα κείμενά της ξεπερνούν "
+                                            "τα 2 bytes που κρατά η καταγραφή"),
+              std::string::npos)
+        << run.RunFailure()->Text();
+    EXPECT_EQ(run.FailingInstruction(), 3u);
+    EXPECT_EQ(RecordedRun::MostTextBytes, size_t{2147483647});
+}
+
 struct DescriptionCase
 {
     const char *name;
