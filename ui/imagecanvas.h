@@ -75,6 +75,11 @@ public:
     // The font of PrintLine, for whoever marks its texts beside the drawing.
     const QFont &TextFont() const { return font_; }
 
+    // A map prints the same symbols and elevations again and again: the
+    // first texts, up to this many, are laid out once and kept; the rest
+    // are drawn as they come (about 300 bytes a text).
+    static constexpr qsizetype MostLaidOutTexts = 3072;
+
 signals:
     // Any mouse button pressed on the drawing area; twips from its
     // top-left corner.
@@ -128,10 +133,6 @@ private:
     };
     static constexpr size_t MostPens = 64;
     static constexpr size_t MostPendingLines = 4096;
-    // A map prints the same symbols and elevations again and again: the
-    // first texts, up to this many, are laid out once and kept; the rest
-    // are drawn as they come (about 300 bytes a text).
-    static constexpr qsizetype MostLaidOutTexts = 3072;
 
     QImage image_;
     QSize fittedTo_; // the widget size the image was made for

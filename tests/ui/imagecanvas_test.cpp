@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include <initializer_list>
+#include <limits>
 
 #include "ui/imagecanvas.h"
 #include "ui/twips.h"
@@ -92,6 +93,29 @@ private slots:
             }
         }
         chartis::SetTwipsPerPixel(15);
+    }
+
+    // The conversion of whole twips without a division is the general one
+    // over the whole 32-bit range: a stride prime to 30 meets every place
+    // a twip can have within its pixel, and the ends and zero are tried
+    // with their neighbours.
+    void wholeTwipsConvertAsTheGeneralConversionDoes()
+    {
+        chartis::SetTwipsPerPixel(15);
+        auto same = [](int32_t twips) { return chartis::WholeTwipsToPixels(twips) == chartis::TwipsToPixels(twips); };
+        constexpr int64_t stride = 4099;
+        int64_t tried = 0;
+        for (int64_t twips = std::numeric_limits<int32_t>::min(); twips <= std::numeric_limits<int32_t>::max();
+             twips += stride, ++tried)
+            QVERIFY2(same(static_cast<int32_t>(twips)), qPrintable(QString::number(twips)));
+        for (int64_t centre :
+             {int64_t{std::numeric_limits<int32_t>::min()}, int64_t{0}, int64_t{std::numeric_limits<int32_t>::max()}})
+            for (int64_t twips = centre - 60; twips <= centre + 60; ++twips)
+                if (twips >= std::numeric_limits<int32_t>::min() && twips <= std::numeric_limits<int32_t>::max())
+                    QVERIFY2(same(static_cast<int32_t>(twips)), qPrintable(QString::number(twips)));
+        QVERIFY(tried > 1000000);
+        QCOMPARE(chartis::WholeTwipsToPixels(std::numeric_limits<int32_t>::max()), 143165576);
+        QCOMPARE(chartis::WholeTwipsToPixels(std::numeric_limits<int32_t>::min()), -143165577);
     }
 
     void clearErasesToThePaletteHighlightedTextColour()
@@ -226,10 +250,12 @@ private slots:
         QTest::newRow("elevations") << Texts({"1234.5", "-12.25", "0", "1234.5"});
         QTest::newRow("legend lines") << Texts({"     YΠΟΜΝΗΜΑ", "  Λ = καλύβα (3)", " +ο = εκκλησία (5)"});
         QTest::newRow("another font's glyphs") << Texts({"K \u6c34 \u2603", "K \u6c34 \u2603"});
+        // Texts past the kept ones are drawn as they come, new ones and
+        // those seen before alike.
         QStringList many;
-        for (int i = 0; i < 2100; ++i)
-            many << QString::number(i * 7 + 0.5);
-        many << Texts({"7.5", "14693.5", "Κ"});
+        for (qsizetype i = 0; i < ImageCanvas::MostLaidOutTexts + 200; ++i)
+            many << QString::number(double(i) * 7 + 0.5);
+        many << Texts({"7.5", "14693.5", "Κ", "21700.5", "Κ 水"});
         QTest::newRow("more texts than are kept") << many;
     }
     void printedTextIsWhatDrawTextDraws()
