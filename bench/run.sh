@@ -20,13 +20,16 @@
 #   - the import of a 10^6-point spreadsheet export within 2x of the build
 #     of the list it writes;
 #   - the file check of a 10^6-point list with a 10^6-instruction map
-#     within 4x of the build of the same list.
+#     within 4x of the build of the same list;
 #   - the triangulated surface and its contours at 1 m on synthetic hills
 #     of 10^5 and 10^6 points within 0.7x of a floor of bare CGAL (its
 #     Delaunay triangulation and a contour pass joined through a
 #     std::unordered_map), with a peak memory no more than the floor's;
 #     matplotlib's triangulation and contouring and GDAL's grid-then-contour
-#     route on the same points beside it, for information.
+#     route on the same points beside it, for information;
+#   - peak RSS of dxf (200 long chains), check (10^6 repeated mistakes)
+#     and sheet (the same chains as PDF, SVG and PNG) within 64 MiB of the
+#     same command on a tiny map.
 # and, for information, the DXF export of 10^5 instructions against the
 # screen's drawing run of the same map, and the DXF's bytes an instruction.
 #   - one step through a recorded run of 10^5 instructions, or a change of
@@ -285,6 +288,75 @@ else
       problems=1
     fi
   done
+fi
+
+# ---------------------------------------------------------------- exports
+
+# Peak memory of the commands whose output can be far larger than their
+# input: within 64 MiB of the same command on a tiny input, whatever the
+# size of what they write (the points of the database are the same in both).
+export_target_kib=65536
+chartis=$build/ui/chartis
+export_row() { # LABEL SMALL-KIB LARGE-KIB
+  local growth=$(($3 - $2)) result=ok
+  ((growth <= export_target_kib)) || result=MISSED
+  [[ $result == ok ]] || problems=1
+  row "$1" "$(mib "$3")" "$(mib "$2")" "$(signed_mib "$growth")" "64 MiB" "$result"
+}
+export_peak_kib() { # NAME EXPECTED-STATUS COMMAND...
+  local name=$1 expected=$2 status=0
+  shift 2
+  /usr/bin/time -v -o "$work/$name.time" "$@" > "$work/$name.log" 2>&1 || status=$?
+  if ((status != expected)); then
+    echo "== $name: status $status, not $expected: $*" >&2
+    head -3 "$work/$name.log" >&2
+    return 1
+  fi
+  awk -F': ' '/Maximum resident set size/ { print $2 }' "$work/$name.time"
+}
+if [[ -x $chartis && -x $generate && -x /usr/bin/time ]]; then
+  echo "== exports (peak resident set size of whole runs)"
+  "$generate" survey "$work/export-survey.txt"
+  "$chartis" build "$work/export-survey.txt" "$work/export.raf"
+  printf 'D, 1, 1, 2\nL, 0, 0, 0\n' > "$work/export-tiny.img"
+  # 200 chains through all 10^4 records: 3 KB of map, 300 MB of DXF.
+  for ((i = 0; i < 200; ++i)); do echo "D, $((1 + i % 8)), 1, 10000"; done > "$work/export-chains.img"
+  echo "L, 0, 0, 0" >> "$work/export-chains.img"
+  # 10^6 instructions naming a point past the largest number.
+  awk 'BEGIN { for (i = 0; i < 1000000; ++i) print "L, 1, 1, 99999"; print "L, 0, 0, 0" }' > "$work/export-mistakes.img"
+  if small=$(export_peak_kib dxf-tiny 0 "$chartis" dxf "$work/export.raf" "$work/export-tiny.img" -o "$work/tiny.dxf") &&
+     large=$(export_peak_kib dxf-chains 0 "$chartis" dxf "$work/export.raf" "$work/export-chains.img" -o "$work/chains.dxf"); then
+    echo "dxf: tiny map $(mib "$small"), 200 long chains $(mib "$large") ($(du -m "$work/chains.dxf" | cut -f1) MB written)"
+    export_row "rss-dxf-200-chains" "$small" "$large"
+  else
+    row "rss-dxf-200-chains" - - - "64 MiB" failed
+    problems=1
+  fi
+  rm -f "$work"/*.dxf
+  if small=$(export_peak_kib check-tiny 0 "$chartis" check "$work/export-survey.txt" "$work/export-tiny.img") &&
+     large=$(export_peak_kib check-mistakes 1 "$chartis" check "$work/export-survey.txt" "$work/export-mistakes.img"); then
+    echo "check: tiny map $(mib "$small"), 10^6 mistakes $(mib "$large")"
+    export_row "rss-check-1e6-mistakes" "$small" "$large"
+  else
+    row "rss-check-1e6-mistakes" - - - "64 MiB" failed
+    problems=1
+  fi
+  for format in pdf svg png; do
+    if small=$(export_peak_kib "sheet-tiny-$format" 0 "$chartis" sheet "$work/export.raf" "$work/export-tiny.img" \
+                 -o "$work/tiny.$format" --paper A3 --landscape) &&
+       large=$(export_peak_kib "sheet-chains-$format" 0 "$chartis" sheet "$work/export.raf" "$work/export-chains.img" \
+                 -o "$work/chains.$format" --paper A3 --landscape); then
+      echo "sheet $format: tiny map $(mib "$small"), 200 long chains $(mib "$large")"
+      export_row "rss-sheet-$format-200-chains" "$small" "$large"
+    else
+      row "rss-sheet-$format-200-chains" - - - "64 MiB" failed
+      problems=1
+    fi
+  done
+  rm -f "$work"/chains.* "$work"/tiny.*
+else
+  row "rss-exports" - - - - "not built"
+  problems=1
 fi
 
 # ---------------------------------------------------------------- summary
