@@ -7,6 +7,10 @@
 #include <QShortcut>
 
 #include <algorithm>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "core/map/drawmap.h"
 #include "core/map/mapstyle.h"
@@ -109,11 +113,84 @@ MapStudy::~MapStudy() = default;
 
 // ------------------------------------------------------------ the drawing
 
-MapStudy::Trial MapStudy::Record(WorkProgress *progress)
+// The screen's size and everything a drawing run asks of the windows
+// besides its canvases, kept until the run is shown: a trial run that
+// fails leaves the map window as it was laid out.
+class MapStudy::DeferredLayout : public WindowSystem
+{
+public:
+    // `deferred` false: carried out at once (a drawing that is shown
+    // whatever comes of it, and whose progress shows in the window as laid out).
+    DeferredLayout(WindowSystem &windows, bool deferred) : windows_(windows), deferred_(deferred) {}
+
+    // Carries out what was asked, in its order.
+    void Apply()
+    {
+        for (const auto &step : steps_)
+            step(windows_);
+        steps_.clear();
+    }
+
+    ScreenSize GetScreenSize() override { return windows_.GetScreenSize(); }
+    void SetWidth(Target target, int16_t twips) override
+    {
+        Do([=](WindowSystem &w) { w.SetWidth(target, twips); });
+    }
+    void SetHeight(Target target, int16_t twips) override
+    {
+        Do([=](WindowSystem &w) { w.SetHeight(target, twips); });
+    }
+    void SetTop(Target target, int16_t twips) override
+    {
+        Do([=](WindowSystem &w) { w.SetTop(target, twips); });
+    }
+    void SetLeft(Target target, int16_t twips) override
+    {
+        Do([=](WindowSystem &w) { w.SetLeft(target, twips); });
+    }
+    void SetMousePointer(Pointer pointer) override
+    {
+        Do([=](WindowSystem &w) { w.SetMousePointer(pointer); });
+    }
+    void SetLabelText(Label label, std::string_view text) override
+    {
+        Do([label, text = std::string(text)](WindowSystem &w) { w.SetLabelText(label, text); });
+    }
+    // The recording keeps the canvas operations itself.
+    void ClearCanvas(Target) override {}
+    void SetPoint(Target, int32_t, int32_t, std::optional<Colour>) override {}
+    void DrawLine(Target, int32_t, int32_t, int32_t, int32_t, std::optional<Colour>) override {}
+    void DrawLineTo(Target, int32_t, int32_t, std::optional<Colour>) override {}
+    void PrintLine(Target, std::string_view) override {}
+    void SetPenWidth(Target, int32_t) override {}
+
+private:
+    void Do(std::function<void(WindowSystem &)> step)
+    {
+        if (deferred_)
+            steps_.push_back(std::move(step));
+        else
+            step(windows_);
+    }
+
+    WindowSystem &windows_;
+    bool deferred_;
+    std::vector<std::function<void(WindowSystem &)>> steps_;
+};
+
+MapStudy::Trial::Trial() = default;
+MapStudy::Trial::Trial(Trial &&) noexcept = default;
+MapStudy::Trial &MapStudy::Trial::operator=(Trial &&) noexcept = default;
+MapStudy::Trial::~Trial() = default;
+
+MapStudy::Trial MapStudy::Record(WorkProgress *progress, bool deferLayout)
 {
     // Only recorded: the canvases keep what they show until the run is
     // replayed onto them.
-    Trial trial{std::make_unique<RecordedRun>(&windows_, false), std::make_unique<Session>(session_)};
+    Trial trial;
+    trial.Layout = std::make_unique<DeferredLayout>(windows_, deferLayout);
+    trial.Run = std::make_unique<RecordedRun>(trial.Layout.get(), false);
+    trial.Drawn = std::make_unique<Session>(session_);
     DrawOptions options;
     options.Observer = progress ? &progress->ForDraw(trial.Run.get()) : trial.Run.get();
     try {
@@ -193,6 +270,9 @@ void MapStudy::Adopt(Trial trial)
     if (trial.Run->Started())
         session_ = *trial.Drawn;
     Adopt(nullptr);
+    if (trial.Run->Started())
+        trial.Layout->Apply();
+    runLayout_ = std::move(trial.Layout);
     run_ = std::move(trial.Run);
     form2_.Viewport().SetEnabled(run_->Started());
     drawnFrame_ = session_.Frame;
@@ -216,6 +296,7 @@ void MapStudy::Adopt(std::nullptr_t)
     hover_->SetRun(nullptr);
     stepper_.Reset(nullptr);
     run_.reset();
+    runLayout_.reset();
     scene_.reset();
     pointsOnly_.clear();
     // Every drawing is shown as it was laid out, whole.
@@ -342,7 +423,7 @@ void MapStudy::RedrawOnSave()
 {
     // Started by the file watcher's timer: through the menu commands' catch.
     std::optional<QString> failed = RunCaught([this] {
-        Trial trial = Record();
+        Trial trial = Record(nullptr, true);
         if (trial.Run->HasFailed()) {
             // The last good drawing stays, and with it the session its
             // readout converts with.

@@ -92,13 +92,22 @@ private:
     // A drawing run tried on a copy of the session: the session becomes
     // what it made only when the run is shown, so that what the screen
     // shows and what its readout converts with never part.
+    class DeferredLayout;
     struct Trial
     {
+        Trial();
+        Trial(Trial &&) noexcept;
+        Trial &operator=(Trial &&) noexcept;
+        ~Trial();
+        // The window's layout that the run asked for, carried out on the
+        // map window only when the run is shown.
+        std::unique_ptr<DeferredLayout> Layout;
         std::unique_ptr<RecordedRun> Run;
         std::unique_ptr<Session> Drawn;
     };
-    // The drawing run of the chosen files, recorded; a failure is kept in it.
-    Trial Record(WorkProgress *progress = nullptr);
+    // The drawing run of the chosen files, recorded; a failure is kept in
+    // it. With `deferLayout` the window is laid out only when it is shown.
+    Trial Record(WorkProgress *progress = nullptr, bool deferLayout = false);
     // Shows the run and takes its session where it laid out the window.
     void Adopt(Trial trial);
     void Adopt(std::nullptr_t);
@@ -118,6 +127,7 @@ private:
     Form2 &form2_;
     WindowSystem &windows_;
     Session &session_;
+    std::unique_ptr<DeferredLayout> runLayout_; // what run_ was recorded through
     std::unique_ptr<RecordedRun> run_;
     DrawingStepper stepper_;
     MapOverlay *overlay_ = nullptr;

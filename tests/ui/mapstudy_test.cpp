@@ -33,6 +33,7 @@
 #include "ui/imagecanvas.h"
 #include "ui/instructionwindow.h"
 #include "ui/mapoverlay.h"
+#include "ui/maprelayout.h"
 #include "ui/mapstudy.h"
 #include "ui/qtwindowsystem.h"
 #include "ui/twips.h"
@@ -677,6 +678,8 @@ private slots:
     {
         Study study;
         QVERIFY(!Draw(study, map_, list_));
+        // The window settled after the drawing: no new layout comes of its size.
+        QTest::qWait(2 * chartis::MapRelayout::SettleMilliseconds);
         QSignalSpy redrawn(&study.study, &MapStudy::RedrawnOnSave);
         QObject::connect(&study.window.form, &chartis::Form2::MapCanvasPressed, &study.window.form,
                          [&](float x, float y) {
