@@ -35,7 +35,6 @@ struct TerrainOptions
 
     bool Any() const { return Contours || Triangles; }
     bool IsBreakline(int32_t style) const;
-    friend bool operator==(const TerrainOptions &, const TerrainOptions &) = default;
 };
 
 // "1,2,5" or "none" as BreaklineStyles; empty where the text is neither
