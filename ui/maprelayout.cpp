@@ -8,8 +8,8 @@
 
 #include "core/map/maplayout.h"
 #include "core/map/mapview.h"
+#include "core/map/nodrawing.h"
 #include "core/map/session.h"
-#include "core/map/windowsystem.h"
 #include "core/text/failure.h"
 #include "ui/form2.h"
 #include "ui/mapviewport.h"
@@ -21,12 +21,11 @@ namespace {
 
 // The layout's window system for a window of a given size: the window's
 // size is read as the screen's and left as it is; the canvases are placed.
-class WindowAsScreen : public WindowSystem
+class WindowAsScreen : public NoDrawing
 {
 public:
-    WindowAsScreen(WindowSystem &windows, ScreenSize size) : windows_(windows), size_(size) {}
+    WindowAsScreen(WindowSystem &windows, ScreenSize size) : NoDrawing(size), windows_(windows) {}
 
-    ScreenSize GetScreenSize() override { return size_; }
     void SetWidth(Target target, int16_t twips) override
     {
         if (target != Target::MapWindow)
@@ -39,19 +38,9 @@ public:
     }
     void SetTop(Target target, int16_t twips) override { windows_.SetTop(target, twips); }
     void SetLeft(Target target, int16_t twips) override { windows_.SetLeft(target, twips); }
-    // The layout draws nothing.
-    void ClearCanvas(Target) override {}
-    void SetPoint(Target, int32_t, int32_t, std::optional<Colour>) override {}
-    void DrawLine(Target, int32_t, int32_t, int32_t, int32_t, std::optional<Colour>) override {}
-    void DrawLineTo(Target, int32_t, int32_t, std::optional<Colour>) override {}
-    void PrintLine(Target, std::string_view) override {}
-    void SetPenWidth(Target, int32_t) override {}
-    void SetMousePointer(Pointer) override {}
-    void SetLabelText(Label, std::string_view) override {}
 
 private:
     WindowSystem &windows_;
-    ScreenSize size_;
 };
 
 } // namespace

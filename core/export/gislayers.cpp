@@ -11,6 +11,7 @@
 
 #include "core/map/drawmap.h"
 #include "core/map/mapstyle.h"
+#include "core/map/nodrawing.h"
 #include "core/map/session.h"
 #include "core/store/pointdatabase.h"
 #include "core/terrain/contours.h"
@@ -159,29 +160,6 @@ private:
     bool chain_ = false;
     bool chainDraws_ = false;
     std::unordered_set<int32_t> marked_;
-};
-
-// Draws nothing; its screen is the one the export is laid out on.
-class NoDrawing : public WindowSystem
-{
-public:
-    explicit NoDrawing(ScreenSize screen) : screen_(screen) {}
-    ScreenSize GetScreenSize() override { return screen_; }
-    void SetWidth(Target, int16_t) override {}
-    void SetHeight(Target, int16_t) override {}
-    void SetTop(Target, int16_t) override {}
-    void SetLeft(Target, int16_t) override {}
-    void ClearCanvas(Target) override {}
-    void SetPoint(Target, int32_t, int32_t, std::optional<Colour>) override {}
-    void DrawLine(Target, int32_t, int32_t, int32_t, int32_t, std::optional<Colour>) override {}
-    void DrawLineTo(Target, int32_t, int32_t, std::optional<Colour>) override {}
-    void PrintLine(Target, std::string_view) override {}
-    void SetPenWidth(Target, int32_t) override {}
-    void SetMousePointer(Pointer) override {}
-    void SetLabelText(Label, std::string_view) override {}
-
-private:
-    ScreenSize screen_;
 };
 
 // The database's points, in record order, for the surface.

@@ -7,6 +7,7 @@
 
 #include "core/map/drawmap.h"
 #include "core/map/mapstyle.h"
+#include "core/map/nodrawing.h"
 #include "core/map/session.h"
 #include "core/store/pointdatabase.h"
 
@@ -64,29 +65,6 @@ private:
     TextPlace place_;
     bool line_ = false, chain_ = false, active_ = false;
     std::vector<int32_t> placed_;
-};
-
-// Draws nothing; its screen is the one the run is laid out on.
-class NoDrawing : public WindowSystem
-{
-public:
-    explicit NoDrawing(ScreenSize screen) : screen_(screen) {}
-    ScreenSize GetScreenSize() override { return screen_; }
-    void SetWidth(Target, int16_t) override {}
-    void SetHeight(Target, int16_t) override {}
-    void SetTop(Target, int16_t) override {}
-    void SetLeft(Target, int16_t) override {}
-    void ClearCanvas(Target) override {}
-    void SetPoint(Target, int32_t, int32_t, std::optional<Colour>) override {}
-    void DrawLine(Target, int32_t, int32_t, int32_t, int32_t, std::optional<Colour>) override {}
-    void DrawLineTo(Target, int32_t, int32_t, std::optional<Colour>) override {}
-    void PrintLine(Target, std::string_view) override {}
-    void SetPenWidth(Target, int32_t) override {}
-    void SetMousePointer(Pointer) override {}
-    void SetLabelText(Label, std::string_view) override {}
-
-private:
-    ScreenSize screen_;
 };
 
 } // namespace
