@@ -119,6 +119,7 @@ std::string_view FailureKindName(FailureKind kind)
     case FailureKind::Io: return "io";
     case FailureKind::Cancelled: return "cancelled";
     case FailureKind::Surface: return "surface";
+    case FailureKind::DoesNotFit: return "does-not-fit";
     }
     return "io";
 }
@@ -438,19 +439,19 @@ Failure Failure::ScaleDoesNotFit(const std::string &paper, bool landscape, int32
 {
     std::string sheet = "ο χάρτης δεν χωρά σε φύλλο " + paper + (landscape ? " οριζόντιο" : " κατακόρυφο");
     if (largest)
-        return {FailureKind::Overflow,
+        return {FailureKind::DoesNotFit,
                 sheet + " σε κλίμακα 1:" + std::to_string(scale)
                     + "· η μεγαλύτερη κλίμακα του καταλόγου στην οποία χωρά είναι 1:" + std::to_string(*largest)};
     std::string text = sheet;
     if (scale > 0)
         text += " σε κλίμακα 1:" + std::to_string(scale) + ", ούτε";
     text += " σε καμία κλίμακα του καταλόγου ως το 1:10000· διάλεξε μεγαλύτερο χαρτί";
-    return {FailureKind::Overflow, std::move(text)};
+    return {FailureKind::DoesNotFit, std::move(text)};
 }
 
 Failure Failure::NotOnPaper(double coordinate, int32_t scale, double step)
 {
-    return {FailureKind::Overflow,
+    return {FailureKind::DoesNotFit,
             "η συντεταγμένη " + ShortestNumber(coordinate)
                 + " δεν τοποθετείται στο χαρτί σε κλίμακα 1:" + std::to_string(scale)
                 + ": τόσο μακριά από το 0 οι αριθμοί του προγράμματος απέχουν " + ShortestNumber(step)
@@ -460,14 +461,14 @@ Failure Failure::NotOnPaper(double coordinate, int32_t scale, double step)
 
 Failure Failure::GridTooFine(double interval, int32_t scale, double finest)
 {
-    return {FailureKind::Overflow, "ο κάνναβος των " + ShortestNumber(interval)
+    return {FailureKind::DoesNotFit, "ο κάνναβος των " + ShortestNumber(interval)
                                        + " m είναι πολύ πυκνός για να σχεδιαστεί σε κλίμακα 1:" + std::to_string(scale)
                                        + "· ο πυκνότερος που σχεδιάζεται είναι των " + ShortestNumber(finest) + " m"};
 }
 
 Failure Failure::ImageTooLarge(const std::filesystem::path &path, int64_t width, int64_t height, int64_t most)
 {
-    return {FailureKind::Overflow,
+    return {FailureKind::DoesNotFit,
             "δεν γράφεται το αρχείο «" + PathText(path) + "»: η εικόνα των " + std::to_string(width) + " × "
                 + std::to_string(height) + " εικονοστοιχείων θα ήθελε περισσότερη μνήμη από τα "
                 + std::to_string(most / (int64_t{1024} * 1024)) + " MiB που της δίνει το πρόγραμμα"};

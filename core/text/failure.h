@@ -20,20 +20,20 @@
 
 namespace chartis {
 
-// Cancelled: the user stopped long work before its end. Surface: no
-// triangulated surface or contours could be made.
+// Each kind is one word in a trace (FailureKindName); the words are fixed.
 enum class FailureKind {
-    Open,
-    SameFile,
-    EndOfFile,
-    BadValue,
-    NoRecord,
-    PointRange,
-    Overflow,
-    DivisionByZero,
-    Io,
-    Cancelled,
-    Surface
+    Open,           // a file cannot be opened or created
+    SameFile,       // the coordinate list and the database are one file
+    EndOfFile,      // a read past the end of a text file or of the database
+    BadValue,       // a value of a text file that is not what its place needs
+    NoRecord,       // a record number of 0 or less: also a point without an index entry, whose record is 0
+    PointRange,     // a point number outside 0 to 10000
+    Overflow,       // an integer result outside its range
+    DivisionByZero, // a zero extent or a zero scale to divide by
+    Io,             // any other failure of the system's file access
+    DoesNotFit,     // a printed sheet: the map, its coordinates, its grid or its image does not fit the paper
+    Cancelled,      // the user stopped long work before its end
+    Surface,        // no triangulated surface or contours could be made
 };
 
 // The kind as the trace tool writes it: "open", "same-file", ...

@@ -108,17 +108,17 @@ TEST(SheetScale, AScaleThatDoesNotFitIsRefusedNamingTheLargestThatDoes)
 {
     auto a4 = LayoutSheet(Paper::A4, false);
     auto lofos = Extents(412250, 412800, 4423420, 4423720);
-    auto refused = ExpectFailure(FailureKind::Overflow, [&] { PlaceMap(a4, lofos, 1000); });
+    auto refused = ExpectFailure(FailureKind::DoesNotFit, [&] { PlaceMap(a4, lofos, 1000); });
     EXPECT_EQ(refused.Text(), "ο χάρτης δεν χωρά σε φύλλο A4 κατακόρυφο σε κλίμακα 1:1000· η μεγαλύτερη κλίμακα "
                               "του καταλόγου στην οποία χωρά είναι 1:5000");
     // A scale outside the list that fits is taken as it is.
     EXPECT_EQ(PlaceMap(a4, lofos, 4000).Scale, 4000);
 
     auto county = Extents(0, 5000, 0, 100); // 500 mm at 1:10000
-    auto none = ExpectFailure(FailureKind::Overflow, [&] { PlaceMap(a4, county, 0); });
+    auto none = ExpectFailure(FailureKind::DoesNotFit, [&] { PlaceMap(a4, county, 0); });
     EXPECT_EQ(none.Text(), "ο χάρτης δεν χωρά σε φύλλο A4 κατακόρυφο σε καμία κλίμακα του καταλόγου ως το 1:10000· "
                            "διάλεξε μεγαλύτερο χαρτί");
-    auto given = ExpectFailure(FailureKind::Overflow, [&] { PlaceMap(LayoutSheet(Paper::A3, true), county, 500); });
+    auto given = ExpectFailure(FailureKind::DoesNotFit, [&] { PlaceMap(LayoutSheet(Paper::A3, true), county, 500); });
     EXPECT_NE(given.Text().find("A3 οριζόντιο σε κλίμακα 1:500, ούτε σε καμία"), std::string::npos) << given.Text();
 
     double nan = std::numeric_limits<double>::quiet_NaN();
@@ -216,7 +216,7 @@ TEST(SheetGrid, FinerThanAMillimetreIsRefused)
                    Case{200, 1e-300, "0.2"}, Case{1000, -1, "1"}}) {
         SCOPED_TRACE(c.scale);
         auto placement = PlaceMap(sheet, Extents(412250, 412260, 4423420, 4423430), c.scale);
-        auto failure = ExpectFailure(FailureKind::Overflow, [&] { GridLinesOf(sheet, placement, c.interval); });
+        auto failure = ExpectFailure(FailureKind::DoesNotFit, [&] { GridLinesOf(sheet, placement, c.interval); });
         EXPECT_NE(failure.Text().find("είναι πολύ πυκνός για να σχεδιαστεί σε κλίμακα 1:" + std::to_string(c.scale)
                                       + "· ο πυκνότερος που σχεδιάζεται είναι των " + c.finest + " m"),
                   std::string::npos)
@@ -224,7 +224,7 @@ TEST(SheetGrid, FinerThanAMillimetreIsRefused)
         // The finest that is refused not.
         EXPECT_FALSE(GridLinesOf(sheet, placement, FinestGridInterval(c.scale)).X.empty());
     }
-    EXPECT_EQ(ExpectFailure(FailureKind::Overflow,
+    EXPECT_EQ(ExpectFailure(FailureKind::DoesNotFit,
                             [&] { GridLinesOf(sheet, PlaceMap(sheet, Extents(0, 10, 0, 10), 5000), 4); })
                   .Text(),
               "ο κάνναβος των 4 m είναι πολύ πυκνός για να σχεδιαστεί σε κλίμακα 1:5000· ο πυκνότερος που "
@@ -239,16 +239,16 @@ TEST(SheetGrid, CoordinatesThatCannotBePlacedAreRefused)
     auto sheet = LayoutSheet(Paper::A4, false);
     for (double far : {1e17, 4e18, -1e17, 1e300}) {
         SCOPED_TRACE(far);
-        auto failure = ExpectFailure(FailureKind::Overflow, [&] { PlaceMap(sheet, Extents(0, 10, far, far), 1000); });
+        auto failure = ExpectFailure(FailureKind::DoesNotFit, [&] { PlaceMap(sheet, Extents(0, 10, far, far), 1000); });
         EXPECT_NE(failure.Text().find("δεν τοποθετείται στο χαρτί σε κλίμακα 1:1000"), std::string::npos)
             << failure.Text();
         SheetPlacement placement;
         placement.Scale = 100;
         placement.MapLeft = far;
         placement.MapTop = far;
-        ExpectFailure(FailureKind::Overflow, [&] { GridLinesOf(sheet, placement, 5); });
+        ExpectFailure(FailureKind::DoesNotFit, [&] { GridLinesOf(sheet, placement, 5); });
     }
-    EXPECT_EQ(ExpectFailure(FailureKind::Overflow, [&] { PlaceMap(sheet, Extents(1e17, 1e17, 0, 10), 1000); }).Text(),
+    EXPECT_EQ(ExpectFailure(FailureKind::DoesNotFit, [&] { PlaceMap(sheet, Extents(1e17, 1e17, 0, 10), 1000); }).Text(),
               "η συντεταγμένη 1e+17 δεν τοποθετείται στο χαρτί σε κλίμακα 1:1000: τόσο μακριά από το 0 οι αριθμοί "
               "του προγράμματος απέχουν 16 m μεταξύ τους και ο χάρτης θα σχεδιαζόταν με άλματα· μετάφερε τις "
               "συντεταγμένες πιο κοντά στο 0 (αφαίρεσε μια σταθερή τιμή από όλες)");
