@@ -461,9 +461,9 @@ Failure Failure::NotOnPaper(double coordinate, int32_t scale, double step)
 
 Failure Failure::GridTooFine(double interval, int32_t scale, double finest)
 {
-    return {FailureKind::DoesNotFit, "ο κάνναβος των " + ShortestNumber(interval)
-                                       + " m είναι πολύ πυκνός για να σχεδιαστεί σε κλίμακα 1:" + std::to_string(scale)
-                                       + "· ο πυκνότερος που σχεδιάζεται είναι των " + ShortestNumber(finest) + " m"};
+    return {FailureKind::DoesNotFit,
+            "ο κάνναβος των " + ShortestNumber(interval) + " m είναι πολύ πυκνός για να σχεδιαστεί σε κλίμακα 1:"
+                + std::to_string(scale) + "· ο πυκνότερος που σχεδιάζεται είναι των " + ShortestNumber(finest) + " m"};
 }
 
 Failure Failure::ImageTooLarge(const std::filesystem::path &path, int64_t width, int64_t height, int64_t most)
