@@ -3,7 +3,7 @@
 
 // The long check of the decimal fast path: ParseDecimal must give the same
 // double, end and error as std::from_chars on every text, and so must the
-// reader's short path, the mantissa alone, where it takes a text. Checks the hard
+// reader's fast path, the mantissa alone, where it takes a text. Checks the hard
 // cases and COUNT random decimals (default 2 * 10^7), then times both on
 // survey-like coordinates.
 //   chartis_bench_decimal [COUNT]
@@ -35,7 +35,7 @@ bool Same(const std::string &text)
     return false;
 }
 
-// The reader's short path, its mantissa alone.
+// The reader's fast path, its mantissa alone.
 bool SameMantissa(const std::string &text)
 {
     auto why = chartis::test::MantissaDisagreement(text);

@@ -104,14 +104,16 @@ Form1::Form1(Dialogs &dialogs, QWidget *parent) : QMainWindow(parent), dialogs_(
     ff1 = item(F1, "ff1", "Άνοιγμα \x61ρχείου συν/νων &ASCII", &Form1::ff1Click, QKeySequence(Qt::CTRL | Qt::Key_1));
     ff2 = item(F1, "ff2", "Άνοιγμα \x61ρχείου συν/νων &δυαδικού", &Form1::ff2Click, QKeySequence(Qt::CTRL | Qt::Key_2));
     ff3 = item(F1, "ff3", "Άνοιγμα \x61ρχείου &χάρτη ASCII", &Form1::ff3Click, QKeySequence(Qt::CTRL | Qt::Key_3));
-    Im1 = item(F1, "Im1", "&Εισαγωγή σημείων…", &Form1::Im1Click);
-    Ck1 = item(F1, "Ck1", "Έ&λεγχος αρχείων…", &Form1::Ck1Click, QKeySequence(Qt::Key_F7));
+    importAction_ = item(F1, "importAction", "&Εισαγωγή σημείων…", &Form1::ImportClick);
+    checkFilesAction_ = item(F1, "checkFilesAction", "Έ&λεγχος αρχείων…", &Form1::CheckFilesClick,
+                             QKeySequence(Qt::Key_F7));
     ff4 = item(F1, "ff4", "Έ&ξοδος", &Form1::ff4Click, QKeySequence(Qt::CTRL | Qt::Key_Q));
     Db = menu("Db", "&Δημιουργία βάσης δεδομένων");
     Db1 = item(Db, "Db1", "&Δημιούργησε Β. Δ.", &Form1::Db1Click, QKeySequence(Qt::CTRL | Qt::Key_B));
     Mp = menu("Mp", "&Σχεδίασε χάρτη");
     Mp1 = item(Mp, "Mp1", "&Σχεδίασε", &Form1::Mp1Click, QKeySequence(Qt::Key_F5));
-    Mp2 = item(Mp, "Mp2", "Σχεδίασε &μόνο τα σημεία", &Form1::Mp2Click, QKeySequence(Qt::SHIFT | Qt::Key_F5));
+    drawPointsAction_ = item(Mp, "drawPointsAction", "Σχεδίασε &μόνο τα σημεία", &Form1::DrawPointsClick,
+                             QKeySequence(Qt::SHIFT | Qt::Key_F5));
     Pl0 = menu("Pl0", "&Πληροφορίες/άδεια/περιορισμοί");
     Pl11 = item(Pl0, "Pl11", "&Πληροφορίες/άδεια/περιορισμοί", &Form1::Pl11Click);
     // F10 opens the first menu, as on the desktops the students know.
@@ -148,16 +150,16 @@ Form1::Form1(Dialogs &dialogs, QWidget *parent) : QMainWindow(parent), dialogs_(
     windows_ = std::make_unique<QtWindowSystem>(*form2_, *Label7);
     connect(form2_.get(), &Form2::MapCanvasPressed, this, &Form1::Picture1MouseDown);
     connect(form2_.get(), &Form2::ExitChosen, this, &Form1::Map2Click);
-    QAction *print = form2_->AddMapItem("Print1", QString::fromUtf8("Εκτύπωση…"));
+    QAction *print = form2_->AddMapItem("printAction", QString::fromUtf8("Εκτύπωση…"));
     print->setShortcut(QKeySequence::Print);
     connect(print, &QAction::triggered, this, &Form1::PrintClick);
-    QAction *exportSheet = form2_->AddMapItem("Export1", QString::fromUtf8("Εξαγωγή φύλλου…"));
+    QAction *exportSheet = form2_->AddMapItem("exportSheetAction", QString::fromUtf8("Εξαγωγή φύλλου…"));
     exportSheet->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
-    connect(exportSheet, &QAction::triggered, this, &Form1::ExportClick);
-    QAction *exportDxf = form2_->AddMapItem("MapDxf", QString::fromUtf8("Εξαγωγή DXF…"));
-    connect(exportDxf, &QAction::triggered, this, &Form1::MapDxfClick);
-    QAction *exportGis = form2_->AddMapItem("MapGis", QString::fromUtf8("Εξαγωγή GeoPackage…"));
-    connect(exportGis, &QAction::triggered, this, &Form1::MapGisClick);
+    connect(exportSheet, &QAction::triggered, this, &Form1::ExportSheetClick);
+    QAction *exportDxf = form2_->AddMapItem("exportDxfAction", QString::fromUtf8("Εξαγωγή DXF…"));
+    connect(exportDxf, &QAction::triggered, this, &Form1::ExportDxfClick);
+    QAction *exportGis = form2_->AddMapItem("exportGisAction", QString::fromUtf8("Εξαγωγή GeoPackage…"));
+    connect(exportGis, &QAction::triggered, this, &Form1::ExportGisClick);
     study_ = std::make_unique<MapStudy>(*form2_, *windows_, session_);
 }
 
@@ -189,7 +191,7 @@ void Form1::ff3Click()
 }
 
 // Checks whichever files are chosen; writes nothing.
-void Form1::Ck1Click()
+void Form1::CheckFilesClick()
 {
     CheckedFiles files;
     QStringList checked;
@@ -236,7 +238,7 @@ void Form1::Ck1Click()
         RestorePlace(*checkWindow_, QStringLiteral("check"));
 }
 
-void Form1::Im1Click() { OpenImport(QString()); }
+void Form1::ImportClick() { OpenImport(QString()); }
 
 // The import's window, for `input` (empty: the user chooses the file). The
 // files it wrote, when the user takes them, are chosen as the open items
@@ -294,7 +296,7 @@ void Form1::Mp1Click()
 
 // The points of the database alone, with their numbers and elevations,
 // for a survey that has no map file yet.
-void Form1::Mp2Click()
+void Form1::DrawPointsClick()
 {
     if (!state_.DatabaseChosen) {
         dialogs_.ShowMessage(QString::fromUtf8("Βάλε πρώτα το αρχείο (β) Βάσης δεδομένων"), this);
@@ -331,7 +333,7 @@ void Form1::Draw(bool pointsOnly)
     if (!RunCommand(dialogs_, over, draw, QString::fromUtf8("Έλεγχος…"),
                     [this, &checking] {
                         checking = true;
-                        Ck1Click();
+                        CheckFilesClick();
                     })
         && form2_->isVisible() && !checking) {
         form2_->raise();
@@ -361,7 +363,7 @@ bool Form1::MapFilesChosen()
 }
 
 // The export of what the draw command draws, laid out on this screen.
-void Form1::MapDxfClick()
+void Form1::ExportDxfClick()
 {
     if (!MapFilesChosen())
         return;
@@ -370,7 +372,7 @@ void Form1::MapDxfClick()
 }
 
 // The same in GIS form.
-void Form1::MapGisClick()
+void Form1::ExportGisClick()
 {
     if (!MapFilesChosen())
         return;
@@ -399,7 +401,7 @@ void Form1::PrintClick()
     RunCommand(dialogs_, form2_.get(), [this] { PrintSheetCommand(form2_.get(), session_, SheetFiles(state_)); });
 }
 
-void Form1::ExportClick()
+void Form1::ExportSheetClick()
 {
     if (!MapFilesChosen())
         return;

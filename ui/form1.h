@@ -69,29 +69,29 @@ private slots:
     void ff1Click();
     void ff2Click();
     void ff3Click();
-    void Ck1Click();
-    void Im1Click();
+    void CheckFilesClick();
+    void ImportClick();
     void ff4Click();
     void Db1Click();
     void Mp1Click();
-    void Mp2Click();
+    void DrawPointsClick();
     void Pl11Click();
     void Command1Click();
     // The map window's press and exit item.
     void Picture1MouseDown(float x, float y);
     void Map2Click();
-    void MapDxfClick();
-    void MapGisClick();
+    void ExportDxfClick();
+    void ExportGisClick();
     // The map window's sheet items: print, export.
     void PrintClick();
-    void ExportClick();
+    void ExportSheetClick();
 
 private:
     void ChooseFile(const QString &filter, QString &path, QLabel *label, bool &chosen);
     // Whether the database and the map file are chosen; shows the guard's
     // message over the map window where not.
     bool MapFilesChosen();
-    // The drawing of Mp1, or of Mp2 (`pointsOnly`), its files chosen.
+    // The drawing of Mp1, or of drawPointsAction_ (`pointsOnly`), its files chosen.
     void Draw(bool pointsOnly);
 
     Dialogs &dialogs_;
@@ -102,14 +102,14 @@ private:
     QAction *ff1 = nullptr;
     QAction *ff2 = nullptr;
     QAction *ff3 = nullptr;
-    QAction *Im1 = nullptr;
-    QAction *Ck1 = nullptr;
+    QAction *importAction_ = nullptr;
+    QAction *checkFilesAction_ = nullptr;
     QAction *ff4 = nullptr;
     QMenu *Db = nullptr;
     QAction *Db1 = nullptr;
     QMenu *Mp = nullptr;
     QAction *Mp1 = nullptr;
-    QAction *Mp2 = nullptr;
+    QAction *drawPointsAction_ = nullptr;
     QMenu *Pl0 = nullptr;
     QAction *Pl11 = nullptr;
 

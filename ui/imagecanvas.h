@@ -60,6 +60,8 @@ public:
 
     int PenWidth() const { return penWidth_; }
     QPointF CurrentPosition() const { return position_; } // twips
+    // The system's colour for highlighted text (white on most desktops):
+    // the canvases have always had it for their background.
     QColor BackgroundColour() const;
     QColor ForegroundColour() const { return foreground_; }
     // The height of one text line, in twips.

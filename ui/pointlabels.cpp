@@ -34,7 +34,7 @@ constexpr double NearPixels = 4;
 PointLabels::PointLabels(Form2 &form2, Session &session, MapOverlay &overlay)
     : form2_(form2), session_(session), overlay_(overlay)
 {
-    item_ = form2.AddMapItem("Map4", QString::fromUtf8("Αριθμοί σημείων"));
+    item_ = form2.AddMapItem("pointLabelsAction", QString::fromUtf8("Αριθμοί σημείων"));
     item_->setCheckable(true);
     connect(item_, &QAction::toggled, this, [this](bool shown) {
         if (shown)

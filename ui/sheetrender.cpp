@@ -97,12 +97,12 @@ public:
     {
     }
     // What waits is drawn also when the run has failed: what was drawn stays.
-    ~SheetWindowSystem() override { Finish(); }
+    ~SheetWindowSystem() override { DrawWaiting(); }
     SheetWindowSystem(const SheetWindowSystem &) = delete;
     SheetWindowSystem &operator=(const SheetWindowSystem &) = delete;
 
     // Draws the layers that wait, then leaves the painter unclipped.
-    void Finish()
+    void DrawWaiting()
     {
         if (waiting_ == 0)
             return;
@@ -236,7 +236,7 @@ private:
     void Waited()
     {
         if (++waiting_ >= MostWaiting)
-            Finish();
+            DrawWaiting();
     }
 
     void Line(Target canvas, double x1, double y1, double x2, double y2, const std::optional<Colour> &colour)
@@ -551,7 +551,7 @@ void PaintSheet(QPainter &painter, double dotsPerMm, const Session &session, con
     options.Observer = watcher;
     options.CreateDatabase = false;
     DrawMap(copy, windows, request.Database, request.MapFile, options);
-    windows.Finish();
+    windows.DrawWaiting();
 
     if (request.Grid)
         furniture.Ticks(interval);
@@ -560,9 +560,9 @@ void PaintSheet(QPainter &painter, double dotsPerMm, const Session &session, con
         const QRectF legend = furniture.Rect(layout.Legend);
         painter.setPen(QColor(ContourColour.Red, ContourColour.Green, ContourColour.Blue));
         painter.setFont(SheetFont(SheetTextPoints, dotsPerMm));
-        painter.drawText(legend.adjusted(BoxPadding * dotsPerMm, 0, 0, -BoxPadding * dotsPerMm),
-                         Qt::AlignLeft | Qt::AlignBottom,
-                         QStringLiteral("Ισοδιάσταση %1 m").arg(FromUtf8(ContourIntervalText(terrain->Settings.Interval))));
+        painter.drawText(
+            legend.adjusted(BoxPadding * dotsPerMm, 0, 0, -BoxPadding * dotsPerMm), Qt::AlignLeft | Qt::AlignBottom,
+            QStringLiteral("Ισοδιάσταση %1 m").arg(FromUtf8(ContourIntervalText(terrain->Settings.Interval))));
     }
     furniture.NorthArrow();
     furniture.ScaleBarAndText();

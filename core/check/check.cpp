@@ -169,7 +169,7 @@ struct PointSource
         Numbers.reserve(records);
         Places.reserve(records);
     }
-    void Finish()
+    void FindBreaks()
     {
         Breaks.assign(Numbers.size(), 0);
         for (size_t i = 1; i < Numbers.size(); ++i)
@@ -619,7 +619,7 @@ private:
                         + ". Διόρθωση: χρειάζονται τουλάχιστον δύο σημεία με διαφορετικά X και Y.");
         listRead_ = true;
         if (firstSplitLine_ == 0) {
-            entries.Source->Finish();
+            entries.Source->FindBreaks();
             points_ = std::move(entries.Source);
         }
     }
@@ -787,7 +787,7 @@ private:
                 "Η σχεδίαση δεν θα ξεκινήσει: " + failure.Text() + ".");
             return;
         }
-        source->Finish();
+        source->FindBreaks();
         points_ = std::move(source);
     }
 

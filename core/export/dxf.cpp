@@ -77,7 +77,7 @@ public:
 
     void InstructionBegins(int64_t, TextPlace, const MapInstruction &instruction) override
     {
-        Finish();
+        EndInstruction();
         current_ = instruction;
         placed_.clear();
         chain_ = CodeCharacter(instruction) == "D";
@@ -96,7 +96,7 @@ public:
         else if (chainStyle_) // a chain keeps only its start
             ChainVertex({record, point});
     }
-    void InstructionsEnded(int64_t) override { Finish(); }
+    void InstructionsEnded(int64_t) override { EndInstruction(); }
 
     DrawingSummary Summary() const
     {
@@ -109,7 +109,7 @@ public:
     void WritePoints();
 
 private:
-    void Finish();
+    void EndInstruction();
     uint64_t NewHandle() { return next_++; }
     // The groups every entity of the model space begins with.
     uint64_t BeginEntity(std::string_view kind, std::string_view layer, uint64_t owner = ModelSpaceRecord);
@@ -144,7 +144,7 @@ private:
 // What an instruction drew, now that all its points are placed. A chain's
 // start dot is drawn whatever its style; a segment or chain in a style
 // that draws nothing, and a symbol code without a symbol, draw nothing.
-void DxfDrawing::Finish()
+void DxfDrawing::EndInstruction()
 {
     if (!current_)
         return;

@@ -32,7 +32,7 @@ public:
     {
         if (watcher_)
             watcher_->InstructionBegins(number, place, instruction);
-        Finish();
+        EndInstruction();
         current_ = instruction;
         number_ = number;
         line_ = place.Line;
@@ -55,7 +55,7 @@ public:
     }
     void InstructionsEnded(int64_t instructions) override
     {
-        Finish();
+        EndInstruction();
         if (watcher_)
             watcher_->InstructionsEnded(instructions);
     }
@@ -104,7 +104,7 @@ private:
     // chain's start dot is drawn whatever its style; a segment or chain in
     // a style that draws nothing, and a symbol code without a symbol, draw
     // nothing.
-    void Finish()
+    void EndInstruction()
     {
         if (!current_)
             return;

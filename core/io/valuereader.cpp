@@ -24,9 +24,9 @@ constexpr int64_t BufferSize = 1 << 16;
 constexpr size_t LongestValue = 256;
 
 // The byte after what the buffer holds: a NUL, which ends every number and
-// text, so that the short paths look for no other end. Where it stands
-// for a NUL of the file, they leave it to the long ones.
-constexpr char Stop = '\0';
+// text, so that the fast paths look for no other end. Where it stands
+// for a NUL of the file, they leave it to the slow ones.
+constexpr char Sentinel = '\0';
 
 // What each byte is to the reader. A carriage return counts as a blank:
 // the line feed after it ends the line.
@@ -233,7 +233,7 @@ ValueReader::ValueReader(const std::filesystem::path &path, FileRole role)
     // A small file takes a small buffer; one that grows while it is read
     // takes more reads.
     storageSize_ = static_cast<size_t>(std::clamp<int64_t>(size_ + 1, 4096, BufferSize));
-    // One byte more for the stop after what was read.
+    // One byte more for the sentinel after what was read.
     storage_ = std::make_unique_for_overwrite<char[]>(storageSize_ + 1);
     data_ = storage_.get();
     Start();
@@ -244,7 +244,7 @@ ValueReader::ValueReader(std::string_view text, const std::filesystem::path &pat
       role_(role), data_(storage_.get()), end_(text.size()), atEnd_(true), size_(static_cast<int64_t>(text.size()))
 {
     std::copy(text.begin(), text.end(), storage_.get());
-    storage_[end_] = Stop;
+    storage_[end_] = Sentinel;
     Start();
 }
 
@@ -265,7 +265,7 @@ bool ValueReader::Refill()
     bufferOffset_ += static_cast<int64_t>(end_);
     position_ = 0;
     end_ = got;
-    storage_[end_] = Stop;
+    storage_[end_] = Sentinel;
     if (got == 0) {
         atEnd_ = true;
         return false;
@@ -377,17 +377,17 @@ bool ValueReader::ReadToken()
     // Most numbers lie whole in the buffer, with what ends them: they are
     // read where they lie.
     const char *begin = data_ + position_;
-    const char *stop = data_ + end_;
+    const char *sentinel = data_ + end_;
     const char *end = begin;
     unsigned char seen = 0;
-    for (; end != stop && ClassOf(*end) == Plain; ++end)
+    for (; end != sentinel && ClassOf(*end) == Plain; ++end)
         seen |= static_cast<unsigned char>(*end);
-    if (end != stop || atEnd_) {
+    if (end != sentinel || atEnd_) {
         auto length = static_cast<size_t>(end - begin);
         position_ += length;
         place_.Column += (seen & 0x80) ? Characters(begin, end) : static_cast<int64_t>(length);
-        ender_ = end != stop ? static_cast<unsigned char>(*end) : -1;
-        if (end != stop) {
+        ender_ = end != sentinel ? static_cast<unsigned char>(*end) : -1;
+        if (end != sentinel) {
             if (ClassOf(*end) == Nul)
                 ThrowNul();
             // The usual separator, taken at once; EndValue finds nothing more.
@@ -400,7 +400,7 @@ bool ValueReader::ReadToken()
         number_ = {begin, length};
         return true;
     }
-    // The number goes on past the buffer's end: it is taken apart as it
+    // The number goes on past the buffer's end: it is parsed as it
     // comes, however long it is.
     digits_ = DecimalDigits();
     token_.clear();
@@ -455,7 +455,7 @@ int32_t ValueReader::ToWhole(const DecimalDigits &digits)
 
 namespace {
 
-// The blanks and line ends in front of a value; the stop ends them at the latest.
+// The blanks and line ends in front of a value; the sentinel ends them at the latest.
 const char *SkipSpaceInPlace(const char *at, TextPlace &place) noexcept
 {
     for (;; ++at) {
@@ -471,7 +471,7 @@ const char *SkipSpaceInPlace(const char *at, TextPlace &place) noexcept
     }
 }
 
-// A blank, comma or line end is `ender` (never the stop, a NUL), given as
+// A blank, comma or line end is `ender` (never the sentinel, a NUL), given as
 // TakeDigits tells it: less '0'.
 bool EndsInPlace(unsigned ender) noexcept
 {
@@ -582,7 +582,7 @@ double ValueReader::ReadNumber()
 }
 
 // Any other number is read by from_chars where it lies; only a number that
-// from_chars refuses, or one that crossed the buffer's end, is taken apart.
+// from_chars refuses, or one that crossed the buffer's end, is parsed.
 double ValueReader::ReadOtherNumber()
 {
     double value = 0;
@@ -608,7 +608,7 @@ double ValueReader::ReadOtherNumber()
 
 int32_t ValueReader::ReadWholeNumber()
 {
-    // The short path: a sign and at most ten digits.
+    // The fast path: a sign and at most ten digits.
     InPlace in = Here();
     int32_t value = 0;
     if (WholeInPlace(in, value)) {
@@ -666,7 +666,7 @@ inline bool ValueReader::TextInPlace(InPlace &in, std::string &text)
     unsigned char seen = 0;
     for (; *end != ',' && *end != '\n' && *end != '\r' && *end != '\0'; ++end)
         seen |= static_cast<unsigned char>(*end);
-    // A NUL, or the stop: the long path decides.
+    // A NUL, or the sentinel: the slow path decides.
     if (*end == '\0' || end - begin > static_cast<std::ptrdiff_t>(LongestValue))
         return false;
     text.assign(begin, end);
@@ -751,18 +751,18 @@ std::string ValueReader::ReadOtherText()
     } else {
         // Usually the whole code and what ends it lie in the buffer.
         const char *begin = data_ + position_;
-        const char *stop = data_ + end_;
+        const char *sentinel = data_ + end_;
         const char *end = begin;
-        while (end != stop && *end != ',' && *end != '\n' && *end != '\r' && *end != '\0')
+        while (end != sentinel && *end != ',' && *end != '\n' && *end != '\r' && *end != '\0')
             ++end;
-        if ((end != stop || atEnd_) && end - begin <= static_cast<std::ptrdiff_t>(LongestValue)) {
+        if ((end != sentinel || atEnd_) && end - begin <= static_cast<std::ptrdiff_t>(LongestValue)) {
             text.assign(begin, end);
             place_.Column += Characters(begin, end);
             position_ += text.size();
-            ender_ = end != stop ? static_cast<unsigned char>(*end) : -1;
-            if (end != stop && *end == '\0')
+            ender_ = end != sentinel ? static_cast<unsigned char>(*end) : -1;
+            if (end != sentinel && *end == '\0')
                 ThrowNul();
-            if (end != stop && *end == ',')
+            if (end != sentinel && *end == ',')
                 Advance();
             return text;
         }

@@ -25,7 +25,7 @@
 
 namespace chartis {
 
-// A decimal number as it is written, taken apart character by character:
+// A decimal number as it is written, parsed character by character:
 // its sign, its significant digits and where the decimal point stands
 // among them. Any number of digits may come; only the first KeptDigits are
 // kept, and of the rest only where the last one that is not zero stood:
@@ -40,7 +40,7 @@ public:
     // Takes the next character of the number; false once the characters
     // can no longer be one.
     bool Add(char c);
-    // The whole of `text`, taken apart.
+    // The whole of `text`, parsed.
     static DecimalDigits Of(std::string_view text);
 
     // Whether all the characters added form a number.
@@ -133,11 +133,11 @@ private:
     [[noreturn]] void ThrowNul();
     // The characters of a number. True where they lie whole in the buffer,
     // as number_ (valid until the next read); false where they crossed its
-    // end and were taken apart into digits_ as they came.
+    // end and were parsed into digits_ as they came.
     bool ReadToken();
-    // A short path's reading: how far it has come in the buffer, and the
-    // last value it read. The reader takes it only once the short path has
-    // read all its values; otherwise the long paths read them again.
+    // A fast path's reading: how far it has come in the buffer, and the
+    // last value it read. The reader takes it only once the fast path has
+    // read all its values; otherwise the slow paths read them again.
     struct InPlace
     {
         const char *At;
@@ -153,7 +153,7 @@ private:
     [[gnu::always_inline]] static bool NumberInPlace(InPlace &in, double &value) noexcept;
     [[gnu::always_inline]] static bool WholeInPlace(InPlace &in, int32_t &value) noexcept;
     // Past the number from in.Begin to in.End: its comma, or its blanks and
-    // a comma after them. False where the blanks reach a NUL (the stop,
+    // a comma after them. False where the blanks reach a NUL (the sentinel,
     // perhaps), with `in` right after the number.
     [[gnu::always_inline]] static bool FinishInPlace(InPlace &in) noexcept;
     [[gnu::always_inline]] void Take(const InPlace &in) noexcept;
@@ -161,7 +161,7 @@ private:
     // with the comma after it, where a blank, comma or line end in the
     // buffer ends it there; false, and nothing taken, otherwise.
     bool TakeInPlace(const char *numberEnd);
-    // The numbers that the short paths leave: every other form, and those
+    // The numbers that the fast paths leave: every other form, and those
     // that reach the buffer's end.
     [[gnu::noinline]] double ReadOtherNumber();
     [[gnu::noinline]] int32_t ReadOtherWholeNumber();
@@ -177,8 +177,8 @@ private:
     bool Refill();
 
     File file_;
-    std::unique_ptr<char[]> storage_; // what is read of the file (or the text), and a stop after it
-    size_t storageSize_ = 0;          // without the stop
+    std::unique_ptr<char[]> storage_; // what is read of the file (or the text), and a sentinel after it
+    size_t storageSize_ = 0;          // without the sentinel
     std::filesystem::path path_;
     FileRole role_;
     const char *data_ = nullptr;

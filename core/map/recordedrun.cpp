@@ -162,10 +162,10 @@ void RecordedRun::InstructionsEnded(int64_t)
 {
     ended_ = true;
     instructionsEnd_ = operations_.size();
-    Finish();
+    ShrinkToFit();
 }
 
-void RecordedRun::Finish()
+void RecordedRun::ShrinkToFit()
 {
     // Room for the legend's lines, which follow the end marker.
     constexpr size_t legendLines = 16;
@@ -180,7 +180,7 @@ void RecordedRun::Finish()
 
 void RecordedRun::Failed(const chartis::Failure &failure)
 {
-    Finish();
+    ShrinkToFit();
     failure_ = failure;
 }
 

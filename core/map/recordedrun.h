@@ -151,7 +151,7 @@ private:
     uint32_t Store(std::string_view text);
     // Gives back what the vectors hold beyond their size, once the
     // instructions are over.
-    void Finish();
+    void ShrinkToFit();
     bool Draws() const { return forward_ && drawOnForward_; }
 
     WindowSystem *forward_;

@@ -73,7 +73,7 @@ void BuildPointIndex(Session &session, PointDatabase &database)
                 throw Failure::PointOutOfRangeInDatabase(database.Path(), point, first + k);
             }
             session.PointIndex[static_cast<size_t>(point)] = first + k;
-            database.KeepPoint(point, first + k, bytes + int64_t{k} * RecordLength);
+            database.CachePoint(point, first + k, bytes + int64_t{k} * RecordLength);
         }
         session.RecordBuffer = DecodeRecord(bytes + int64_t{run - 1} * RecordLength);
         i += run;

@@ -116,15 +116,15 @@ const unsigned char *PointDatabase::Block(int64_t blockNumber, bool onward)
     return data;
 }
 
-void PointDatabase::KeepPoint(int32_t point, int32_t record, const unsigned char *bytes)
+void PointDatabase::CachePoint(int32_t point, int32_t record, const unsigned char *bytes)
 {
     auto index = static_cast<size_t>(point);
-    if (index / KeptPart >= kept_.size())
-        kept_.resize(index / KeptPart + 1);
-    auto &part = kept_[index / KeptPart];
+    if (index / CachePart >= pointCache_.size())
+        pointCache_.resize(index / CachePart + 1);
+    auto &part = pointCache_[index / CachePart];
     if (!part)
-        part = std::make_unique<KeptSlot[]>(KeptPart);
-    KeptSlot &slot = part[index % KeptPart];
+        part = std::make_unique<CachedPoint[]>(CachePart);
+    CachedPoint &slot = part[index % CachePart];
     slot.Record = record;
     std::memcpy(slot.Bytes, bytes, RecordLength);
 }

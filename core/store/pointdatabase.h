@@ -77,7 +77,7 @@ struct Extents
 // A database opened for reading records by number. The file is read
 // through a bounded cache of blocks, so that a drawing run's many reads
 // cost no system call each; the points that a drawing run looks up by
-// number are kept by the index build (ReadPoint). A missing file is
+// number are cached by the index build (ReadPoint). A missing file is
 // created empty, as the program has always done, unless `create` is false
 // (the exports, which only read it: a missing database is then refused);
 // a file that may be read but not written can still be drawn. Anything
@@ -104,28 +104,28 @@ public:
         ReadUncached(record, into);
     }
     // The same for the record that the point index gives for `point`: the
-    // index build keeps each point's record, so that a drawing run's
+    // index build caches each point's record, so that a drawing run's
     // lookups read no file, however the points lie in it. A record that is
-    // not the point's kept one is read as Read reads it.
+    // not the point's cached one is read as Read reads it.
     void ReadPoint(int32_t point, int32_t record, PointRecord &into)
     {
-        if (const KeptSlot *slot = KeptOf(point); slot != nullptr && record > 0 && slot->Record == record)
+        if (const CachedPoint *slot = CachedPointOf(point); slot != nullptr && record > 0 && slot->Record == record)
             DecodeRecord(slot->Bytes, into);
         else
             Read(record, into);
     }
-    // Asks the processor for the point's kept record, for a read soon after.
+    // Asks the processor for the point's cached record, for a read soon after.
     void PrefetchPoint(int32_t point) const noexcept
     {
-        if (const KeptSlot *slot = KeptOf(point); slot != nullptr)
+        if (const CachedPoint *slot = CachedPointOf(point); slot != nullptr)
             Prefetch(slot);
     }
     // The same for records `first` to `last` (a few at most) where the
     // cache holds their block.
     void PrefetchRecords(int32_t first, int32_t last) const noexcept;
-    // Keeps the bytes of `record` as the one of `point`, in place of any
-    // kept before; for the index build. `point` is from 0 to 10000.
-    void KeepPoint(int32_t point, int32_t record, const unsigned char *bytes);
+    // Caches the bytes of `record` as the one of `point`, in place of any
+    // cached before; for the index build. `point` is from 0 to 10000.
+    void CachePoint(int32_t point, int32_t record, const unsigned char *bytes);
     // The bytes of `record` and of the records after it that lie with it
     // in one block of the cache, for a pass through the file: gives how
     // many (at least 1), valid until the next read. Throws as Read does.
@@ -158,22 +158,22 @@ private:
     std::array<int64_t, BlockSlots> cachedBlock_{};
     int64_t lastBlock_ = -1; // of the last record read
     // Each point's record, by point number: 32 bytes, one half of a cache
-    // line, in parts of 256 points made as points of theirs are kept, so
+    // line, in parts of 256 points made as points of theirs are cached, so
     // that a drawing run of a few points clears no table for 10000.
-    struct alignas(32) KeptSlot
+    struct alignas(32) CachedPoint
     {
         int32_t Record = 0; // 0: none
         unsigned char Bytes[RecordLength];
     };
-    static constexpr size_t KeptPart = 256;
-    const KeptSlot *KeptOf(int32_t point) const noexcept
+    static constexpr size_t CachePart = 256;
+    const CachedPoint *CachedPointOf(int32_t point) const noexcept
     {
         auto index = static_cast<size_t>(point);
-        if (point < 0 || index / KeptPart >= kept_.size() || !kept_[index / KeptPart])
+        if (point < 0 || index / CachePart >= pointCache_.size() || !pointCache_[index / CachePart])
             return nullptr;
-        return &kept_[index / KeptPart][index % KeptPart];
+        return &pointCache_[index / CachePart][index % CachePart];
     }
-    std::vector<std::unique_ptr<KeptSlot[]>> kept_;
+    std::vector<std::unique_ptr<CachedPoint[]>> pointCache_;
 };
 
 // Writes a new database beside the one at `database` and puts it in its

@@ -43,10 +43,10 @@ std::string RandomDecimal(DecimalRandom &random);
 // subnormals, the largest doubles, and texts that are no plain decimal.
 std::vector<std::string> HardDecimals();
 
-// The reader's short path on `text`: its mantissa alone, read up to the
-// first character that cannot continue it, where the short path takes it,
+// The reader's fast path on `text`: its mantissa alone, read up to the
+// first character that cannot continue it, where the fast path takes it,
 // must be the number from_chars reads in the same characters. Empty where
-// it is (or where the short path leaves the text to the long one), else
+// it is (or where the fast path leaves the text to the slow one), else
 // what differs.
 std::string MantissaDisagreement(const std::string &text);
 

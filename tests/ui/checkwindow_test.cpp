@@ -93,7 +93,7 @@ private slots:
         Form1 form(dialogs_);
         form.show();
         ChooseTheMistake(form);
-        Item(form, "Ck1")->trigger();
+        Item(form, "checkFilesAction")->trigger();
         CheckWindow *report = form.CheckReport();
         QVERIFY(report);
         QVERIFY(report->isVisible());
@@ -126,7 +126,7 @@ private slots:
         Form1 form(dialogs_);
         form.show();
         ChooseTheMistake(form);
-        Item(form, "Ck1")->trigger();
+        Item(form, "checkFilesAction")->trigger();
         CheckWindow *report = form.CheckReport();
         QVERIFY(QTest::qWaitForWindowExposed(report));
         auto *table = report->findChild<QTableWidget *>(QStringLiteral("Findings"));
@@ -151,7 +151,7 @@ private slots:
     {
         Form1 form(dialogs_);
         ChooseTheMistake(form);
-        Item(form, "Ck1")->trigger();
+        Item(form, "checkFilesAction")->trigger();
         CheckWindow *report = form.CheckReport();
         const QString text = Utf8(chartis::FindingsText(report->Findings()));
         QVERIFY(text.startsWith(Examples() + QStringLiteral("/lathos.img:")));
@@ -206,7 +206,7 @@ private slots:
     void nothingChosenAsksForFiles()
     {
         Form1 form(dialogs_);
-        Item(form, "Ck1")->trigger();
+        Item(form, "checkFilesAction")->trigger();
         QCOMPARE(form.CheckReport(), nullptr);
         QCOMPARE(dialogs_.Messages, QStringList{QString::fromUtf8(
                                         "Διάλεξε πρώτα από το μενού «Αρχείο» τα αρχεία που θέλεις να ελεγχθούν.")});

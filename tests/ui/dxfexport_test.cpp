@@ -78,7 +78,7 @@ private slots:
         for (QAction *item : form.MapWindow()->menuBar()->actions().constFirst()->menu()->actions())
             items << item->objectName() + QLatin1Char('=') + item->text();
         // The map window's other items stand around it; the exit item stays last.
-        QVERIFY(items.contains(QString::fromUtf8("MapDxf=Εξαγωγή DXF…")));
+        QVERIFY(items.contains(QString::fromUtf8("exportDxfAction=Εξαγωγή DXF…")));
         QCOMPARE(items.constLast(), QString::fromUtf8("Map2=Έξοδος"));
     }
 
@@ -87,7 +87,7 @@ private slots:
         Form1 form(dialogs_);
         Choose(form);
         dialogs_.Answers = {dxf_};
-        Item(*form.MapWindow(), "MapDxf")->trigger();
+        Item(*form.MapWindow(), "exportDxfAction")->trigger();
         QCOMPARE(dialogs_.Messages, QStringList());
         QCOMPARE(dialogs_.Filters.constLast(), QStringLiteral("DXF|*.dxf"));
         QVERIFY(Read(dxf_).startsWith("  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1021\n"));
@@ -100,9 +100,9 @@ private slots:
         QTemporaryDir elsewhere;
         const QString there = elsewhere.filePath(QStringLiteral("plan.dxf"));
         dialogs_.Answers = {there};
-        Item(*form.MapWindow(), "MapDxf")->trigger();
+        Item(*form.MapWindow(), "exportDxfAction")->trigger();
         QVERIFY(QFile::exists(there));
-        Item(*form.MapWindow(), "MapDxf")->trigger(); // cancelled
+        Item(*form.MapWindow(), "exportDxfAction")->trigger(); // cancelled
         QCOMPARE(dialogs_.Suggested.constLast(), elsewhere.filePath(QStringLiteral("lofos.dxf")));
     }
 
@@ -111,7 +111,7 @@ private slots:
         Form1 form(dialogs_);
         Choose(form);
         dialogs_.Answers = {QString()};
-        Item(*form.MapWindow(), "MapDxf")->trigger();
+        Item(*form.MapWindow(), "exportDxfAction")->trigger();
         QCOMPARE(dialogs_.Messages, QStringList());
         QVERIFY(!QFile::exists(dxf_));
     }
@@ -119,7 +119,7 @@ private slots:
     void withoutTheFilesShowsTheGuardOverTheMapWindow()
     {
         Form1 form(dialogs_);
-        Item(*form.MapWindow(), "MapDxf")->trigger();
+        Item(*form.MapWindow(), "exportDxfAction")->trigger();
         QCOMPARE(dialogs_.Messages,
                  QStringList{QString::fromUtf8(" Βάλε πρώτα τα αρχεία (α) συντεταγμένων, (β) Βάσης δεδομένων")});
         QCOMPARE(dialogs_.Owners, QList<QWidget *>{form.MapWindow()});
@@ -132,7 +132,7 @@ private slots:
         Write(map_, "L,3,1,3\nS,1,7,0\nL,0,0,0\n");
         Choose(form);
         dialogs_.Answers = {dxf_};
-        Item(*form.MapWindow(), "MapDxf")->trigger();
+        Item(*form.MapWindow(), "exportDxfAction")->trigger();
         QCOMPARE(dialogs_.Messages.size(), 1);
         QVERIFY2(dialogs_.Messages[0].contains(QString::fromUtf8("εντολή 2")), qPrintable(dialogs_.Messages[0]));
         QCOMPARE(dialogs_.Owners, QList<QWidget *>{form.MapWindow()});

@@ -162,13 +162,13 @@ private slots:
         row("ff1", "Άνοιγμα aρχείου συν/νων ASCII");
         row("ff2", "Άνοιγμα aρχείου συν/νων δυαδικού");
         row("ff3", "Άνοιγμα aρχείου χάρτη ASCII");
-        row("Ck1", "Έλεγχος αρχείων…");
+        row("checkFilesAction", "Έλεγχος αρχείων…");
         row("ff4", "Έξοδος");
         row("Db", "Δημιουργία βάσης δεδομένων");
         row("Db1", "Δημιούργησε Β. Δ.");
         row("Mp", "Σχεδίασε χάρτη");
         row("Mp1", "Σχεδίασε");
-        row("Mp2", "Σχεδίασε μόνο τα σημεία");
+        row("drawPointsAction", "Σχεδίασε μόνο τα σημεία");
         row("Pl0", "Πληροφορίες/άδεια/περιορισμοί");
         row("Pl11", "Πληροφορίες/άδεια/περιορισμοί");
         row("Command1", "Κλίμακα");
@@ -221,9 +221,9 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         const std::pair<const char *, QKeySequence> keys[] = {
             {"ff1", QKeySequence(Qt::CTRL | Qt::Key_1)}, {"ff2", QKeySequence(Qt::CTRL | Qt::Key_2)},
-            {"ff3", QKeySequence(Qt::CTRL | Qt::Key_3)}, {"Ck1", QKeySequence(Qt::Key_F7)},
+            {"ff3", QKeySequence(Qt::CTRL | Qt::Key_3)}, {"checkFilesAction", QKeySequence(Qt::Key_F7)},
             {"ff4", QKeySequence(Qt::CTRL | Qt::Key_Q)}, {"Db1", QKeySequence(Qt::CTRL | Qt::Key_B)},
-            {"Mp1", QKeySequence(Qt::Key_F5)},           {"Mp2", QKeySequence(Qt::SHIFT | Qt::Key_F5)}};
+            {"Mp1", QKeySequence(Qt::Key_F5)},           {"drawPointsAction", QKeySequence(Qt::SHIFT | Qt::Key_F5)}};
         for (const auto &[name, key] : keys)
             QCOMPARE(Item(form, name)->shortcut(), key);
         // The menus' letters differ, and so do the items' of each menu.
@@ -251,7 +251,7 @@ private slots:
         {
             Form1 form(dialogs_);
             ChooseAll(form);
-            Item(form, "Ck1")->trigger();
+            Item(form, "checkFilesAction")->trigger();
             QWidget *report = form.CheckReport();
             QVERIFY(report && report->isVisible());
             QVERIFY(report->windowFlags().testFlag(Qt::Tool));
@@ -262,7 +262,7 @@ private slots:
         }
         Form1 form(dialogs_);
         ChooseAll(form);
-        Item(form, "Ck1")->trigger();
+        Item(form, "checkFilesAction")->trigger();
         QCOMPARE(form.CheckReport()->pos(), place);
     }
 
@@ -276,8 +276,9 @@ private slots:
                 entry += QLatin1Char(' ') + item->objectName();
             menus << entry;
         }
-        QCOMPARE(menus, (QStringList{QStringLiteral("F1: ff1 ff2 ff3 Im1 Ck1 ff4"), QStringLiteral("Db: Db1"),
-                                     QStringLiteral("Mp: Mp1 Mp2"), QStringLiteral("Pl0: Pl11")}));
+        QCOMPARE(menus, (QStringList{QStringLiteral("F1: ff1 ff2 ff3 importAction checkFilesAction ff4"),
+                                     QStringLiteral("Db: Db1"), QStringLiteral("Mp: Mp1 drawPointsAction"),
+                                     QStringLiteral("Pl0: Pl11")}));
     }
 
     // The window's width is fixed; a large desktop font must not push the
@@ -403,7 +404,7 @@ private slots:
     void thePointsAloneNeedOnlyTheDatabase()
     {
         Form1 form(dialogs_);
-        Item(form, "Mp2")->trigger();
+        Item(form, "drawPointsAction")->trigger();
         QCOMPARE(dialogs_.Messages, QStringList{QString::fromUtf8("Βάλε πρώτα το αρχείο (β) Βάσης δεδομένων")});
         QVERIFY(!form.MapWindow()->isVisible());
         dialogs_.Messages.clear();
@@ -414,7 +415,7 @@ private slots:
         Item(form, "ff1")->trigger();
         Item(form, "ff2")->trigger();
         Item(form, "Db1")->trigger();
-        Item(form, "Mp2")->trigger();
+        Item(form, "drawPointsAction")->trigger();
         QCOMPARE(dialogs_.Messages, QStringList());
         QVERIFY(form.MapWindow()->isVisible());
         QVERIFY(form.Study().Labels().Item()->isChecked());

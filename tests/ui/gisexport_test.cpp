@@ -118,8 +118,8 @@ private slots:
         QStringList items;
         for (QAction *item : form.MapWindow()->menuBar()->actions().constFirst()->menu()->actions())
             items << item->objectName() + QLatin1Char('=') + item->text();
-        QCOMPARE(items.indexOf(QString::fromUtf8("MapGis=Εξαγωγή GeoPackage…")),
-                 items.indexOf(QString::fromUtf8("MapDxf=Εξαγωγή DXF…")) + 1);
+        QCOMPARE(items.indexOf(QString::fromUtf8("exportGisAction=Εξαγωγή GeoPackage…")),
+                 items.indexOf(QString::fromUtf8("exportDxfAction=Εξαγωγή DXF…")) + 1);
         QCOMPARE(items.constLast(), QString::fromUtf8("Map2=Έξοδος"));
     }
 
@@ -154,7 +154,7 @@ private slots:
         Choose(form);
         dialogs_.Answers = {gpkg_};
         WhenTheDialogOpens([](GisExportDialog &dialog) { dialog.accept(); });
-        Item(*form.MapWindow(), "MapGis")->trigger();
+        Item(*form.MapWindow(), "exportGisAction")->trigger();
         QCOMPARE(dialogs_.Messages, QStringList());
         QCOMPARE(dialogs_.Filters.constLast(), QStringLiteral("GeoPackage|*.gpkg|GeoJSON (WGS 84)|*.geojson"));
         QCOMPARE(dialogs_.Suggested.constLast(), gpkg_);
@@ -170,20 +170,20 @@ private slots:
             System(dialog).setCurrentIndex(2);
             dialog.accept();
         });
-        Item(*form.MapWindow(), "MapGis")->trigger();
+        Item(*form.MapWindow(), "exportGisAction")->trigger();
         QCOMPARE(LayerSystem(gpkg_, "segments", segments), QString());
         WhenTheDialogOpens([&shown](GisExportDialog &dialog) {
             shown = System(dialog).currentIndex();
             dialog.reject();
         });
-        Item(*form.MapWindow(), "MapGis")->trigger();
+        Item(*form.MapWindow(), "exportGisAction")->trigger();
         QCOMPARE(shown, 2);
 
         // A name without its ending gets the GeoPackage's.
         const QString bare = folder_.filePath(QStringLiteral("bare"));
         dialogs_.Answers = {bare};
         WhenTheDialogOpens([](GisExportDialog &dialog) { dialog.accept(); });
-        Item(*form.MapWindow(), "MapGis")->trigger();
+        Item(*form.MapWindow(), "exportGisAction")->trigger();
         QVERIFY(QFile::exists(bare + QStringLiteral(".gpkg")));
         QVERIFY(!QFile::exists(bare));
 #else
@@ -201,11 +201,11 @@ private slots:
         Choose(form);
         const qsizetype asked = dialogs_.Filters.size();
         WhenTheDialogOpens([](GisExportDialog &dialog) { dialog.reject(); });
-        Item(*form.MapWindow(), "MapGis")->trigger();
+        Item(*form.MapWindow(), "exportGisAction")->trigger();
         QCOMPARE(dialogs_.Filters.size(), asked); // no save dialog after a cancelled system
         dialogs_.Answers = {QString()};
         WhenTheDialogOpens([](GisExportDialog &dialog) { dialog.accept(); });
-        Item(*form.MapWindow(), "MapGis")->trigger();
+        Item(*form.MapWindow(), "exportGisAction")->trigger();
         QCOMPARE(dialogs_.Messages, QStringList());
         QVERIFY(!QFile::exists(gpkg_));
     }
@@ -217,7 +217,7 @@ private slots:
         Choose(form);
         dialogs_.Answers = {gpkg_};
         WhenTheDialogOpens([](GisExportDialog &dialog) { dialog.accept(); });
-        Item(*form.MapWindow(), "MapGis")->trigger();
+        Item(*form.MapWindow(), "exportGisAction")->trigger();
         QCOMPARE(dialogs_.Messages.size(), 1);
 #if defined(CHARTIS_GIS)
         QVERIFY2(dialogs_.Messages[0].contains(QString::fromUtf8("εντολή 2")), qPrintable(dialogs_.Messages[0]));

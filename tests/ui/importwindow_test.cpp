@@ -68,7 +68,7 @@ private:
     ImportWindow &OpenFromTheMenu(Form1 &form, const QString &file)
     {
         dialogs_.Answers = {file};
-        Child<QAction>(form, "Im1")->trigger();
+        Child<QAction>(form, "importAction")->trigger();
         auto *window = form.ImportDialog();
         if (!window)
             qFatal("the item opened no window");
@@ -90,8 +90,9 @@ private slots:
         for (auto *action : menu->actions())
             names << action->objectName();
         QCOMPARE(names.mid(0, 4), (QStringList{QStringLiteral("ff1"), QStringLiteral("ff2"), QStringLiteral("ff3"),
-                                               QStringLiteral("Im1")}));
-        QCOMPARE(Child<QAction>(form, "Im1")->text().remove(QLatin1Char('&')), QString::fromUtf8("Εισαγωγή σημείων…"));
+                                               QStringLiteral("importAction")}));
+        QCOMPARE(Child<QAction>(form, "importAction")->text().remove(QLatin1Char('&')),
+                 QString::fromUtf8("Εισαγωγή σημείων…"));
     }
 
     void ThePreviewShowsTheRowsAndTheGuesses()
@@ -185,7 +186,7 @@ private slots:
         Form1 form(dialogs_);
         dialogs_.Answers = {Path("list.txt")};
         Child<QAction>(form, "ff1")->trigger();
-        Child<QAction>(form, "Ck1")->trigger();
+        Child<QAction>(form, "checkFilesAction")->trigger();
         auto *report = form.CheckReport();
         QVERIFY(report);
         auto *offer = Child<QPushButton>(*report, "ImportOffer");
@@ -204,7 +205,7 @@ private slots:
         Form1 form(dialogs_);
         dialogs_.Answers = {Path("list.txt")};
         Child<QAction>(form, "ff1")->trigger();
-        Child<QAction>(form, "Ck1")->trigger();
+        Child<QAction>(form, "checkFilesAction")->trigger();
         QVERIFY(Child<QPushButton>(*form.CheckReport(), "ImportOffer")->isHidden());
     }
 };

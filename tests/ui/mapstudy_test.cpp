@@ -727,7 +727,7 @@ private slots:
         form.Study().Labels().Item()->trigger();
         trigger("Mp1");
         QCOMPARE(dialogs.Messages.size(), 2); // the guard again: the point numbers make no map file
-        trigger("Mp2");
+        trigger("drawPointsAction");
         QCOMPARE(dialogs.Messages.size(), 2);
         QVERIFY(form.MapWindow()->isVisible());
         QCOMPARE(form.Study().Run(), nullptr);

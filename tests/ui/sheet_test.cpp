@@ -650,8 +650,8 @@ private slots:
             items << item->objectName() + QLatin1Char('=') + item->text() + QLatin1Char(' ')
                          + item->shortcut().toString(QKeySequence::PortableText);
         // The other items of the menu stand between them; the exit item stays last.
-        QCOMPARE(items.mid(0, 2), (QStringList{QString::fromUtf8("Print1=Εκτύπωση… Ctrl+P"),
-                                               QString::fromUtf8("Export1=Εξαγωγή φύλλου… Ctrl+E")}));
+        QCOMPARE(items.mid(0, 2), (QStringList{QString::fromUtf8("printAction=Εκτύπωση… Ctrl+P"),
+                                               QString::fromUtf8("exportSheetAction=Εξαγωγή φύλλου… Ctrl+E")}));
         QCOMPARE(items.constLast(), QString::fromUtf8("Map2=Έξοδος "));
 
         // An export says in the map window's status line what it wrote.

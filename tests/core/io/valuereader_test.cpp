@@ -357,10 +357,10 @@ INSTANTIATE_TEST_SUITE_P(
                  ""}),
     [](const auto &row) { return std::string(row.param.name); });
 
-// ---------------------------------------------------------------- short and long paths
+// ---------------------------------------------------------------- fast and slow paths
 
-// A value that lies whole in the buffer is read by a short path, one that
-// crosses the buffer's end by a long one: both must tell the same.
+// A value that lies whole in the buffer is read by a fast path, one that
+// crosses the buffer's end by a slow one: both must tell the same.
 
 // The file's first buffer holds this many bytes.
 constexpr size_t FirstBuffer = 1 << 16;
@@ -424,7 +424,7 @@ TEST(ValueReaderPaths, ShortAndLongPathsTellTheSame)
 {
     using namespace std::string_literals;
     const std::vector<AgreeCase> cases{
-        // Plain decimals at the short path's edges, and what lies beyond them.
+        // Plain decimals at the fast path's edges, and what lies beyond them.
         {Read::Number, "0, 7\n"},
         {Read::Number, "-0, 7\n"},
         {Read::Number, "-0.00 ,7\n"},

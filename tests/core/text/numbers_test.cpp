@@ -169,8 +169,7 @@ INSTANTIATE_TEST_SUITE_P(
                     KindCase{FailureKind::NoRecord, "no-record"}, KindCase{FailureKind::PointRange, "point-range"},
                     KindCase{FailureKind::Overflow, "overflow"},
                     KindCase{FailureKind::DivisionByZero, "division-by-zero"}, KindCase{FailureKind::Io, "io"},
-                    KindCase{FailureKind::Cancelled, "cancelled"},
-                    KindCase{FailureKind::Surface, "surface"},
+                    KindCase{FailureKind::Cancelled, "cancelled"}, KindCase{FailureKind::Surface, "surface"},
                     KindCase{FailureKind::DoesNotFit, "does-not-fit"}),
     [](const auto &row) {
         std::string name = row.param.name;
