@@ -661,7 +661,7 @@ private slots:
         form.findChild<QAction *>(QStringLiteral("ff2"))->trigger();
         form.findChild<QAction *>(QStringLiteral("ff3"))->trigger();
         AcceptWhenOpen();
-        form.MapWindow()->findChild<QAction *>(QStringLiteral("Export1"))->trigger();
+        form.MapWindow()->findChild<QAction *>(QStringLiteral("exportSheetAction"))->trigger();
         QVERIFY(QFile::exists(pdf));
         const QString said = form.MapWindow()->statusBar()->currentMessage();
         QVERIFY2(said.startsWith(QString::fromUtf8("Γράφτηκε το lofos.pdf: 1:")), qPrintable(said));
