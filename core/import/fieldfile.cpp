@@ -84,42 +84,6 @@ bool IsAscii(std::string_view text)
     return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
-// Whether the bytes are UTF-8 (no overlong forms, no surrogates), without
-// making a copy of them.
-bool IsValidUtf8(std::string_view text)
-{
-    auto byte = [&](size_t at) { return at < text.size() ? static_cast<unsigned char>(text[at]) : 0u; };
-    for (size_t at = 0; at < text.size();) {
-        unsigned lead = byte(at);
-        if (lead < 0x80) {
-            ++at;
-            continue;
-        }
-        size_t length = 0;
-        unsigned low = 0x80, high = 0xBF;
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            length = 2;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            length = 3;
-            low = lead == 0xE0 ? 0xA0 : low;
-            high = lead == 0xED ? 0x9F : high;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            length = 4;
-            low = lead == 0xF0 ? 0x90 : low;
-            high = lead == 0xF4 ? 0x8F : high;
-        } else {
-            return false;
-        }
-        if (byte(at + 1) < low || byte(at + 1) > high)
-            return false;
-        for (size_t k = 2; k < length; ++k)
-            if ((byte(at + k) & 0xC0) != 0x80)
-                return false;
-        at += length;
-    }
-    return true;
-}
-
 int64_t Characters(std::string_view text, TextEncoding encoding)
 {
     if (encoding == TextEncoding::Windows1253)
@@ -133,7 +97,7 @@ void DecodeInto(std::string_view text, TextEncoding encoding, std::string &out)
         out.assign(text);
         return;
     }
-    if (encoding == TextEncoding::Auto && IsValidUtf8(text)) {
+    if (encoding == TextEncoding::Auto && IsUtf8(text)) {
         out.assign(text);
         return;
     }
@@ -984,7 +948,7 @@ FieldLayout GuessLayout(const std::filesystem::path &path, const ImportSettings 
         layout.Encoding = TextEncoding::Auto;
         layout.Statements.emplace_back("Κωδικοποίηση: μόνο λατινικοί χαρακτήρες (ASCII) στην αρχή του αρχείου· ό,τι "
                                        "άλλο βρεθεί διαβάζεται ως UTF-8 ή, όπου δεν είναι, ως Windows-1253");
-    } else if (IsValidUtf8(bytes)) {
+    } else if (IsUtf8(bytes)) {
         layout.Encoding = TextEncoding::Auto;
         layout.Statements.emplace_back("Κωδικοποίηση: UTF-8 — τα ελληνικά του αρχείου είναι γραμμένα σε UTF-8");
     } else {

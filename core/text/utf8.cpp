@@ -45,6 +45,17 @@ size_t Utf8Length(std::string_view text, size_t at)
 
 } // namespace
 
+bool IsUtf8(std::string_view text)
+{
+    for (size_t at = 0; at < text.size();) {
+        size_t length = Utf8Length(text, at);
+        if (length == 0)
+            return false;
+        at += length;
+    }
+    return true;
+}
+
 // A value from a file as a message shows it: messages are UTF-8, so bytes
 // that are none (a file in a Greek code page, a value cut short in the
 // middle of a character) become U+FFFD.

@@ -27,6 +27,9 @@ std::filesystem::path PathFromText(std::string_view text);
 // UTF-8 holds, becomes U+FFFD.
 std::string TextFromWide(std::wstring_view text);
 #endif
+// Whether the bytes are UTF-8 (no overlong forms, no surrogates), without
+// making a copy of them.
+bool IsUtf8(std::string_view text);
 // A value from a file as a message shows it: bytes that are no UTF-8
 // become U+FFFD.
 std::string ShownText(std::string_view value);
