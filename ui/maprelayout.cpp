@@ -46,8 +46,9 @@ private:
 } // namespace
 
 MapRelayout::MapRelayout(Form2 &form2, WindowSystem &windows, const Session &session,
-                         std::function<const MapFrame *()> drawnFrame)
-    : form2_(form2), windows_(windows), session_(session), drawnFrame_(std::move(drawnFrame))
+                         std::function<const MapFrame *()> drawnFrame, std::function<bool()> drawnUniform)
+    : form2_(form2), windows_(windows), session_(session), drawnFrame_(std::move(drawnFrame)),
+      drawnUniform_(std::move(drawnUniform))
 {
     settle_.setSingleShot(true);
     settle_.setInterval(SettleMilliseconds);
@@ -72,6 +73,9 @@ void MapRelayout::Relayout()
     const QSize asked(TwipsToPixels(drawn->ScreenWidth), TwipsToPixels(drawn->ScreenHeight));
     Session laid = session_;
     laid.Frame = *drawn;
+    // The scale option the drawing was made with: «Κλίμακα» pressed since
+    // takes effect at the next drawing, not at a resize.
+    laid.UniformScale = drawnUniform_();
     try {
         // Back at the drawing's own size: its own layout, pixel for pixel.
         const ScreenSize size = outer == asked

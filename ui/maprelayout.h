@@ -28,9 +28,9 @@ class MapRelayout : public QObject
 
 public:
     // `drawnFrame` gives the frame of the drawing shown, or null while
-    // there is none.
+    // there is none; `drawnUniform` the scale option it was drawn with.
     MapRelayout(Form2 &form2, WindowSystem &windows, const Session &session,
-                std::function<const MapFrame *()> drawnFrame);
+                std::function<const MapFrame *()> drawnFrame, std::function<bool()> drawnUniform);
 
     // Lays the canvases out for the window's size now, as the timer does a
     // moment after the last resize.
@@ -46,6 +46,7 @@ private:
     WindowSystem &windows_;
     const Session &session_;
     std::function<const MapFrame *()> drawnFrame_;
+    std::function<bool()> drawnUniform_;
     QTimer settle_;
 };
 

@@ -84,7 +84,8 @@ MapStudy::MapStudy(Form2 &form2, WindowSystem &windows, Session &session)
     connect(&form2, &Form2::ExitChosen, this, [this] { instructionsItem_->setChecked(false); });
     form2.Viewport().AddMenu(form2);
     connect(&form2.Viewport(), &MapViewport::ViewChanged, this, &MapStudy::ShowView);
-    relayout_ = std::make_unique<MapRelayout>(form2, windows, session, [this] { return &drawnFrame_; });
+    relayout_ = std::make_unique<MapRelayout>(
+        form2, windows, session, [this] { return &drawnFrame_; }, [this] { return drawnUniform_; });
     tools_ = std::make_unique<MeasureTools>(
         form2, [this]() -> const std::vector<SurveyPoint> & { return labels_->Points(); },
         [this]() -> const MapFrame * { return form2_.Viewport().Enabled() ? &drawnFrame_ : nullptr; },
@@ -225,6 +226,7 @@ void MapStudy::DrawPoints(const std::filesystem::path &database, const std::file
         DrawPointSymbol(windows_, ElevationCode, point.Position.X, point.Position.Y, point.Elevation);
     session_ = drawn;
     drawnFrame_ = session_.Frame;
+    drawnUniform_ = session_.UniformScale;
     form2_.Viewport().SetEnabled(true);
     labels_->Redrawn(true);
 }
@@ -276,6 +278,7 @@ void MapStudy::Adopt(Trial trial)
     run_ = std::move(trial.Run);
     form2_.Viewport().SetEnabled(run_->Started());
     drawnFrame_ = session_.Frame;
+    drawnUniform_ = session_.UniformScale;
     if (tools_->Active() != MeasureTools::Tool::None)
         tools_->Start(tools_->Active()); // the picks were on the drawing before
     stepper_.Reset(run_.get());

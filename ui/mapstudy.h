@@ -142,6 +142,7 @@ private:
 
     std::filesystem::path database_, mapFile_;
     MapFrame drawnFrame_;
+    bool drawnUniform_ = true; // the scale option the drawing was laid out with
     std::unique_ptr<MapRelayout> relayout_;
     std::unique_ptr<MeasureTools> tools_;
     std::unique_ptr<MapScene> scene_; // of run_, made at its first zoom

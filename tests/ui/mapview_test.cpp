@@ -311,6 +311,26 @@ private slots:
         QCOMPARE(study.Map().Image(), specified);
     }
 
+    void aResizeKeepsTheScaleOptionOfTheDrawing()
+    {
+        Study study;
+        Draw(study);
+        const QSize asked = study.form.frameGeometry().size();
+        const QSize border = study.form.frameGeometry().size() - study.form.size();
+        const QSize smaller(asked.width() * 3 / 4, asked.height() * 2 / 3);
+        study.form.resize(smaller);
+        study.study.Relayout().Relayout();
+        const MapView kept = study.Viewport().Home();
+        QVERIFY(!kept.IsIdentity());
+        study.form.resize(asked - border);
+        study.study.Relayout().Relayout();
+        // «Κλίμακα» pressed: it is for the next drawing, not for a resize.
+        study.session.UniformScale = !study.session.UniformScale;
+        study.form.resize(smaller);
+        study.study.Relayout().Relayout();
+        QCOMPARE(study.Viewport().Home(), kept);
+    }
+
     // Where a surveyed point shows now, in drawing-area pixels.
     static QPointF Shown(Study &study, const chartis::SurveyPoint &point)
     {
