@@ -14,8 +14,8 @@
 #include <optional>
 #include <string>
 
-#include "core/map/session.h"
 #include "core/command/terrainoptions.h"
+#include "core/map/session.h"
 #include "core/text/failure.h"
 #include "core/text/utf8.h"
 #include "ui/qtext.h"
@@ -63,9 +63,19 @@ std::unique_ptr<QGuiApplication> ApplicationForPainting()
 
 int RunSheet(std::span<const std::string> arguments, std::ostream &out, std::ostream &)
 {
-    constexpr std::array<std::string_view, 13> valueOptions{
-        "-o",     "--output", "--scale", "--paper", "--title", "--author", "--date", "--grid", "--list",
-        TerrainValueOptions[0], TerrainValueOptions[1], TerrainValueOptions[2], TerrainValueOptions[3]};
+    constexpr std::array<std::string_view, 13> valueOptions{"-o",
+                                                            "--output",
+                                                            "--scale",
+                                                            "--paper",
+                                                            "--title",
+                                                            "--author",
+                                                            "--date",
+                                                            "--grid",
+                                                            "--list",
+                                                            TerrainValueOptions[0],
+                                                            TerrainValueOptions[1],
+                                                            TerrainValueOptions[2],
+                                                            TerrainValueOptions[3]};
     constexpr std::array<std::string_view, 2> flags{"--landscape", TerrainFlag};
     auto parsed = ParseArguments(arguments, valueOptions, flags, 2, 2);
 

@@ -82,8 +82,12 @@ int CheckCommand(std::span<const std::string> arguments, std::ostream &out, std:
 
 int DxfCommand(std::span<const std::string> arguments, std::ostream &, std::ostream &)
 {
-    static constexpr std::array<std::string_view, 6> Values{
-        "-o", "--output", TerrainValueOptions[0], TerrainValueOptions[1], TerrainValueOptions[2], TerrainValueOptions[3]};
+    static constexpr std::array<std::string_view, 6> Values{"-o",
+                                                            "--output",
+                                                            TerrainValueOptions[0],
+                                                            TerrainValueOptions[1],
+                                                            TerrainValueOptions[2],
+                                                            TerrainValueOptions[3]};
     static constexpr std::array<std::string_view, 1> Flags{TerrainFlag};
     auto parsed = ParseArguments(arguments, Values, Flags, 2, 2);
     if (!parsed.Has("-o") && !parsed.Has("--output"))
@@ -173,15 +177,15 @@ ParsedArguments ParseArguments(std::span<const std::string> arguments, std::span
 }
 
 // What the ground's options do, after the description of each command that takes them.
-#define CHARTIS_TERRAIN_OPTIONS_GREEK                                                                                                  \
-    ";\n      --contours: ισοϋψείς ανά METRES μέτρα (auto: η στρογγυλή ισοδιάσταση για 10 ως 30 ισοϋψείς), κύρια "      \
-    "ισοϋψής κάθε --index N (5· 0: καμία), --tin: τα τρίγωνα της επιφάνειας, --max-edge: χωρίς τα τρίγωνα με "      \
-    "πλευρά μεγαλύτερη από METRES, --breaklines: οι τύποι γραμμών (1 ως 8, 1,2,5) που είναι γραμμές θραύσης "     \
+#define CHARTIS_TERRAIN_OPTIONS_GREEK                                                                                                                                     \
+    ";\n      --contours: ισοϋψείς ανά METRES μέτρα (auto: η στρογγυλή ισοδιάσταση για 10 ως 30 ισοϋψείς), κύρια " \
+    "ισοϋψής κάθε --index N (5· 0: καμία), --tin: τα τρίγωνα της επιφάνειας, --max-edge: χωρίς τα τρίγωνα με "     \
+    "πλευρά μεγαλύτερη από METRES, --breaklines: οι τύποι γραμμών (1 ως 8, 1,2,5) που είναι γραμμές θραύσης "    \
     "(όλοι, ή none)"
-#define CHARTIS_TERRAIN_OPTIONS_ENGLISH                                                                                                \
+#define CHARTIS_TERRAIN_OPTIONS_ENGLISH                                                                                \
     ";\n      --contours: contours every METRES metres (auto: the round interval for 10 to 30 levels), an index "      \
-    "contour every --index N levels (5; 0: none), --tin: the surface's triangles, --max-edge: without triangles "    \
-    "with an edge longer than METRES, --breaklines: the line styles (1 to 8, 1,2,5) that are breaklines (all, "      \
+    "contour every --index N levels (5; 0: none), --tin: the surface's triangles, --max-edge: without triangles "      \
+    "with an edge longer than METRES, --breaklines: the line styles (1 to 8, 1,2,5) that are breaklines (all, "        \
     "or none)"
 
 std::vector<CommandLineCommand> CoreCommands()
@@ -199,7 +203,8 @@ std::vector<CommandLineCommand> CoreCommands()
          "dxf DATABASE MAPFILE -o OUT.dxf [--contours METRES|auto] [--index N] [--tin] [--max-edge METRES] "
          "[--breaklines STYLES|none]",
          "γράφει τον χάρτη του MAPFILE σε αρχείο DXF για CAD, σε συντεταγμένες του χάρτη" CHARTIS_TERRAIN_OPTIONS_GREEK,
-         "writes the map of MAPFILE as a DXF file for CAD, in map coordinates" CHARTIS_TERRAIN_OPTIONS_ENGLISH, DxfCommand},
+         "writes the map of MAPFILE as a DXF file for CAD, in map coordinates" CHARTIS_TERRAIN_OPTIONS_ENGLISH,
+         DxfCommand},
         {"import", ImportUsage,
          "μετατρέπει ένα αρχείο σημείων οργάνου ή λογιστικού φύλλου (CSV, PNEZD, GSI) στον κατάλογο συντεταγμένων "
          "LIST και, με --map, τους κωδικούς πεδίου σε αρχείο χάρτη",

@@ -263,13 +263,11 @@ void WriteDxfHeader(DxfGroups &out, uint64_t handleSeed, const DxfExtents &exten
     out.Text(0, "ENDSEC");
 }
 
-std::vector<uint64_t> WriteDxfTables(DxfGroups &out, const DxfTables &tables, uint64_t &next)
-{
-    out.Text(0, "SECTION");
-    out.Text(2, "TABLES");
+namespace {
 
-    // The view that the file opens with: all of the drawing.
-    const DxfExtents &extents = tables.Extents;
+// The view that the file opens with: all of the drawing.
+void VportTableOf(DxfGroups &out, const DxfExtents &extents)
+{
     const bool empty = extents.Empty();
     TableHead(out, "VPORT", VportTable, 1);
     TableEntry(out, "VPORT", ActiveVport, VportTable, "AcDbViewportTableRecord", "*Active");
@@ -291,7 +289,10 @@ std::vector<uint64_t> WriteDxfTables(DxfGroups &out, const DxfTables &tables, ui
     out.Integer(71, 0), out.Integer(72, 1000), out.Integer(73, 1), out.Integer(74, 3);
     out.Integer(75, 0), out.Integer(76, 0), out.Integer(77, 0), out.Integer(78, 0);
     out.Text(0, "ENDTAB");
+}
 
+void LtypeTableOf(DxfGroups &out)
+{
     TableHead(out, "LTYPE", LtypeTable, 3);
     for (auto [handle, name, description] :
          {std::tuple{ByBlockLtype, "ByBlock", ""}, std::tuple{ByLayerLtype, "ByLayer", ""},
@@ -303,15 +304,18 @@ std::vector<uint64_t> WriteDxfTables(DxfGroups &out, const DxfTables &tables, ui
         out.Number(40, 0);
     }
     out.Text(0, "ENDTAB");
+}
 
-    // Layer 0 (what a block holds is drawn on the layer of its reference),
-    // then the drawing's.
-    TableHead(out, "LAYER", LayerTable, 1 + tables.Layers.size());
+// Layer 0 (what a block holds is drawn on the layer of its reference),
+// then the drawing's.
+void LayerTableOf(DxfGroups &out, const std::vector<DxfLayer> &layers, uint64_t &next)
+{
+    TableHead(out, "LAYER", LayerTable, 1 + layers.size());
     TableEntry(out, "LAYER", LayerZero, LayerTable, "AcDbLayerTableRecord", "0");
     out.Integer(62, 7);
     out.Text(6, "Continuous");
     out.Integer(370, -3);
-    for (const DxfLayer &layer : tables.Layers) {
+    for (const DxfLayer &layer : layers) {
         TableEntry(out, "LAYER", next++, LayerTable, "AcDbLayerTableRecord", layer.Name);
         out.Integer(62, layer.LayerColour ? NearestIndexedColour(*layer.LayerColour) : 7);
         if (layer.LayerColour)
@@ -320,20 +324,27 @@ std::vector<uint64_t> WriteDxfTables(DxfGroups &out, const DxfTables &tables, ui
         out.Integer(370, layer.LineWeight);
     }
     out.Text(0, "ENDTAB");
+}
 
-    // Greek needs a font that has it; Arial has, and programs without it
-    // put their own sans-serif font in its place.
+// Greek needs a font that has it; Arial has, and programs without it
+// put their own sans-serif font in its place.
+void StyleTableOf(DxfGroups &out, double textHeight)
+{
     TableHead(out, "STYLE", StyleTable, 1);
     TableEntry(out, "STYLE", StandardStyle, StyleTable, "AcDbTextStyleTableRecord", "Standard");
     out.Number(40, 0);
     out.Number(41, 1);
     out.Number(50, 0);
     out.Integer(71, 0);
-    out.Number(42, tables.TextHeight);
+    out.Number(42, textHeight);
     out.Text(3, "arial.ttf");
     out.Text(4, "");
     out.Text(0, "ENDTAB");
+}
 
+// The tables that the file has with their fixed entries only.
+void FixedTables(DxfGroups &out)
+{
     TableHead(out, "VIEW", ViewTable, 0);
     out.Text(0, "ENDTAB");
     TableHead(out, "UCS", UcsTable, 0);
@@ -348,8 +359,13 @@ std::vector<uint64_t> WriteDxfTables(DxfGroups &out, const DxfTables &tables, ui
     out.Integer(71, 0);
     TableEntry(out, "DIMSTYLE", StandardDimstyle, DimstyleTable, "AcDbDimStyleTableRecord", "Standard");
     out.Text(0, "ENDTAB");
+}
 
-    TableHead(out, "BLOCK_RECORD", BlockRecordTable, 2 + tables.Blocks.size());
+// The block records: model and paper space, then the drawing's blocks, whose
+// record handles it returns.
+std::vector<uint64_t> BlockRecordTableOf(DxfGroups &out, const std::vector<std::string> &blocks, uint64_t &next)
+{
+    TableHead(out, "BLOCK_RECORD", BlockRecordTable, 2 + blocks.size());
     auto record = [&](uint64_t handle, std::string_view name, uint64_t layout) {
         out.Text(0, "BLOCK_RECORD");
         out.Handle(5, handle);
@@ -365,11 +381,26 @@ std::vector<uint64_t> WriteDxfTables(DxfGroups &out, const DxfTables &tables, ui
     record(ModelSpaceRecord, "*Model_Space", ModelLayout);
     record(PaperSpaceRecord, "*Paper_Space", PaperLayout);
     std::vector<uint64_t> records;
-    for (const std::string &name : tables.Blocks) {
+    for (const std::string &name : blocks) {
         records.push_back(next++);
         record(records.back(), name, 0);
     }
     out.Text(0, "ENDTAB");
+    return records;
+}
+
+} // namespace
+
+std::vector<uint64_t> WriteDxfTables(DxfGroups &out, const DxfTables &tables, uint64_t &next)
+{
+    out.Text(0, "SECTION");
+    out.Text(2, "TABLES");
+    VportTableOf(out, tables.Extents);
+    LtypeTableOf(out);
+    LayerTableOf(out, tables.Layers, next);
+    StyleTableOf(out, tables.TextHeight);
+    FixedTables(out);
+    std::vector<uint64_t> records = BlockRecordTableOf(out, tables.Blocks, next);
     out.Text(0, "ENDSEC");
     return records;
 }
