@@ -2,8 +2,11 @@
 // Copyright 2026 The chartis authors
 #include "core/check/check.h"
 
+#include "core/check/terraincheck.h"
+
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <map>
@@ -22,6 +25,8 @@
 #include "core/store/pointdatabase.h"
 #include "core/text/failure.h"
 #include "core/text/json.h"
+#include "core/text/numbers.h"
+#include "core/text/numbertext.h"
 #include "core/text/utf8.h"
 
 namespace chartis {
@@ -147,6 +152,15 @@ struct PointSource
     }
     std::array<int32_t, HighestPointNumber + 1> Index{}; // as BuildPointIndex makes it
     std::vector<int32_t> Breaks; // records r' <= r whose number is not one more than the one before
+    // The records' points as the surface reads them; kept only where the
+    // ground is checked, in a build with the surface.
+    bool Ground = false;
+    std::vector<SurfaceVertex> Vertices;
+    void AddVertex(const PointRecord &record)
+    {
+        if (Ground)
+            Vertices.push_back({record.Number, record.X, record.Y, record.Elevation});
+    }
 
     int32_t Records() const { return static_cast<int32_t>(Numbers.size()); }
     int32_t NumberOf(int32_t record) const { return Numbers[static_cast<size_t>(record - FirstPointRecord)]; }
@@ -320,6 +334,8 @@ public:
             CheckDatabase();
         if (!files_.MapFile.empty())
             CheckMap();
+        if (points_ && !points_->Vertices.empty())
+            LongOutlineTriangles(*points_);
         AddGroups();
         for (auto *part : {&list_, &database_, &map_}) {
             std::stable_sort(part->begin(), part->end(), [](const Finding &a, const Finding &b) {
@@ -525,6 +541,7 @@ private:
         }
         ListEntries entries;
         entries.Source->File = path;
+        entries.Source->Ground = files_.Ground && SurfaceInThisBuild();
         { // an entry takes some 20 bytes or more
             auto bytes = static_cast<uintmax_t>(list->Size());
             auto records = static_cast<size_t>(std::min<uintmax_t>(bytes / 20, uintmax_t{1} << 24));
@@ -573,6 +590,7 @@ private:
             throw Failure::RecordNumberOverflow();
         int32_t record = static_cast<int32_t>(source.Numbers.size()) + FirstPointRecord;
         source.Numbers.push_back(entry.Number);
+        source.AddVertex(entry);
         source.AddPlace(entryPlace_);
         entries.Places.Add(entry.X, entry.Y);
         if (entry.Number < 0 || entry.Number > HighestPointNumber) {
@@ -769,6 +787,7 @@ private:
         auto source = std::make_unique<PointSource>();
         source->File = path;
         source->FromList = false;
+        source->Ground = files_.Ground && SurfaceInThisBuild();
         try {
             PointDatabase database(path);
             Session session; // the check's own: the program's stays as it is
@@ -778,6 +797,7 @@ private:
             for (int32_t i = 1; i <= session.PointCount; ++i) {
                 ReadPointRecord(session, database, PointRecordNumber(i));
                 source->Numbers.push_back(session.RecordBuffer.Number);
+                source->AddVertex(session.RecordBuffer);
             }
             if (session.Frame.MinX == session.Frame.MaxX || session.Frame.MinY == session.Frame.MaxY)
                 throw session.Frame.MinX == session.Frame.MaxX ? Failure::ZeroExtent('X', session.Frame.MinX)
@@ -875,8 +895,10 @@ private:
             }
             CheckInstruction(number, instruction, place, points);
         }
-        if (points)
+        if (points) {
             UnusedPoints(*points);
+            ReportCrossingBreaklines(*points);
+        }
     }
 
     void MapFailed(const Failure &failure, const ValueReader &map, int64_t number, TextPlace codePlace,
@@ -948,8 +970,111 @@ private:
     {
         InstructionFindings findings(*this, number, instruction, place);
         CheckCode(instruction, findings);
-        if (points)
+        if (points) {
             CheckPoints(instruction, *points, findings);
+            if (!stopped_)
+                NoteBreaklines(number, instruction, place, *points);
+        }
+    }
+
+    // ------------------------------------------------------------ the ground
+
+    // The segments that the instruction draws and the surface keeps as
+    // edges: those of every line style that draws.
+    void NoteBreaklines(int64_t number, const MapInstruction &instruction, TextPlace place, const PointSource &points)
+    {
+        if (points.Vertices.empty() || !LineStyleOf(instruction.Mode).Draws)
+            return;
+        const std::string_view code = CodeCharacter(instruction);
+        const int32_t first = RecordOf(points, instruction.FirstPoint);
+        std::vector<int32_t> records;
+        if (code == "L") {
+            const int32_t second = RecordOf(points, instruction.SecondPoint);
+            if (first > 0 && second > 0)
+                records = {first, second};
+        } else if (code == "D") {
+            const int32_t from = RecordOf(points, int64_t{instruction.FirstPoint} + 1);
+            const int32_t last = RecordOf(points, instruction.SecondPoint);
+            if (first > 0 && from > 0 && last >= from) {
+                records.push_back(first);
+                for (int32_t record = from; record <= last; ++record)
+                    records.push_back(record);
+            }
+        }
+        if (records.size() < 2)
+            return;
+        breaklineTexts_.push_back(InstructionText(instruction));
+        for (size_t i = 1; i < records.size(); ++i) {
+            breaklines_.push_back({static_cast<uint32_t>(records[i - 1] - FirstPointRecord),
+                                   static_cast<uint32_t>(records[i] - FirstPointRecord), number, place});
+            breaklineText_.push_back(breaklineTexts_.size() - 1);
+        }
+    }
+
+    // To the centimetre, as the survey measures.
+    static std::string Centimetres(double v)
+    {
+        if (std::abs(v) < 2e7)
+            v = RoundToInt32(v * 100) / 100.0;
+        return Unblanked(v);
+    }
+    // NumberText without the blank in front of a positive value.
+    static std::string Unblanked(double v)
+    {
+        std::string text = NumberText(v);
+        if (!text.empty() && text.front() == ' ')
+            text.erase(0, 1);
+        return text;
+    }
+    static std::string PlaceText(double x, double y) { return "(" + Centimetres(x) + ", " + Centimetres(y) + ")"; }
+
+    void ReportCrossingBreaklines(const PointSource &points)
+    {
+        if (breaklines_.empty())
+            return;
+        for (const auto &crossing : FindBreaklineCrossings(points.Vertices, breaklines_)) {
+            const Breakline &earlier = breaklines_[crossing.Earlier], &later = breaklines_[crossing.Later];
+            const std::string &shown = breaklineTexts_[breaklineText_[crossing.Later]];
+            auto segment = [&](const Breakline &line) {
+                return "από το σημείο " + std::to_string(points.Vertices[line.First].Number) + " ως το σημείο "
+                       + std::to_string(points.Vertices[line.Second].Number);
+            };
+            std::string other = "ένα προηγούμενο τμήμα της ίδιας εντολής";
+            if (earlier.Instruction != later.Instruction) {
+                other = "τη γραμμή της εντολής " + std::to_string(earlier.Instruction);
+                other += " «" + breaklineTexts_[breaklineText_[crossing.Earlier]];
+                other += "» (γραμμή " + std::to_string(earlier.Place.Line) + ")";
+            }
+            std::string message = "Η εντολή «" + shown + "»: η γραμμή της " + segment(later);
+            message += " τέμνει " + other + ", " + segment(earlier);
+            message += ", στο " + PlaceText(crossing.X, crossing.Y);
+            message += " χωρίς κοινό σημείο. Το έδαφος (τρίγωνα και ισοϋψείς) δεν μπορεί να κρατήσει και τις δύο "
+                       "ως ακμές, αφού στη διασταύρωση δεν υπάρχει υψόμετρο· ";
+            message += crossing.LaterLeftOut ? "αφήνει έξω αυτή, τη μεταγενέστερη."
+                                             : "αφήνει έξω την προηγούμενη, που τέμνει ήδη άλλη γραμμή.";
+            message += " Διόρθωση: αν οι γραμμές συναντώνται, μέτρησε το σημείο της διασταύρωσης και σπάσε "
+                       "τις δύο γραμμές σε αυτό.";
+            AddMap(later.Instruction, shown, later.Place, Severity::Warning, "crossing-breaklines", std::move(message));
+        }
+    }
+
+    // Long triangles on the outline of the surface: the convex hull bridges
+    // the bays of the survey.
+    void LongOutlineTriangles(const PointSource &points)
+    {
+        const auto found = FindLongOutlineEdges(points.Vertices, breaklines_);
+        if (!found)
+            return;
+        auto metres = [](double v) { return Centimetres(v) + " m"; };
+        const std::string suggested = Unblanked(found->Suggested);
+        Add(points.FromList ? list_ : database_, points.File, {}, Severity::Info, "long-outline-triangles",
+            (found->Triangles == 1 ? std::string("Ένα τρίγωνο") : std::to_string(found->Triangles) + " τρίγωνα")
+                + " στο περίγραμμα της επιφάνειας του εδάφους " + (found->Triangles == 1 ? "έχει" : "έχουν")
+                + " ακμή μακρύτερη από " + suggested + " m (η μακρύτερη " + metres(found->Longest)
+                + "), ενώ η συνήθης απόσταση των σημείων είναι περίπου " + metres(found->UsualSpacing)
+                + ": γεφυρώνουν κενά έξω από την αποτύπωση, όπου τρίγωνα και ισοϋψείς δεν έχουν μετρήσεις. "
+                  "Διόρθωση: για να ακολουθεί το έδαφος το περίγραμμα της αποτύπωσης, δώσε μέγιστο μήκος ακμής "
+                + suggested + " m (στις ισοϋψείς του χάρτη, ή «--max-edge " + suggested + "»).");
     }
 
     // What the code, with its mode, makes of the instruction.
@@ -1151,6 +1276,10 @@ private:
     std::vector<char> used_;
     std::vector<int32_t> chainMarks_;
     bool stopped_ = false;
+    // The map's breaklines, and for each the text of its instruction.
+    std::vector<Breakline> breaklines_;
+    std::vector<size_t> breaklineText_;
+    std::vector<std::string> breaklineTexts_;
 };
 
 } // namespace

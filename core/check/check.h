@@ -57,6 +57,10 @@ struct CheckedFiles
     std::filesystem::path CoordinateList;
     std::filesystem::path Database;
     std::filesystem::path MapFile;
+    // Also the ground that the points make: the map's breaklines that
+    // cross, and long triangles on the surface's outline (in a build with
+    // the surface).
+    bool Ground = false;
 };
 
 // The findings, file by file (the list, the database, the map file), each

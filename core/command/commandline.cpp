@@ -67,7 +67,8 @@ int BuildCommand(std::span<const std::string> arguments, std::ostream &, std::os
 int CheckCommand(std::span<const std::string> arguments, std::ostream &out, std::ostream &)
 {
     constexpr std::string_view valueOptions[] = {"--format"};
-    auto parsed = ParseArguments(arguments, valueOptions, {}, 1, 2);
+    constexpr std::string_view flags[] = {TerrainFlag};
+    auto parsed = ParseArguments(arguments, valueOptions, flags, 1, 2);
     std::string format = parsed.Value("--format", "text");
     if (format != "text" && format != "json")
         throw UsageError("η μορφή «" + format + "» δεν υπάρχει· --format text ή --format json");
@@ -75,6 +76,9 @@ int CheckCommand(std::span<const std::string> arguments, std::ostream &out, std:
     files.CoordinateList = PathFromText(parsed.Positional[0]);
     if (parsed.Positional.size() > 1)
         files.MapFile = PathFromText(parsed.Positional[1]);
+    files.Ground = parsed.Has(TerrainFlag);
+    if (files.Ground && !SurfaceInThisBuild())
+        throw Failure::SurfaceNotInThisBuild();
     auto findings = CheckFiles(files);
     out << (format == "json" ? FindingsJson(findings) : FindingsText(findings));
     return HasErrors(findings) ? ExitFailed : ExitDone;
@@ -193,11 +197,13 @@ std::vector<CommandLineCommand> CoreCommands()
     return {
         {"build", "build LIST DATABASE", "φτιάχνει τη βάση δεδομένων DATABASE από τον κατάλογο συντεταγμένων LIST",
          "builds the point database DATABASE from the coordinate list LIST", BuildCommand},
-        {"check", "check LIST [MAPFILE] [--format text|json]",
+        {"check", "check LIST [MAPFILE] [--format text|json] [--tin]",
          "ελέγχει τον κατάλογο συντεταγμένων LIST και το αρχείο χάρτη MAPFILE χωρίς να γράψει τίποτα και εξηγεί τι "
-         "θα κάνουν η δημιουργία της βάσης και η σχεδίαση (1 όταν βρεθεί σφάλμα)",
+         "θα κάνουν η δημιουργία της βάσης και η σχεδίαση (1 όταν βρεθεί σφάλμα)· με --tin και την επιφάνεια του "
+         "εδάφους: γραμμές αλλαγής κλίσης που τέμνονται και μακριά τρίγωνα στο περίγραμμα",
          "checks the coordinate list LIST and the map file MAPFILE without writing anything and explains what the "
-         "build and the drawing run will do with them (status 1 when there is an error)",
+         "build and the drawing run will do with them (status 1 when there is an error); with --tin also the "
+         "ground's surface: breaklines that cross and long triangles on its outline",
          CheckCommand},
         {"dxf",
          "dxf DATABASE MAPFILE -o OUT.dxf [--contours METRES|auto] [--index N] [--tin] [--max-edge METRES] "

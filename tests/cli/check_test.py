@@ -53,6 +53,16 @@ class CheckCommand(unittest.TestCase):
         self.assertEqual((finding["severity"], finding["kind"]), ("error", "missing-point"))
         self.assertIn("το σημείο 510 δεν υπάρχει", finding["message"])
 
+    def test_the_hill_with_its_ground_suggests_a_maximum_edge(self):
+        code, out, _ = run("check", example("lofos.txt"), "--tin")
+        if code != 0 and not out:
+            self.skipTest("a build without the surface")
+        findings = self.findings(example("lofos.txt"), example("lofos.img"), "--tin", status=0)
+        self.assertEqual([(f["file"], f["line"], f["severity"], f["kind"]) for f in findings],
+                         [(example("lofos.txt"), 0, "info", "long-outline-triangles")])
+        self.assertIn("«--max-edge 200»", findings[0]["message"])
+        self.assertIn("περίπου 52.09 m", findings[0]["message"])
+
     def test_the_hill_passes(self):
         findings = self.findings(example("lofos.txt"), example("lofos.img"), status=0)
         self.assertEqual([f for f in findings if f["severity"] != "info"], [])
