@@ -6,6 +6,7 @@
 #include <QClipboard>
 #include <QFileInfo>
 #include <QFont>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeySequence>
@@ -63,19 +64,20 @@ CheckWindow::CheckWindow(Dialogs &dialogs, QWidget *parent)
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
     table_->setSelectionMode(QAbstractItemView::SingleSelection);
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    table_->setWordWrap(true);
-    table_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    // One line a row; the whole text of the selected finding is below the table.
+    table_->setWordWrap(false);
+    table_->setTextElideMode(Qt::ElideRight);
+    table_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     QHeaderView *header = table_->horizontalHeader();
     header->setSectionResizeMode(MessageColumn, QHeaderView::Stretch);
     header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     const QFontMetrics metrics(table_->font());
     const int padding = 2 * metrics.horizontalAdvance(QLatin1Char('M'));
+    table_->verticalHeader()->setDefaultSectionSize(metrics.height() + metrics.height() / 2);
     table_->setColumnWidth(FileColumn, metrics.horizontalAdvance(QStringLiteral("lofos-kampos.img")) + padding);
     table_->setColumnWidth(LineColumn, metrics.horizontalAdvance(QString::fromUtf8("Γραμμή")) + padding);
     table_->setColumnWidth(ColumnColumn, metrics.horizontalAdvance(QString::fromUtf8("Στήλη")) + padding);
     table_->setColumnWidth(SeverityColumn, metrics.horizontalAdvance(QString::fromUtf8("προειδοποίηση")) + padding);
-    // Rows grow to their wrapped message whenever the window's width changes.
-    connect(header, &QHeaderView::sectionResized, table_, [this] { table_->resizeRowsToContents(); });
     connect(table_, &QTableWidget::cellDoubleClicked, this, [this](int row, int) {
         ExplainRow(row);
         if (row >= 0 && static_cast<size_t>(row) < findings_.size()
@@ -83,6 +85,16 @@ CheckWindow::CheckWindow(Dialogs &dialogs, QWidget *parent)
             emit InstructionChosen(static_cast<size_t>(findings_[static_cast<size_t>(row)].Instruction));
     });
     connect(table_, &QTableWidget::itemActivated, this, [this](QTableWidgetItem *item) { ExplainRow(item->row()); });
+
+    detail_ = new QLabel(this);
+    detail_->setObjectName(QStringLiteral("Detail"));
+    detail_->setTextFormat(Qt::PlainText);
+    detail_->setWordWrap(true);
+    detail_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    detail_->setFrameShape(QFrame::StyledPanel);
+    detail_->setMargin(4);
+    detail_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    connect(table_, &QTableWidget::currentCellChanged, this, [this](int row) { ShowDetail(row); });
 
     where_ = new QLabel(this);
     where_->setObjectName(QStringLiteral("Where"));
@@ -119,6 +131,7 @@ CheckWindow::CheckWindow(Dialogs &dialogs, QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(summary_);
     layout->addWidget(table_, 1);
+    layout->addWidget(detail_);
     layout->addWidget(where_);
     layout->addLayout(buttons);
     resize(980, 460);
@@ -160,9 +173,10 @@ void CheckWindow::ShowFindings(std::vector<Finding> findings, const QStringList 
         if (finding.Level == Severity::Error)
             severity->setFont(bold);
         table_->setItem(row, SeverityColumn, severity);
-        table_->setItem(row, MessageColumn, Cell(FromUtf8(finding.Message)));
+        auto *message = Cell(FromUtf8(finding.Message));
+        message->setToolTip(FromUtf8(finding.Message));
+        table_->setItem(row, MessageColumn, message);
     }
-    table_->resizeRowsToContents();
     // A spreadsheet's list: the import converts it.
     importPath_.clear();
     for (const auto &finding : findings_)
@@ -171,6 +185,7 @@ void CheckWindow::ShowFindings(std::vector<Finding> findings, const QStringList 
     import_->setVisible(!importPath_.isEmpty());
     if (!findings_.empty())
         table_->selectRow(0);
+    ShowDetail(table_->currentRow());
     where_->setText(QString::fromUtf8("Διπλό κλικ σε ένα εύρημα λέει πού βρίσκεται."));
     show();
     raise();
@@ -196,6 +211,16 @@ QString CheckWindow::Explanation(int row) const
 }
 
 void CheckWindow::ExplainRow(int row) { where_->setText(Explanation(row)); }
+
+void CheckWindow::ShowDetail(int row)
+{
+    if (row < 0 || static_cast<size_t>(row) >= findings_.size()) {
+        detail_->clear();
+        return;
+    }
+    const Finding &finding = findings_[static_cast<size_t>(row)];
+    detail_->setText(FromUtf8(SeverityText(finding.Level)) + QStringLiteral(": ") + FromUtf8(finding.Message));
+}
 
 void CheckWindow::CopyReport()
 {

@@ -2,7 +2,7 @@
 // Copyright 2026 The chartis authors
 #pragma once
 
-// The report of the file check: one row a finding, with its file, line and
+// The report of the file check: one line a finding, with its file, line and
 // column, how serious it is, what it means and how to fix it. The report
 // can be copied and saved as text. Double-clicking a finding says where it
 // is, and for one of the map file which instruction it is; nothing else
@@ -54,12 +54,14 @@ private slots:
     void CopyReport();
     void SaveReport();
     void ExplainRow(int row);
+    void ShowDetail(int row);
 
 private:
     Dialogs &dialogs_;
     std::vector<Finding> findings_;
     QLabel *summary_ = nullptr;
     QTableWidget *table_ = nullptr;
+    QLabel *detail_ = nullptr; // the selected finding's whole text
     QLabel *where_ = nullptr;
     QPushButton *copy_ = nullptr;
     QPushButton *save_ = nullptr;

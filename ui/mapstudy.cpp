@@ -26,6 +26,7 @@
 #include "ui/progress.h"
 #include "ui/qtext.h"
 #include "ui/runcommand.h"
+#include "ui/statusnote.h"
 #include "ui/toolwindows.h"
 
 namespace chartis {
@@ -105,7 +106,7 @@ MapStudy::MapStudy(Form2 &form2, WindowSystem &windows, Session &session)
     connect(&fileWatch_, &MapFileWatch::MapFileSaved, this, &MapStudy::RedrawOnSave);
     connect(&fileWatch_, &MapFileWatch::CoordinatesSaved, this, &MapStudy::CoordinatesSaved);
     connect(&fileWatch_, &MapFileWatch::Failed, this, [this](const QString &text) {
-        overlay_->SetNote(text);
+        StatusNote::Of(form2_).Show(text);
         window_->SetStatus(text);
     });
 }
@@ -210,6 +211,8 @@ void MapStudy::Begin(const std::filesystem::path &database, const std::filesyste
     labels_->SetDatabase(database);
     terrain_->SetFiles(database, mapFile);
     overlay_->SetNote({});
+    if (StatusNote::ShownIn(form2_))
+        StatusNote::Of(form2_).Close();
     fileWatch_.Watch(mapFile, coordinates);
 }
 
@@ -418,7 +421,7 @@ void MapStudy::ShowInstructions(bool shown)
 
 void MapStudy::CoordinatesSaved()
 {
-    overlay_->SetNote(CoordinatesNote());
+    StatusNote::Of(form2_).Show(CoordinatesNote());
     window_->SetStatus(CoordinatesNote());
 }
 
@@ -433,7 +436,8 @@ void MapStudy::RedrawOnSave()
             NotRedrawn(FromUtf8(trial.Run->RunFailure()->Text()));
             return;
         }
-        overlay_->SetNote({});
+        if (StatusNote::ShownIn(form2_))
+            StatusNote::Of(form2_).Close();
         const size_t selected = window_->Selected();
         Adopt(std::move(trial));
         if (selected > 0 && selected <= run_->InstructionCount())
@@ -446,8 +450,9 @@ void MapStudy::RedrawOnSave()
 
 void MapStudy::NotRedrawn(const QString &text)
 {
-    // The message comes once for this save.
-    overlay_->SetNote(text);
+    // The message comes once for this save, in the status line below the
+    // canvases: the drawing stays whole in view.
+    StatusNote::Of(form2_).Show(text);
     window_->SetStatus(text);
     emit RedrawnOnSave(false);
 }

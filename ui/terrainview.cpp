@@ -29,6 +29,7 @@
 #include "ui/imagecanvas.h"
 #include "ui/mapviewport.h"
 #include "ui/qtext.h"
+#include "ui/statusnote.h"
 
 namespace chartis {
 
@@ -212,7 +213,7 @@ void TerrainView::Changed()
     overlay_->update();
     form2_.MapCanvas()->setMouseTracking(shown);
     if (shown || form2_.findChild<QStatusBar *>() != nullptr) {
-        form2_.statusBar()->setVisible(shown);
+        form2_.statusBar()->setVisible(shown || StatusNote::ShownIn(form2_));
         form2_.statusBar()->showMessage(StatusText());
     }
 }

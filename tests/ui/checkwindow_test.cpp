@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -119,6 +120,33 @@ private slots:
                                    "1 σφάλμα, 0 προειδοποιήσεις, 1 πληροφορία."));
         QVERIFY(!QFile::exists(folder_->filePath(QStringLiteral("lathos.raf"))));
         QCOMPARE(dialogs_.Messages, QStringList());
+    }
+
+    // One line a row, however long the message and however narrow the
+    // window; the whole text of the selected finding is below the table.
+    void oneLineARowWithTheWholeTextBelow()
+    {
+        Form1 form(dialogs_);
+        form.show();
+        ChooseTheMistake(form);
+        Item(form, "Ck1")->trigger();
+        CheckWindow *report = form.CheckReport();
+        QVERIFY(QTest::qWaitForWindowExposed(report));
+        report->resize(500, report->height());
+        QCoreApplication::processEvents();
+        auto *table = report->findChild<QTableWidget *>(QStringLiteral("Findings"));
+        const int line = table->fontMetrics().height();
+        for (int row = 0; row < table->rowCount(); ++row)
+            QVERIFY2(table->rowHeight(row) < 2 * line, qPrintable(QString::number(table->rowHeight(row))));
+        auto *detail = report->findChild<QLabel *>(QStringLiteral("Detail"));
+        QVERIFY(detail);
+        QVERIFY(detail->isVisible());
+        const QString first = Utf8(report->Findings()[0].Message);
+        QCOMPARE(detail->text(), QString::fromUtf8("σφάλμα: ") + first);
+        QCOMPARE(table->item(0, 4)->toolTip(), first);
+        QVERIFY(detail->geometry().top() >= table->geometry().bottom());
+        table->selectRow(1);
+        QCOMPARE(detail->text(), QString::fromUtf8("πληροφορία: ") + Utf8(report->Findings()[1].Message));
     }
 
     void doubleClickTellsWhichInstruction()

@@ -14,6 +14,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 #include <cmath>
 #include <filesystem>
@@ -36,6 +37,7 @@
 #include "ui/maprelayout.h"
 #include "ui/mapstudy.h"
 #include "ui/qtwindowsystem.h"
+#include "ui/statusnote.h"
 #include "ui/twips.h"
 
 using chartis::ImageCanvas;
@@ -651,22 +653,41 @@ private slots:
         QCOMPARE(redrawn[0][0].toBool(), false);
         QCOMPARE(study.window.Map().Image(), good);
         QCOMPARE(study.study.Run()->InstructionCount(), size_t(4));
-        QVERIFY(study.study.Overlay().Note().contains(QString::fromUtf8("77")));
+        // The note is in the status line below the canvases, not over the map.
+        chartis::Form2 &form = study.window.form;
+        QVERIFY(chartis::StatusNote::ShownIn(form));
+        QVERIFY(chartis::StatusNote::Of(form).Text().contains(QString::fromUtf8("77")));
+        QCOMPARE(study.study.Overlay().Note(), QString());
+        QVERIFY(form.statusBar()->isVisible());
+        for (QWidget *canvas :
+             {static_cast<QWidget *>(form.MapCanvas()), static_cast<QWidget *>(form.LegendCanvas())}) {
+            const QRect drawn(canvas->mapTo(&form, QPoint(0, 0)), canvas->size());
+            QVERIFY2(drawn.bottom() < form.statusBar()->geometry().top(),
+                     qPrintable(QStringLiteral("%1 %2").arg(drawn.bottom()).arg(form.statusBar()->geometry().top())));
+        }
         QCOMPARE(study.window.dialogs.Messages, QStringList());
 
-        // The next good save draws and takes the note away.
+        // The next good save draws and takes the note away, and the line with it.
         WriteFile(map_, MapOf(6));
         QVERIFY(redrawn.wait(5000));
         QCOMPARE(redrawn.last()[0].toBool(), true);
-        QCOMPARE(study.study.Overlay().Note(), QString());
+        QVERIFY(!chartis::StatusNote::ShownIn(form));
+        QCOMPARE(chartis::StatusNote::Of(form).Text(), QString());
+        QVERIFY(!form.statusBar()->isVisible());
 
-        // A saved coordinate list: a note, no drawing.
+        // A saved coordinate list: a note, no drawing; its button closes it.
         redrawn.clear();
         const QImage before = study.window.Map().Image().copy();
         WriteFile(list_, QString::fromLatin1(ListText) + QStringLiteral(" "));
-        QTRY_VERIFY_WITH_TIMEOUT(study.study.Overlay().Note().contains(QString::fromUtf8("βάση δεδομένων")), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(chartis::StatusNote::Of(form).Text().contains(QString::fromUtf8("βάση δεδομένων")),
+                                 5000);
+        QCOMPARE(study.study.Overlay().Note(), QString());
         QCOMPARE(redrawn.size(), 0);
         QCOMPARE(study.window.Map().Image(), before);
+        QVERIFY(form.statusBar()->isVisible());
+        QTest::mouseClick(chartis::StatusNote::Of(form).CloseButton(), Qt::LeftButton);
+        QVERIFY(!chartis::StatusNote::ShownIn(form));
+        QVERIFY(!form.statusBar()->isVisible());
         WriteFile(list_, QString::fromLatin1(ListText));
     }
 
