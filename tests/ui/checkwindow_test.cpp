@@ -129,7 +129,7 @@ private slots:
         Form1 form(dialogs_);
         form.show();
         ChooseTheMistake(form);
-        Item(form, "Ck1")->trigger();
+        Item(form, "checkFilesAction")->trigger();
         CheckWindow *report = form.CheckReport();
         QVERIFY(QTest::qWaitForWindowExposed(report));
         report->resize(500, report->height());
