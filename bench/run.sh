@@ -114,7 +114,7 @@ if [[ -x $terrain_run ]]; then
     others=(matplotlib)
     ((size <= 100000)) && others+=(gdal)
     for other in "${others[@]}"; do
-      out=$(/usr/bin/python3 "$(dirname "$0")/terrain_others.py" "$other" "$work/hill-$name.txt" 1 || true)
+      out=$(/usr/bin/python3 "$(dirname "$0")/terrain/terrain_others.py" "$other" "$work/hill-$name.txt" 1 || true)
       theirs=$(awk '/^seconds / { print $2 }' <<< "$out")
       if [[ -z $theirs ]]; then
         row "terrain-$name-vs-$other" - - - - "$(head -1 <<< "$out")"

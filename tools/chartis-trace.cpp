@@ -34,12 +34,12 @@
 #include <system_error>
 #include <vector>
 
+#include "core/build/databasebuild.h"
 #include "core/command/commandline.h"
 #include "core/map/drawmap.h"
 #include "core/map/mapcanvas.h"
 #include "core/map/mapframe.h"
 #include "core/map/session.h"
-#include "core/store/databasebuild.h"
 #include "core/text/failure.h"
 #include "core/text/utf8.h"
 #include "tests/support/recordingwindowsystem.h"

@@ -18,12 +18,12 @@
 
 #include <filesystem>
 
+#include "core/build/databasebuild.h"
 #include "core/check/check.h"
 #include "core/command/commandline.h"
 #include "core/map/mapcanvas.h"
 #include "core/map/mapframe.h"
 #include "core/map/recordedrun.h"
-#include "core/store/databasebuild.h"
 #include "ui/checkwindow.h"
 #include "ui/dialogs.h"
 #include "ui/dxfexport.h"

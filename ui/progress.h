@@ -22,8 +22,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "core/build/databasebuild.h"
 #include "core/map/drawmap.h"
-#include "core/store/databasebuild.h"
 
 class QLabel;
 class QProgressBar;

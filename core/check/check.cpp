@@ -17,11 +17,11 @@
 #include <tuple>
 #include <utility>
 
+#include "core/build/databasebuild.h"
 #include "core/io/valuereader.h"
 #include "core/map/drawmap.h"
 #include "core/map/mapstyle.h"
 #include "core/map/session.h"
-#include "core/store/databasebuild.h"
 #include "core/store/pointdatabase.h"
 #include "core/text/failure.h"
 #include "core/text/json.h"

@@ -7,12 +7,12 @@
 #include <exception>
 #include <optional>
 
+#include "core/build/databasebuild.h"
 #include "core/check/check.h"
 #include "core/command/importcommand.h"
 #include "core/command/terrainoptions.h"
 #include "core/export/dxf.h"
 #include "core/map/session.h"
-#include "core/store/databasebuild.h"
 #include "core/text/failure.h"
 #include "core/text/utf8.h"
 

@@ -8,7 +8,6 @@
 #include <limits>
 #include <utility>
 
-#include "core/map/session.h"
 #include "core/text/failure.h"
 #include "core/text/numbers.h"
 

@@ -14,8 +14,8 @@
 #include <cstring>
 #include <filesystem>
 
+#include "core/build/databasebuild.h"
 #include "core/map/session.h"
-#include "core/store/databasebuild.h"
 #include "core/store/pointdatabase.h"
 #include "core/text/failure.h"
 

@@ -24,8 +24,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/build/databasebuild.h"
 #include "core/map/session.h"
-#include "core/store/databasebuild.h"
 #include "core/store/pointdatabase.h"
 #include "tests/faults/faultsupport.h"
 #include "tests/support/testsupport.h"

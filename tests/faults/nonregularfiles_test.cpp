@@ -21,9 +21,9 @@
 
 #include <gtest/gtest.h>
 
+#include "core/build/databasebuild.h"
 #include "core/map/drawmap.h"
 #include "core/map/session.h"
-#include "core/store/databasebuild.h"
 #include "core/store/pointdatabase.h"
 #include "core/text/failure.h"
 #include "core/text/utf8.h"

@@ -19,10 +19,10 @@
 
 #include <gtest/gtest.h>
 
+#include "core/build/databasebuild.h"
 #include "core/command/commandline.h"
 #include "core/io/fileio.h"
 #include "core/map/session.h"
-#include "core/store/databasebuild.h"
 #include "core/text/utf8.h"
 #include "tests/faults/faultsupport.h"
 #include "tests/support/testsupport.h"

@@ -22,8 +22,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "core/build/databasebuild.h"
 #include "core/map/session.h"
-#include "core/store/databasebuild.h"
 #include "core/store/pointdatabase.h"
 #include "core/text/failure.h"
 #include "tests/fuzz/fuzzsupport.h"

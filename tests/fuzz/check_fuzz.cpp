@@ -19,11 +19,11 @@
 
 #include <unistd.h>
 
+#include "core/build/databasebuild.h"
 #include "core/check/check.h"
 #include "core/io/valuereader.h"
 #include "core/map/drawmap.h"
 #include "core/map/session.h"
-#include "core/store/databasebuild.h"
 #include "core/text/failure.h"
 #include "tests/fuzz/fuzzsupport.h"
 

@@ -20,11 +20,11 @@
 #include <string>
 #include <system_error>
 
+#include "core/build/databasebuild.h"
 #include "core/import/importpoints.h"
 #include "core/io/valuereader.h"
 #include "core/map/drawmap.h"
 #include "core/map/session.h"
-#include "core/store/databasebuild.h"
 #include "core/text/failure.h"
 #include "tests/fuzz/fuzzsupport.h"
 

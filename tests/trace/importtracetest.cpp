@@ -6,10 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include "core/build/databasebuild.h"
 #include "core/import/importpoints.h"
 #include "core/map/drawmap.h"
 #include "core/map/session.h"
-#include "core/store/databasebuild.h"
 #include "tests/support/recordingwindowsystem.h"
 #include "tests/support/testsupport.h"
 #include "tests/trace/traceexpect.h"

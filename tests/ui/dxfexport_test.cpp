@@ -10,8 +10,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "core/build/databasebuild.h"
 #include "core/map/session.h"
-#include "core/store/databasebuild.h"
 #include "tests/ui/fakedialogs.h"
 #include "ui/form1.h"
 #include "ui/form2.h"

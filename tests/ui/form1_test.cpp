@@ -20,9 +20,9 @@
 #include <cmath>
 #include <cstring>
 
+#include "core/build/databasebuild.h"
 #include "core/command/commandline.h"
 #include "core/map/mapframe.h"
-#include "core/store/databasebuild.h"
 #include "core/text/failure.h"
 #include "tests/ui/fakedialogs.h"
 #include "ui/checkwindow.h"

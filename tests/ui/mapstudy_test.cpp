@@ -21,12 +21,12 @@
 #include <memory>
 #include <optional>
 
+#include "core/build/databasebuild.h"
 #include "core/map/drawmap.h"
 #include "core/map/mapcanvas.h"
 #include "core/map/mapframe.h"
 #include "core/map/recordedrun.h"
 #include "core/map/session.h"
-#include "core/store/databasebuild.h"
 #include "core/text/failure.h"
 #include "tests/ui/fakedialogs.h"
 #include "ui/form1.h"

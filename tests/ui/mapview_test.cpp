@@ -14,11 +14,11 @@
 
 #include <filesystem>
 
+#include "core/build/databasebuild.h"
 #include "core/map/maplayout.h"
 #include "core/map/mapview.h"
 #include "core/map/recordedrun.h"
 #include "core/map/session.h"
-#include "core/store/databasebuild.h"
 #include "core/survey/measure.h"
 #include "tests/support/recordingwindowsystem.h"
 #include "ui/form2.h"

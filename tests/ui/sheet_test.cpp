@@ -45,12 +45,12 @@
 #include <sstream>
 #include <vector>
 
+#include "core/build/databasebuild.h"
 #include "core/command/commandline.h"
 #include "core/export/sheet.h"
 #include "core/map/drawmap.h"
 #include "core/map/mapframe.h"
 #include "core/map/session.h"
-#include "core/store/databasebuild.h"
 #include "core/text/failure.h"
 #include "tests/ui/fakedialogs.h"
 #include "ui/form1.h"

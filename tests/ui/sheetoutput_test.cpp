@@ -22,10 +22,10 @@
 #include <sstream>
 #include <string>
 
+#include "core/build/databasebuild.h"
 #include "core/command/commandline.h"
 #include "core/io/fileio.h"
 #include "core/map/session.h"
-#include "core/store/databasebuild.h"
 #include "core/text/failure.h"
 #include "core/text/utf8.h"
 #include "ui/sheetcommand.h"

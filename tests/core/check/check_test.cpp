@@ -9,8 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/build/databasebuild.h"
 #include "core/map/session.h"
-#include "core/store/databasebuild.h"
 #include "core/text/utf8.h"
 #include "tests/support/testsupport.h"
 

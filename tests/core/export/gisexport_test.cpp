@@ -25,11 +25,11 @@
 #include <ogr_spatialref.h>
 #include <ogrsf_frmts.h>
 
+#include "core/build/databasebuild.h"
 #include "core/command/giscommand.h"
 #include "core/export/gisexport.h"
 #include "core/map/drawmap.h"
 #include "core/map/session.h"
-#include "core/store/databasebuild.h"
 #include "core/text/utf8.h"
 #include "tests/core/recordbytes.h"
 #include "tests/support/recordingwindowsystem.h"

@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/build/databasebuild.h"
 #include "core/map/session.h"
-#include "core/store/databasebuild.h"
 #include "tests/support/testsupport.h"
 
 using namespace chartis;

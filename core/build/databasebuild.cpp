@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Copyright 2026 The chartis authors
-#include "core/store/databasebuild.h"
+#include "core/build/databasebuild.h"
 
 #include "core/io/valuereader.h"
 #include "core/map/session.h"

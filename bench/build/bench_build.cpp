@@ -15,8 +15,8 @@
 #include "bench/benchdata.h"
 #include "bench/floorbuild.h"
 #include "bench/ratioreporter.h"
+#include "core/build/databasebuild.h"
 #include "core/map/session.h"
-#include "core/store/databasebuild.h"
 #include "tests/support/tempfolder.h"
 
 namespace fs = std::filesystem;

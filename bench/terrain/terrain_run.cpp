@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "bench/terrainhill.h"
+#include "bench/terrain/terrainhill.h"
 #include "core/terrain/contours.h"
 #include "core/terrain/surface.h"
 

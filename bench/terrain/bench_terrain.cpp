@@ -15,7 +15,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/ratioreporter.h"
-#include "bench/terrainhill.h"
+#include "bench/terrain/terrainhill.h"
 #include "core/terrain/contours.h"
 #include "core/terrain/surface.h"
 

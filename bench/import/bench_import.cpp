@@ -17,9 +17,9 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/ratioreporter.h"
+#include "core/build/databasebuild.h"
 #include "core/import/importpoints.h"
 #include "core/map/session.h"
-#include "core/store/databasebuild.h"
 #include "tests/support/tempfolder.h"
 
 namespace fs = std::filesystem;

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Copyright 2026 The chartis authors
-#include "bench/terrainhill.h"
+#include "bench/terrain/terrainhill.h"
 
 #include <cmath>
 #include <cstdio>

@@ -28,11 +28,11 @@
 #include <vector>
 
 #include "bench/benchdata.h"
+#include "core/build/databasebuild.h"
 #include "core/map/drawmap.h"
 #include "core/map/mapscene.h"
 #include "core/map/recordedrun.h"
 #include "core/map/session.h"
-#include "core/store/databasebuild.h"
 #include "tests/support/tempfolder.h"
 #include "ui/form2.h"
 #include "ui/imagecanvas.h"

@@ -14,9 +14,9 @@
 
 #include "bench/benchdata.h"
 #include "bench/ratioreporter.h"
+#include "core/build/databasebuild.h"
 #include "core/check/check.h"
 #include "core/map/session.h"
-#include "core/store/databasebuild.h"
 #include "tests/support/tempfolder.h"
 
 using namespace chartis;
