@@ -14,6 +14,7 @@
 #include "core/map/mapframe.h"
 #include "core/terrain/mapterrain.h"
 #include "core/text/numbertext.h"
+#include "ui/contourlabel.h"
 #include "ui/qtext.h"
 
 namespace chartis {
@@ -84,46 +85,8 @@ void PaintSheetTerrain(QPainter &painter, double dotsPerMm, const QRectF &mapAre
                     painter.drawPolyline(polygon);
                     continue;
                 }
-                // The label on the line's longest segment, if the text fits on it.
-                const QString text = FromUtf8(NumberText(line.Level)).trimmed();
-                const double width = metrics.horizontalAdvance(text) + metrics.height() * 0.4;
-                qsizetype longest = -1;
-                double longestLength = width;
-                for (qsizetype i = 0; i + 1 < polygon.size(); ++i) {
-                    const double length = QLineF(polygon[i], polygon[i + 1]).length();
-                    if (length > longestLength) {
-                        longestLength = length;
-                        longest = i;
-                    }
-                }
-                painter.setPen(pen);
-                if (longest < 0) {
-                    painter.drawPolyline(polygon);
-                    continue;
-                }
-                // The line with a gap where the text stands.
-                const QLineF segment(polygon[longest], polygon[longest + 1]);
-                const double gapFrom = (segment.length() - width) / 2 / segment.length();
-                const double gapTo = 1 - gapFrom;
-                QPolygonF before(polygon.begin(), polygon.begin() + longest + 1);
-                before.append(segment.pointAt(gapFrom));
-                QPolygonF after;
-                after.append(segment.pointAt(gapTo));
-                after.append(QPolygonF(polygon.begin() + longest + 1, polygon.end()));
-                painter.drawPolyline(before);
-                painter.drawPolyline(after);
-                // Along the segment, never upside down.
-                double angle = segment.angle(); // counter-clockwise degrees
-                if (angle > 90 && angle <= 270)
-                    angle -= 180;
-                painter.save();
-                painter.translate(segment.pointAt(0.5));
-                painter.rotate(-angle);
-                painter.setFont(font);
-                painter.setPen(ToQColor(ContourColour));
-                painter.drawText(QRectF(-width / 2, -metrics.height() / 2, width, metrics.height()), Qt::AlignCenter,
-                                 text);
-                painter.restore();
+                DrawLabelledContour(painter, polygon, FromUtf8(NumberText(line.Level)).trimmed(), font, metrics, pen,
+                                    ToQColor(ContourColour));
             }
         }
     }

@@ -6,6 +6,8 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QEvent>
+#include <QFont>
+#include <QFontMetricsF>
 #include <QFormLayout>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -25,6 +27,7 @@
 #include "core/map/session.h"
 #include "core/text/failure.h"
 #include "core/text/numbertext.h"
+#include "ui/contourlabel.h"
 #include "ui/form2.h"
 #include "ui/imagecanvas.h"
 #include "ui/mapviewport.h"
@@ -38,6 +41,9 @@ namespace {
 QColor ToQColor(Colour colour) { return {colour.Red, colour.Green, colour.Blue}; }
 
 QString Number(double value) { return FromUtf8(NumberText(value)).trimmed(); }
+
+// The index contours' labels on the screen, pixels.
+constexpr int LabelPixels = 11;
 
 // Paints the ground over the map canvas, in its view; the canvas's image
 // is never painted on, and presses go through to it.
@@ -101,14 +107,26 @@ protected:
             painter.setBrush(Qt::NoBrush);
         }
         if (view_.Options().Contours) {
+            // The index contours' elevations as the sheet has them, at a
+            // size that reads at every zoom; where they stand follows the
+            // view, on the longest segment as it is seen now.
+            QFont font(QStringLiteral("DejaVu Sans"));
+            font.setPixelSize(LabelPixels);
+            const QFontMetricsF metrics(font, this);
             for (const auto &line : terrain->Contours.Lines) {
-                painter.setPen(QPen(ToQColor(ContourColour), line.Index ? 2 : 1));
+                QPen pen(ToQColor(ContourColour), line.Index ? 2 : 1);
+                pen.setCapStyle(Qt::FlatCap); // the label's gap as wide as it is
+                painter.setPen(pen);
                 QPolygonF polygon;
                 for (const auto &p : terrain->Contours.PointsOf(line))
                     polygon.append(at(p.X, p.Y));
                 if (line.Closed)
                     polygon.append(polygon.front());
-                painter.drawPolyline(polygon);
+                if (line.Index)
+                    DrawLabelledContour(painter, polygon, Number(line.Level), font, metrics, pen,
+                                        ToQColor(ContourColour));
+                else
+                    painter.drawPolyline(polygon);
             }
         }
     }
