@@ -16,12 +16,12 @@ namespace chartis {
 
 namespace {
 
+#if CHARTIS_HAVE_TERRAIN
 bool Finite(const SurfaceVertex &point)
 {
     return std::isfinite(point.X) && std::isfinite(point.Y) && std::isfinite(point.Elevation);
 }
 
-#if CHARTIS_HAVE_TERRAIN
 // The points as the triangulation reads them, where they lie.
 terrain::PointsView View(std::span<const SurfaceVertex> points)
 {
