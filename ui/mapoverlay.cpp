@@ -62,6 +62,15 @@ void MapOverlay::SetHighlight(const RecordedRun *run, size_t number)
     update();
 }
 
+void MapOverlay::SetMapTexts(const RecordedRun *run)
+{
+    if (run == textRun_)
+        return;
+    textRun_ = run;
+    labelLayer_ = QImage();
+    update();
+}
+
 void MapOverlay::SetLabels(std::vector<SurveyPoint> points)
 {
     points_ = std::move(points);
@@ -218,6 +227,25 @@ void MapOverlay::PaintLabels(QPainter &painter)
                             return false;
             return true;
         };
+        // The map's own texts are there first, in every cell they reach.
+        if (textRun_) {
+            const QFontMetricsF textMetrics(canvas_.TextFont(), &canvas_.Image());
+            for (size_t number = 1; number <= textRun_->InstructionCount(); ++number)
+                for (const RecordedOperation &operation : textRun_->Operations(number)) {
+                    if (operation.Canvas() != Target::MapCanvas || operation.What != RecordedOperation::Kind::Text
+                        || !operation.FromKnown)
+                        continue;
+                    const QString text = FromUtf8(textRun_->Text(operation));
+                    const QRect box = QRectF(QPointF(ViewPixel(view_, operation.X1, operation.Y1)),
+                                             QSizeF(textMetrics.horizontalAdvance(text), textMetrics.height()))
+                                          .toAlignedRect();
+                    if (!box.intersects(bounds))
+                        continue;
+                    for (int x = box.left() / cell; x <= box.right() / cell; ++x)
+                        for (int y = box.top() / cell; y <= box.bottom() / cell; ++y)
+                            placed[key(x, y)].append(box);
+                }
+        }
         labelsLeftOut_ = 0;
         for (const SurveyPoint &point : points_) {
             const QPointF at = PointPixel(point);

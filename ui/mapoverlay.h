@@ -42,6 +42,9 @@ public:
     // Everything is shown where `view` puts the drawing laid out on
     // `frame` (points at their exact places; null: at their whole twips).
     void SetView(const MapView &view, const MapFrame *frame = nullptr);
+    // The texts `run` wrote on the map (elevations, a symbol's numbers):
+    // point numbers are placed off them. Null: none.
+    void SetMapTexts(const RecordedRun *run);
     // Point numbers that had no room beside their point when last painted.
     size_t LabelsLeftOut() const { return labelsLeftOut_; }
     // A note at the foot of the canvas; empty: none.
@@ -69,6 +72,7 @@ private:
 
     ImageCanvas &canvas_;
     const RecordedRun *run_ = nullptr;
+    const RecordedRun *textRun_ = nullptr; // whose texts the numbers keep off
     size_t number_ = 0;
     std::vector<SurveyPoint> points_;
     bool labelsShown_ = false;

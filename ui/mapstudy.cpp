@@ -288,6 +288,7 @@ void MapStudy::Adopt(Trial trial)
     stepper_.ShowStep(run_->StepCount());
     window_->SetRun(run_.get());
     hover_->SetRun(run_.get());
+    overlay_->SetMapTexts(run_.get());
     window_->Select(run_->FailingInstruction());
     ShowOutcome();
     labels_->Redrawn(run_->Started());
@@ -298,6 +299,7 @@ void MapStudy::Adopt(std::nullptr_t)
 {
     // Nothing may look at the old run once it goes.
     overlay_->SetHighlight(nullptr, 0);
+    overlay_->SetMapTexts(nullptr);
     window_->SetRun(nullptr);
     hover_->SetRun(nullptr);
     stepper_.Reset(nullptr);

@@ -597,6 +597,58 @@ private slots:
         QVERIFY(readout.startsWith(QStringLiteral("    X =  ")));
     }
 
+    // The numbers keep off the map's own texts: with an elevation written
+    // beside every point, and point 2 so near point 1 that its elevation
+    // lies where 1's number would go first, no number's pixel falls in an
+    // elevation's box.
+    void pointNumbersKeepOffTheMapsTexts()
+    {
+        const QString dense = Path("dense.txt"), database = Path("dense.raf");
+        WriteFile(dense,
+                  QStringLiteral("1,1000,2000,100\n2,1001,2002,101\n3,1050,2030,102\n4,1100,2060,103\n0,0,0,0\n"));
+        chartis::Session building;
+        chartis::BuildDatabase(building, PathOf(dense), PathOf(database));
+        QString elevations;
+        for (int number = 1; number <= 4; ++number)
+            elevations += QStringLiteral("S,25,%1,0\n").arg(number);
+        WriteFile(map_, elevations + QStringLiteral("L,0,0,0\n"));
+        Study study;
+        study.study.Draw(PathOf(database), PathOf(map_));
+        study.study.Labels().Item()->trigger();
+        const QImage overlay = study.study.Overlay().Rendered();
+        const chartis::RecordedRun &run = *study.study.Run();
+        const QFontMetricsF metrics(study.window.Map().TextFont(), &study.window.Map().Image());
+        int texts = 0;
+        for (size_t number = 1; number <= run.InstructionCount(); ++number)
+            for (const chartis::RecordedOperation &operation : run.Operations(number)) {
+                if (operation.Canvas() != chartis::Target::MapCanvas
+                    || operation.What != chartis::RecordedOperation::Kind::Text || !operation.FromKnown)
+                    continue;
+                ++texts;
+                const std::string_view view = run.Text(operation);
+                const QString text = QString::fromUtf8(view.data(), static_cast<qsizetype>(view.size()));
+                const QRect box = QRectF(QPointF(chartis::TwipsToPixels(operation.X1),
+                                                 chartis::TwipsToPixels(operation.Y1)),
+                                         QSizeF(metrics.horizontalAdvance(text), metrics.height()))
+                                      .toAlignedRect()
+                                      .intersected(overlay.rect());
+                int covered = 0;
+                for (int y = box.top(); y <= box.bottom(); ++y)
+                    for (int x = box.left(); x <= box.right(); ++x) {
+                        bool dot = false; // the point's own dot may lie there
+                        for (const auto &point : study.study.Overlay().Points())
+                            dot = dot
+                                  || (std::abs(x - chartis::TwipsToPixels(point.Position.X)) <= 1
+                                      && std::abs(y - chartis::TwipsToPixels(point.Position.Y)) <= 1);
+                        if (!dot && qAlpha(overlay.pixel(x, y)) > 0)
+                            ++covered;
+                    }
+                QVERIFY2(covered == 0, qPrintable(QStringLiteral("%1 pixels over «%2»").arg(covered).arg(text)));
+            }
+        QCOMPARE(texts, 4);
+        QCOMPARE(study.study.Overlay().LabelsLeftOut(), size_t(0));
+    }
+
     void withoutAMapFileOnlyThePoints()
     {
         Study study;
