@@ -173,8 +173,9 @@ void CheckWindow::ShowFindings(std::vector<Finding> findings, const QStringList 
         if (finding.Level == Severity::Error)
             severity->setFont(bold);
         table_->setItem(row, SeverityColumn, severity);
-        auto *message = Cell(FromUtf8(finding.Message));
-        message->setToolTip(FromUtf8(finding.Message));
+        const QString text = FromUtf8(EscapedControls(finding.Message));
+        auto *message = Cell(text);
+        message->setToolTip(text);
         table_->setItem(row, MessageColumn, message);
     }
     // A spreadsheet's list: the import converts it.

@@ -7,6 +7,7 @@
 #include <exception>
 
 #include "core/text/failure.h"
+#include "core/text/utf8.h"
 #include "ui/dialogs.h"
 
 namespace chartis {
@@ -36,7 +37,7 @@ Outcome Caught(const std::function<void()> &command)
         command();
         return {};
     } catch (const Failure &failure) {
-        return {QString::fromStdString(failure.Text()), failure.Kind() == FailureKind::Cancelled};
+        return {QString::fromStdString(EscapedControls(failure.Text())), failure.Kind() == FailureKind::Cancelled};
     } catch (const std::exception &fault) {
         return {QString::fromStdString(InternalErrorText(fault.what()))};
     } catch (...) {

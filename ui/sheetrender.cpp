@@ -33,6 +33,7 @@
 #include "core/map/windowsystem.h"
 #include "core/store/pointdatabase.h"
 #include "core/text/failure.h"
+#include "core/text/utf8.h"
 #include "ui/qtext.h"
 #include "ui/sheetterrain.h"
 #include "ui/workfiledevice.h"
@@ -431,11 +432,11 @@ public:
             y += LineHeight(font);
             Text(left, y, metrics.elidedText(QString::fromUtf8(label) + value, Qt::ElideMiddle, width), font);
         };
-        line("Σχεδίασε: ", request.Author);
-        line("Ημερομηνία: ", request.Date);
-        line("Συντεταγμένες: ", FileName(request.CoordinateList));
-        line("Βάση δεδομένων: ", FileName(request.Database));
-        line("Αρχείο χάρτη: ", FileName(request.MapFile));
+        line("Σχεδίασε: ", PaperText(request.Author));
+        line("Ημερομηνία: ", PaperText(request.Date));
+        line("Συντεταγμένες: ", PaperText(FileName(request.CoordinateList)));
+        line("Βάση δεδομένων: ", PaperText(FileName(request.Database)));
+        line("Αρχείο χάρτη: ", PaperText(FileName(request.MapFile)));
         Text(left, box.Bottom() - BoxPadding - metrics.descent() / dotsPerMm_,
              QString::fromUtf8("chartis — Σχεδίαση ψηφιακού χάρτη"), SheetFont(MapTextPoints, dotsPerMm_));
     }
@@ -507,11 +508,31 @@ SheetPlacement PlanSheet(const SheetRequest &request)
     return PlaceMap(LayoutSheet(request.PaperSize, request.Landscape), scratch.Frame, request.Scale);
 }
 
-QString FileName(const std::filesystem::path &path) { return QFileInfo(FromPath(path)).fileName(); }
+// Through PathText: a name in bytes that are no UTF-8 shows U+FFFD for them.
+QString FileName(const std::filesystem::path &path) { return FromUtf8(PathText(path.filename())); }
+
+QString PaperText(const QString &text)
+{
+    QString shown;
+    shown.reserve(text.size());
+    for (qsizetype at = 0; at < text.size(); ++at) {
+        const QChar c = text[at];
+        if (c.isHighSurrogate() && at + 1 < text.size() && text[at + 1].isLowSurrogate()) {
+            shown += c;
+            shown += text[++at];
+        } else if (c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r')) {
+            shown += QLatin1Char(' ');
+        } else if (c.unicode() >= 0x20 && !(c.unicode() >= 0x7F && c.unicode() <= 0x9F) && !c.isSurrogate()
+                   && c.unicode() != 0xFFFE && c.unicode() != 0xFFFF) {
+            shown += c;
+        }
+    }
+    return shown;
+}
 
 QString SheetTitle(const SheetRequest &request)
 {
-    return request.Title.isEmpty() ? FileName(request.MapFile) : request.Title;
+    return PaperText(request.Title.isEmpty() ? FileName(request.MapFile) : request.Title);
 }
 
 QSize PaperPixels(const SheetLayout &layout, double dotsPerMm)
@@ -609,7 +630,8 @@ SheetPlacement ExportSheet(const Session &session, const SheetRequest &request, 
         svg.setSize(size);
         svg.setViewBox(QRect(QPoint(0, 0), size));
         svg.setResolution(SvgDotsPerInch);
-        svg.setTitle(title);
+        // Qt's SVG writer puts the title into the file as it is.
+        svg.setTitle(title.toHtmlEscaped());
         svg.setDescription(QStringLiteral("chartis"));
         QPainter painter;
         if (!painter.begin(&svg))

@@ -56,7 +56,13 @@ inline constexpr int64_t MostImageBytes = int64_t{128} * 1024 * 1024;
 
 // The name of a file, without its folder, as the sheet shows it.
 QString FileName(const std::filesystem::path &path);
-// The sheet's title: the one given, or the map file's name.
+// A text as the paper shows it: a line of characters that any of the
+// formats holds (an SVG is XML, which has no control characters): tabs and
+// line ends become blanks, other control characters, lone surrogates and
+// the non-characters U+FFFE and U+FFFF are left out.
+QString PaperText(const QString &text);
+// The sheet's title, as the paper shows it: the one given, or the map
+// file's name.
 QString SheetTitle(const SheetRequest &request);
 // The paper's size in device units of `dotsPerMm` to the millimetre.
 QSize PaperPixels(const SheetLayout &layout, double dotsPerMm);

@@ -1327,10 +1327,11 @@ std::string FindingsText(const std::vector<Finding> &findings)
 {
     std::string text;
     for (const auto &finding : findings) {
-        text += PathText(finding.File);
+        text += EscapedControls(PathText(finding.File));
         if (finding.Line > 0)
             text += ":" + std::to_string(finding.Line) + ":" + std::to_string(finding.Column);
-        text += ": " + std::string(SeverityText(finding.Level)) + ": " + finding.Message + " [" + finding.Kind + "]\n";
+        text += ": " + std::string(SeverityText(finding.Level)) + ": " + EscapedControls(finding.Message) + " ["
+                + finding.Kind + "]\n";
     }
     if (findings.empty())
         text += "Ο έλεγχος δεν βρήκε τίποτα να διορθωθεί.\n";

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <exception>
 #include <optional>
 
@@ -237,9 +238,39 @@ std::vector<CommandLineCommand> PaintedCommands()
 
 #undef CHARTIS_TERRAIN_OPTIONS_GREEK
 #undef CHARTIS_TERRAIN_OPTIONS_ENGLISH
+namespace {
+
+int RunOneCommand(std::span<const std::string> arguments, std::span<const CommandLineCommand> more, std::ostream &out,
+                  std::ostream &err);
+
+} // namespace
 
 int RunCommandLine(std::span<const std::string> arguments, std::span<const CommandLineCommand> more, std::ostream &out,
                    std::ostream &err)
+{
+    int status = RunOneCommand(arguments, more, out, err);
+    // What a command says on standard output is its result: one that could
+    // not be written all (a full disk, a closed pipe) fails the command.
+    // A write that failed on the way left its reason in errno (the output
+    // is written last); else the flush tells it.
+    if (out)
+        errno = 0;
+    out.flush();
+    if (!out) {
+        const int error = errno;
+        err << Failure::OutputNotWritten(error != 0 ? std::error_code(error, std::generic_category())
+                                                    : std::error_code())
+                   .Text()
+            << "\n";
+        return ExitFailed;
+    }
+    return status;
+}
+
+namespace {
+
+int RunOneCommand(std::span<const std::string> arguments, std::span<const CommandLineCommand> more, std::ostream &out,
+                  std::ostream &err)
 {
     auto commands = CoreCommands();
     commands.insert(commands.end(), more.begin(), more.end());
@@ -253,7 +284,8 @@ int RunCommandLine(std::span<const std::string> arguments, std::span<const Comma
     }
     auto command = std::ranges::find(commands, arguments[0], &CommandLineCommand::Name);
     if (command == commands.end()) {
-        err << "chartis: άγνωστη εντολή «" << arguments[0] << "» (chartis --help: οι εντολές)\n";
+        err << "chartis: άγνωστη εντολή «" << EscapedControls(ShownText(arguments[0]))
+            << "» (chartis --help: οι εντολές)\n";
         return ExitUsage;
     }
     auto rest = arguments.subspan(1);
@@ -265,16 +297,18 @@ int RunCommandLine(std::span<const std::string> arguments, std::span<const Comma
     try {
         return command->Run(rest, out, err);
     } catch (const UsageError &error) {
-        err << "chartis " << command->Name << ": " << error.what() << "\nΧρήση / Usage: chartis " << command->Usage
-            << "\n";
+        err << "chartis " << command->Name << ": " << EscapedControls(ShownText(error.what()))
+            << "\nΧρήση / Usage: chartis " << command->Usage << "\n";
         return ExitUsage;
     } catch (const Failure &failure) {
-        err << failure.Text() << "\n";
+        err << EscapedControls(failure.Text()) << "\n";
         return ExitFailed;
     } catch (const std::exception &error) {
-        err << InternalErrorText(error.what()) << "\n";
+        err << EscapedControls(InternalErrorText(error.what())) << "\n";
         return ExitFailed;
     }
 }
+
+} // namespace
 
 } // namespace chartis

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <initializer_list>
 #include <tuple>
 #include <utility>
@@ -127,6 +128,10 @@ void DxfGroups::Text(int code, std::string_view value)
 
 void DxfGroups::Number(int code, double value)
 {
+    // No CAD program reads "inf" or "nan"; the measuring run meets such a
+    // value before anything is written.
+    if (!std::isfinite(value))
+        throw Failure::NoFiniteDxfNumber();
     if (measuring_)
         return;
     Code(code);

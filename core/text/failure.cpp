@@ -357,6 +357,13 @@ Failure Failure::NoDxfNumber(int32_t point, int64_t record)
     return failure;
 }
 
+Failure Failure::NoFiniteDxfNumber()
+{
+    return {FailureKind::Overflow,
+            "υπερχείλιση: ένας αριθμός του αρχείου DXF βγαίνει άπειρος, γιατί οι γωνίες στην κεφαλίδα της βάσης "
+            "απέχουν περισσότερο απ' όσο χωρά σε αριθμό (έλεγξε τις συντεταγμένες της βάσης)"};
+}
+
 Failure Failure::CanvasOverflow(int32_t point, int64_t record)
 {
     Failure failure{FailureKind::Overflow, "υπερχείλιση: η θέση του σημείου " + std::to_string(point) + " (εγγραφή "
@@ -592,6 +599,12 @@ Failure Failure::BadCodeTable(const std::filesystem::path &path, TextPlace place
                     "λάθος " + InNamed(FileRole::CodeTable, path) + ", " + PlaceText(place) + ": " + reason};
     failure.AtText(place);
     return failure;
+}
+
+Failure Failure::OutputNotWritten(const std::error_code &error)
+{
+    return {FailureKind::Io, "δεν γράφτηκε ολόκληρη η έξοδος της εντολής (τυπική έξοδος)"
+                                 + (error ? ": " + SystemReason(error) : std::string())};
 }
 
 Failure Failure::CannotStartProgram(const std::filesystem::path &program, const std::error_code &error)

@@ -174,6 +174,9 @@ public:
     static Failure GdalFailed(const std::filesystem::path &path, std::string_view detail);
     // The program was built without GDAL, and so without its GIS export.
     static Failure NoGisInThisBuild();
+    // A number of the DXF file that came out infinite or no number: the
+    // header's corners lie further apart than a double can say.
+    static Failure NoFiniteDxfNumber();
     // Both corners of the header have `value` as their X or Y.
     static Failure ZeroExtent(char axis, double value);
     static Failure ZeroScale();
@@ -214,6 +217,9 @@ public:
     // fault; `otherLine` the line where a repeated code stood first.
     static Failure BadCodeTable(const std::filesystem::path &path, TextPlace place, CodeTableProblem problem,
                                 std::string_view text, int64_t otherLine = 0);
+    // What the command said on standard output could not be written all;
+    // `error` empty where the system did not say why.
+    static Failure OutputNotWritten(const std::error_code &error);
     // The part of the program that opens the windows and paints did not
     // start (core/command/handover.h).
     static Failure CannotStartProgram(const std::filesystem::path &program, const std::error_code &error);

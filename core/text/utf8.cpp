@@ -74,6 +74,30 @@ std::string ShownText(std::string_view value)
     return shown;
 }
 
+std::string EscapedControls(std::string_view text)
+{
+    constexpr char Hex[] = "0123456789ABCDEF";
+    std::string shown;
+    shown.reserve(text.size());
+    for (size_t at = 0; at < text.size(); ++at) {
+        const auto byte = static_cast<unsigned char>(text[at]);
+        if (byte < 0x20 || byte == 0x7F) {
+            shown += "\\x";
+            shown += Hex[byte >> 4];
+            shown += Hex[byte & 0xF];
+        } else if (byte == 0xC2 && at + 1 < text.size() && static_cast<unsigned char>(text[at + 1]) >= 0x80
+                   && static_cast<unsigned char>(text[at + 1]) <= 0x9F) {
+            const auto code = static_cast<unsigned char>(text[++at]);
+            shown += "\\u00";
+            shown += Hex[code >> 4];
+            shown += Hex[code & 0xF];
+        } else {
+            shown += text[at];
+        }
+    }
+    return shown;
+}
+
 std::string PathText(const std::filesystem::path &path)
 {
 #if defined(_WIN32)

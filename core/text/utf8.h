@@ -33,5 +33,11 @@ bool IsUtf8(std::string_view text);
 // A value from a file as a message shows it: bytes that are no UTF-8
 // become U+FFFD.
 std::string ShownText(std::string_view value);
+// A text for a terminal or a message box, whose control characters would
+// act rather than show (an escape sequence retitles or clears a terminal):
+// each of U+0000 to U+001F and U+007F as \x1B, each of U+0080 to U+009F
+// as \u009B. Everything else stays as it is. JSON has escapes of its own
+// and takes the text unescaped.
+std::string EscapedControls(std::string_view text);
 
 } // namespace chartis

@@ -139,5 +139,27 @@ class CheckCommand(unittest.TestCase):
         self.assertIn("chartis check LIST [MAPFILE] [--format text|json]", out)
 
 
+class FullOutput(unittest.TestCase):
+    """A report that cannot be written fails: chartis ... > /dev/full."""
+
+    def test_every_report_fails_with_a_message(self):
+        if not os.path.exists("/dev/full"):
+            self.skipTest("no /dev/full here")
+        with tempfile.TemporaryDirectory() as folder:
+            sheet = os.path.join(folder, "lofos.pdf")
+            database = os.path.join(folder, "lofos.raf")
+            self.assertEqual(run("build", example("lofos.txt"), database)[0], 0)
+            for arguments in (["--help"], ["--version"], ["check", "--help"],
+                              ["check", example("lofos.txt"), example("lofos.img")],
+                              ["check", example("lathos.txt"), example("lathos.img"), "--format", "json"],
+                              ["sheet", database, example("lofos.img"), "-o", sheet]):
+                with self.subTest(arguments=arguments), open("/dev/full", "wb") as full:
+                    done = subprocess.run([CHARTIS, *arguments], stdout=full, stderr=subprocess.PIPE, timeout=120)
+                    err = done.stderr.decode("utf-8")
+                    self.assertEqual(done.returncode, 1, err)
+                    self.assertIn("δεν γράφτηκε ολόκληρη η έξοδος της εντολής (τυπική έξοδος): "
+                                  "δεν υπάρχει άλλος χώρος στον δίσκο", err)
+
+
 if __name__ == "__main__":
     unittest.main()

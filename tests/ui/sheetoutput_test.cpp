@@ -17,6 +17,7 @@
 #include <QXmlStreamReader>
 
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -58,8 +59,10 @@ std::string ReadBytes(const fs::path &path)
 
 void WriteBytes(const fs::path &path, const std::string &bytes)
 {
-    QFile file(QString::fromStdU16String(path.u16string()));
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size()))
+    // By the path itself: a name need not be UTF-8.
+    std::ofstream file(path, std::ios::binary);
+    file << bytes;
+    if (!file.flush())
         qFatal("cannot write a test file");
 }
 
@@ -334,6 +337,70 @@ private slots:
                  QString::fromStdString("δεν ανοίγει η βάση δεδομένων «" + PathText(request.Database)
                                         + "»: το αρχείο ή ο φάκελός του δεν υπάρχει"));
         QCOMPARE(NamesIn(folder), std::set<std::string>{});
+    }
+
+    // The SVG is XML whatever the texts of its title block: each hostile
+    // text as the title, the author, the date and the map file's name; the
+    // whole file parsed by an XML reader.
+    void theSvgIsXmlForAnyText_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::newRow("closing the title") << QByteArray("</title><script>alert(1)</script>");
+        QTest::newRow("entities") << QByteArray("&amp; & &#0; &lt <![CDATA[ ]]> ]]>");
+        QTest::newRow("quotes") << QByteArray("\"double\" 'single' <a href=\"x\">");
+        QTest::newRow("escape sequences") << QByteArray("\x1B[2J\x1B]0;pwned\x07 bell\x01\x7F");
+        QTest::newRow("line ends and tabs") << QByteArray("one\ntwo\r\nthree\tfour");
+        QTest::newRow("C1 controls") << QByteArray("a\xC2\x9B"
+                                                   "2J\xC2\x85");
+        QTest::newRow("non-characters") << QByteArray("\xEF\xBF\xBE\xEF\xBF\xBF end");
+        QTest::newRow("not UTF-8") << QByteArray("\xFF\xFE\xC0\x80 \xED\xA0\x80");
+        QTest::newRow("Greek") << QByteArray("Άσκηση «λόφος» & ρέμα < 5 m");
+    }
+    void theSvgIsXmlForAnyText()
+    {
+        QFETCH(QByteArray, text);
+        QTemporaryDir out;
+        const fs::path folder = fs::path(out.path().toStdU16String());
+        const QString hostile = QString::fromUtf8(text);
+        // A file name holds no "/" and no NUL.
+        QByteArray name = text;
+        name.replace('/', '_');
+        const fs::path map = folder / (name.toStdString() + ".img");
+        WriteBytes(map, Map);
+        for (int field = 0; field < 4; ++field) {
+            SheetRequest request = Request();
+            request.MapFile = map;
+            request.Title = field == 0 ? hostile : field == 3 ? QString() : QStringLiteral("title");
+            request.Author = field == 1 ? hostile : QString();
+            request.Date = field == 2 ? hostile : QString();
+            const fs::path output = folder / ("sheet" + std::to_string(field) + ".svg");
+            auto failure = MakeSheet(Way::Svg, request, output);
+            QVERIFY2(!failure, failure ? failure->what() : "");
+            QFile file(QString::fromStdU16String(output.u16string()));
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QXmlStreamReader xml(&file);
+            QString title;
+            QStringList elements;
+            while (!xml.atEnd()) {
+                if (xml.readNext() != QXmlStreamReader::StartElement)
+                    continue;
+                elements << xml.name().toString();
+                if (xml.name() == QLatin1String("title"))
+                    title = xml.readElementText();
+            }
+            QVERIFY2(
+                !xml.hasError(),
+                qPrintable(
+                    QStringLiteral("field %1: %2 at line %3").arg(field).arg(xml.errorString()).arg(xml.lineNumber())));
+            QVERIFY(!elements.contains(QStringLiteral("script")));
+            QVERIFY(!elements.contains(QStringLiteral("a")));
+            if (field == 0)
+                QCOMPARE(title, PaperText(hostile));
+            if (field == 3)
+                QCOMPARE(title, PaperText(QString::fromUtf8(name + ".img")));
+        }
+        // QTemporaryDir removes by names in UTF-8 only.
+        fs::remove(map);
     }
 };
 

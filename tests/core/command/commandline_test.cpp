@@ -2,7 +2,11 @@
 // Copyright 2026 The chartis authors
 #include "core/command/commandline.h"
 
+#include <bit>
+#include <cerrno>
+#include <cstring>
 #include <sstream>
+#include <streambuf>
 
 #include <gtest/gtest.h>
 
@@ -207,6 +211,103 @@ INSTANTIATE_TEST_SUITE_P(Commands, OutputOverInput,
                                              "BuildOverTheListThroughALink", "list.txt", "symbolic", "list.raf",
                                              "» είναι το ίδιο αρχείο· διάλεξε άλλο αρχείο για τη βάση δεδομένων"}),
                          [](const auto &row) { return std::string(row.param.name); });
+
+// Standard output on a full disk (chartis check > /dev/full): what is
+// written waits in the buffer, and its flush fails.
+class FullBuffer : public std::streambuf
+{
+protected:
+    std::streamsize xsputn(const char *, std::streamsize count) override { return count; }
+    int overflow(int c) override { return traits_type::not_eof(c); }
+    int sync() override
+    {
+        errno = ENOSPC;
+        return -1;
+    }
+};
+
+// What a command says on standard output is its result: one that cannot
+// be written fails it, with a message, whatever the command.
+TEST(CommandLine, StandardOutputThatCannotBeWrittenFailsTheCommand)
+{
+    TempFolder folder;
+    auto list = folder.Write("list.txt", SmallList);
+    auto map = folder.Write("map.img", SmallMap);
+    const std::vector<std::vector<std::string>> commands{{"--help"},
+                                                         {"--version"},
+                                                         {"build", "--help"},
+                                                         {"check", list.string(), map.string()},
+                                                         {"check", list.string(), map.string(), "--format", "json"}};
+    for (const auto &arguments : commands) {
+        SCOPED_TRACE(arguments[0] + (arguments.size() > 1 ? " " + arguments[1] : ""));
+        FullBuffer full;
+        std::ostream out(&full);
+        std::ostringstream err;
+        EXPECT_EQ(RunCommandLine(arguments, {}, out, err), ExitFailed);
+        EXPECT_EQ(err.str(), "δεν γράφτηκε ολόκληρη η έξοδος της εντολής (τυπική έξοδος): δεν υπάρχει άλλος χώρος "
+                             "στον δίσκο\n");
+    }
+}
+
+// Control characters from names and files are shown, not sent to the
+// terminal: an escape sequence in a file name would retitle or clear it.
+TEST(CommandLine, ControlCharactersInMessagesAndReportsAreShownEscaped)
+{
+    TempFolder folder;
+    const std::string hostile = "x\x1B]0;pwned\x07\x1B[2J";
+    const std::string shown = "x\\x1B]0;pwned\\x07\\x1B[2J";
+    auto failed = RunChartis({"build", (folder / (hostile + ".txt")).string(), (folder / "db.raf").string()});
+    EXPECT_EQ(failed.status, ExitFailed);
+    EXPECT_EQ(failed.err.find('\x1B'), std::string::npos) << failed.err;
+    EXPECT_NE(failed.err.find(shown + ".txt"), std::string::npos) << failed.err;
+
+    auto unknown = RunChartis({hostile});
+    EXPECT_EQ(unknown.status, ExitUsage);
+    EXPECT_NE(unknown.err.find("«" + shown + "»"), std::string::npos) << unknown.err;
+    auto option = RunChartis({"build", "--" + hostile, "a", "b"});
+    EXPECT_EQ(option.status, ExitUsage);
+    EXPECT_NE(option.err.find("«--" + shown + "»"), std::string::npos) << option.err;
+
+    // A value of the list: escaped in the text report, as it is in JSON.
+    auto list = folder.Write("list.txt", "1, 1000" + hostile + ", 2000, 1\n0, 0, 0, 0\n");
+    auto text = RunChartis({"check", list.string()});
+    EXPECT_EQ(text.status, ExitFailed);
+    EXPECT_EQ(text.out.find('\x1B'), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find(shown), std::string::npos) << text.out;
+    auto json = RunChartis({"check", list.string(), "--format", "json"});
+    EXPECT_NE(json.out.find("\\u001b]0;pwned\\u0007\\u001b[2J"), std::string::npos) << json.out;
+    EXPECT_EQ(json.out.find("\\\\x1B"), std::string::npos) << json.out;
+}
+
+// A record of the database as it lies in the file: number, X, Y, elevation.
+std::string Record(int32_t number, double x, double y, double elevation)
+{
+    std::string bytes(28, '\0');
+    std::memcpy(bytes.data(), &number, 4);
+    std::memcpy(bytes.data() + 4, &x, 8);
+    std::memcpy(bytes.data() + 12, &y, 8);
+    std::memcpy(bytes.data() + 20, &elevation, 8);
+    return bytes;
+}
+
+// A header whose corners are ±1e308: their distance is no double, and no
+// number of the DXF file may say "inf".
+TEST(CommandLine, DxfRefusesWhatNoNumberCanSay)
+{
+    if constexpr (std::endian::native != std::endian::little)
+        GTEST_SKIP() << "the records are written as this machine holds them";
+    TempFolder folder;
+    auto database = folder.Write("db.raf", Record(2, 0, 0, 0) + Record(2, -1e308, 1e308, 0)
+                                               + Record(2, 1e308, -1e308, 0) + Record(1, 10, 20, 5)
+                                               + Record(2, 30, 40, 6));
+    auto map = folder.Write("map.img", "L, 1, 1, 2\nS, 25, 1, 0\nL, 0, 0, 0\n");
+    auto outcome = RunChartis({"dxf", database.string(), map.string(), "-o", (folder / "a.dxf").string()});
+    EXPECT_EQ(outcome.status, ExitFailed);
+    EXPECT_EQ(outcome.err, "υπερχείλιση: ένας αριθμός του αρχείου DXF "
+                           "βγαίνει άπειρος, γιατί οι γωνίες στην κεφαλίδα της βάσης απέχουν περισσότερο απ' όσο χωρά "
+                           "σε αριθμό (έλεγξε τις συντεταγμένες της βάσης)\n");
+    EXPECT_FALSE(std::filesystem::exists(folder / "a.dxf"));
+}
 
 } // namespace
 } // namespace chartis
