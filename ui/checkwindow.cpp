@@ -220,7 +220,8 @@ void CheckWindow::ShowDetail(int row)
         return;
     }
     const Finding &finding = findings_[static_cast<size_t>(row)];
-    detail_->setText(FromUtf8(SeverityText(finding.Level)) + QStringLiteral(": ") + FromUtf8(finding.Message));
+    detail_->setText(FromUtf8(SeverityText(finding.Level)) + QStringLiteral(": ")
+                     + FromUtf8(EscapedControls(finding.Message)));
 }
 
 void CheckWindow::CopyReport()
