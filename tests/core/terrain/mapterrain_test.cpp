@@ -39,6 +39,8 @@ struct Files
 
 TEST(MapTerrain, BreaklinesAreTheStyledLinesOfTheMap)
 {
+    if (!SurfaceInThisBuild())
+        GTEST_SKIP() << "a build without the surface";
     Files files;
     const Session session;
     TerrainOptions options;
