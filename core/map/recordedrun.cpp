@@ -273,8 +273,10 @@ size_t RecordedRun::MemoryBytes() const
 
 namespace {
 
-// So many point numbers of a chain are named, then "…".
-constexpr size_t NamedChainPoints = 8;
+// A chain of up to so many points names them all; a longer one names its
+// first ChainPointsBeforeMore and says how many more there are.
+constexpr size_t NamedChainPoints = 20;
+constexpr size_t ChainPointsBeforeMore = 16;
 
 } // namespace
 
@@ -304,15 +306,14 @@ std::string InstructionDescription(const RecordedRun &run, size_t number)
             return text + ": δεν σχεδιάζεται, μόνο η κουκκίδα της αρχής";
         auto placed = run.Placed(number);
         text += ": σημεία ";
-        for (size_t i = 0; i < placed.size(); ++i) {
-            if (i == NamedChainPoints) {
-                text += ", …";
-                break;
-            }
+        const size_t named = placed.size() <= NamedChainPoints ? placed.size() : ChainPointsBeforeMore;
+        for (size_t i = 0; i < named; ++i) {
             if (i > 0)
                 text += ", ";
             text += std::to_string(placed[i].Number);
         }
+        if (named < placed.size())
+            text += " και " + std::to_string(placed.size() - named) + " ακόμη";
         return text;
     }
     if (instruction.Mode == ElevationCode)

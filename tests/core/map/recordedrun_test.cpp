@@ -288,16 +288,36 @@ INSTANTIATE_TEST_SUITE_P(
                     DescriptionCase{"NoSymbol", "S, 6, 12, 0", "σύμβολο 6: δεν σχεδιάζεται"}),
     [](const auto &row) { return std::string(row.param.name); });
 
-TEST_F(Recorded, ALongChainNamesItsFirstEightPoints)
+// A chain names all its points up to twenty; a longer one its first
+// sixteen and how many more.
+TEST_F(Recorded, AChainNamesItsPointsThenHowManyMore)
 {
-    std::vector<PointRecord> records{{12, 0, 0, 0}, {12, 0, 100, 0}, {12, 100, 0, 0}};
-    for (int32_t i = 0; i < 12; ++i)
-        records.push_back({20 + i, 5.0 * i, 50, 0});
+    std::vector<PointRecord> records{{30, 0, 0, 0}, {30, 0, 100, 0}, {30, 100, 0, 0}};
+    for (int32_t i = 0; i < 30; ++i)
+        records.push_back({20 + i, 3.0 * i, 50, 0});
     test::WriteDatabase(database, records);
-    RecordedRun run;
-    Record(run, "D, 8, 20, 31\nL, 0, 0, 0\n");
-    EXPECT_EQ(InstructionDescription(run, 1),
-              "αλυσίδα στυλ 8 από το 20 ως το 31: σημεία 20, 21, 22, 23, 24, 25, 26, 27, …");
+    auto numbers = [](int32_t first, int32_t last) {
+        std::string text;
+        for (int32_t n = first; n <= last; ++n)
+            text += (n > first ? ", " : "") + std::to_string(n);
+        return text;
+    };
+    const struct
+    {
+        const char *Map;
+        std::string Description;
+    } cases[] = {
+        {"D, 8, 20, 31\nL, 0, 0, 0\n", "αλυσίδα στυλ 8 από το 20 ως το 31: σημεία " + numbers(20, 31)},
+        {"D, 8, 20, 39\nL, 0, 0, 0\n", "αλυσίδα στυλ 8 από το 20 ως το 39: σημεία " + numbers(20, 39)},
+        {"D, 8, 20, 40\nL, 0, 0, 0\n", "αλυσίδα στυλ 8 από το 20 ως το 40: σημεία " + numbers(20, 35) + " και 5 ακόμη"},
+        {"D, 8, 20, 49\nL, 0, 0, 0\n",
+         "αλυσίδα στυλ 8 από το 20 ως το 49: σημεία " + numbers(20, 35) + " και 14 ακόμη"},
+    };
+    for (const auto &c : cases) {
+        RecordedRun run;
+        Record(run, c.Map);
+        EXPECT_EQ(InstructionDescription(run, 1), c.Description) << c.Map;
+    }
 }
 
 TEST_F(Recorded, SurveyPointsLieWhereTheRunPutsThem)
