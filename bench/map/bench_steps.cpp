@@ -32,6 +32,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/benchdata.h"
+#include "bench/targetlines.h"
 #include "core/build/databasebuild.h"
 #include "core/map/drawmap.h"
 #include "core/map/recordedrun.h"
@@ -46,37 +47,17 @@
 
 namespace fs = std::filesystem;
 using namespace chartis;
-using Clock = std::chrono::steady_clock;
 
 namespace {
 
 constexpr double StepTargetMs = 50;
 constexpr int TimedSteps = 200;
 
-double Milliseconds(const std::function<void()> &action)
-{
-    const auto start = Clock::now();
-    action();
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-double Fastest(int runs, const std::function<void()> &action)
-{
-    double best = 1e300;
-    for (int i = 0; i < runs; ++i)
-        best = std::min(best, Milliseconds(action));
-    return best;
-}
-
-bool missed = false;
+bench::TargetLines lines("STEP", 34);
 
 void Line(const std::string &label, double value, const char *unit, double target)
 {
-    const char *result = target <= 0 ? "info" : value <= target ? "ok" : "MISSED";
-    if (target > 0 && value > target)
-        missed = true;
-    std::printf("STEP %-34s %10.2f %-6s %6s %s\n", label.c_str(), value, unit,
-                target > 0 ? std::to_string(static_cast<int>(target)).c_str() : "-", result);
+    lines.Line(label, value, unit, target);
 }
 
 struct Timings
@@ -88,7 +69,7 @@ Timings Each(const std::vector<size_t> &steps, const std::function<void(size_t)>
 {
     Timings timings;
     for (size_t step : steps) {
-        const double ms = Milliseconds([&] { action(step); });
+        const double ms = bench::Milliseconds([&] { action(step); });
         timings.Slowest = std::max(timings.Slowest, ms);
         timings.Mean += ms / static_cast<double>(steps.size());
     }
@@ -130,11 +111,11 @@ int main(int argc, char **argv)
         form.show();
         MapStudy study(form, windows, session);
 
-        const double plain = Fastest(3, [&] { DrawMap(session, windows, database, map); });
-        const double recorded = Fastest(3, [&] { study.Draw(database, map); });
+        const double plain = bench::Fastest(3, [&] { DrawMap(session, windows, database, map); });
+        const double recorded = bench::Fastest(3, [&] { study.Draw(database, map); });
         const RecordedRun &run = *study.Run();
-        const double middle = Fastest(3, [&] { run.ReplayTo(windows, run.StepCount() / 2); });
-        const double whole = Fastest(3, [&] { run.ReplayTo(windows, run.StepCount()); });
+        const double middle = bench::Fastest(3, [&] { run.ReplayTo(windows, run.StepCount() / 2); });
+        const double whole = bench::Fastest(3, [&] { run.ReplayTo(windows, run.StepCount()); });
         std::printf("== %s: %zu instructions, %zu operations, map canvas %dx%d pixels\n", name.c_str(),
                     run.InstructionCount(), run.AllOperations().size(), form.MapCanvas()->Image().width(),
                     form.MapCanvas()->Image().height());
@@ -159,11 +140,11 @@ int main(int argc, char **argv)
         Timings next, previous;
         for (size_t k : steps) {
             study.ShowStep(k);
-            const double ms = Milliseconds([&] { study.ShowStep(k + 1); });
+            const double ms = bench::Milliseconds([&] { study.ShowStep(k + 1); });
             next.Slowest = std::max(next.Slowest, ms);
             next.Mean += ms / TimedSteps;
             study.ShowStep(k);
-            const double back1 = Milliseconds([&] { study.ShowStep(k - 1); });
+            const double back1 = bench::Milliseconds([&] { study.ShowStep(k - 1); });
             previous.Slowest = std::max(previous.Slowest, back1);
             previous.Mean += back1 / TimedSteps;
         }
@@ -189,5 +170,5 @@ int main(int argc, char **argv)
              "MiB", 0);
         study.InstructionsItem()->trigger();
     }
-    return missed ? 1 : 0;
+    return lines.Missed() ? 1 : 0;
 }

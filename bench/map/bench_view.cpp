@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "bench/benchdata.h"
+#include "bench/targetlines.h"
 #include "core/build/databasebuild.h"
 #include "core/map/drawmap.h"
 #include "core/map/mapscene.h"
@@ -42,36 +43,16 @@
 
 namespace fs = std::filesystem;
 using namespace chartis;
-using Clock = std::chrono::steady_clock;
 
 namespace {
 
 constexpr int TimedViews = 60;
 
-double Milliseconds(const std::function<void()> &action)
-{
-    const auto start = Clock::now();
-    action();
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-double Fastest(int runs, const std::function<void()> &action)
-{
-    double best = 1e300;
-    for (int i = 0; i < runs; ++i)
-        best = std::min(best, Milliseconds(action));
-    return best;
-}
-
-bool missed = false;
+bench::TargetLines lines("VIEW", 40);
 
 void Line(const std::string &label, double value, const char *unit, double target)
 {
-    const char *result = target <= 0 ? "info" : value <= target ? "ok" : "MISSED";
-    if (target > 0 && value > target)
-        missed = true;
-    std::printf("VIEW %-40s %10.2f %-6s %6s %s\n", label.c_str(), value, unit,
-                target > 0 ? std::to_string(static_cast<int>(target)).c_str() : "-", result);
+    lines.Line(label, value, unit, target);
 }
 
 } // namespace
@@ -106,11 +87,11 @@ int main(int argc, char **argv)
         MapViewport &viewport = form.Viewport();
         ImageCanvas &canvas = *form.MapCanvas();
 
-        const double plain = Fastest(3, [&] {
+        const double plain = bench::Fastest(3, [&] {
             DrawMap(session, windows, database, map);
             (void)canvas.Image();
         });
-        const double drawn = Fastest(3, [&] {
+        const double drawn = bench::Fastest(3, [&] {
             study.Draw(database, map);
             (void)canvas.Image();
         });
@@ -118,18 +99,21 @@ int main(int argc, char **argv)
                     canvas.Image().width(), canvas.Image().height());
         Line(name + " plain run (full draw)", plain, "ms", 0);
         Line(name + " draw command (record+show)", drawn, "ms", 0);
-        const double scene = Fastest(3, [&] { const MapScene made(*study.Run(), study.DrawnFrame()); });
+        const double scene = bench::Fastest(3, [&] { const MapScene made(*study.Run(), study.DrawnFrame()); });
         Line(name + " scene, made once", scene, "ms", 0);
         const MapScene made(*study.Run(), study.DrawnFrame());
         {
             const MapView half = ZoomedAbout(MapView{}, 2, {viewport.Width() / 2, viewport.Height() / 2});
             const CanvasBox box = BaseBoxFromView(half, {0, 0, viewport.Width(), viewport.Height()});
             size_t count = 0;
-            const double ms = Fastest(3, [&] { count = made.InBox(box, made.Primitives().size(), 0, 0).size(); });
+            const double ms = bench::Fastest(3,
+                                             [&] { count = made.InBox(box, made.Primitives().size(), 0, 0).size(); });
             Line(name + " primitives in view at zoom 2", static_cast<double>(count), "", 0);
             Line(name + " finding them", ms, "ms", 0);
             size_t all = 0;
-            (void)Fastest(1, [&] { all = made.InBox({-1e9, -1e9, 1e9, 1e9}, made.Primitives().size(), 0, 0).size(); });
+            (void)bench::Fastest(1, [&] {
+                all = made.InBox({-1e9, -1e9, 1e9, 1e9}, made.Primitives().size(), 0, 0).size();
+            });
             Line(name + " primitives of the whole map", static_cast<double>(all), "", 0);
             Line(name + " primitives recorded", static_cast<double>(made.Primitives().size()), "", 0);
         }
@@ -141,7 +125,7 @@ int main(int argc, char **argv)
         const double zooms[] = {2, 4, 8, 16, 64};
         const double width = viewport.Width(), height = viewport.Height();
         // The first zoom makes the scene.
-        const double first = Milliseconds([&] {
+        const double first = bench::Milliseconds([&] {
             viewport.ZoomAbout(2, QPointF(width / 30, height / 30));
             (void)canvas.Image();
         });
@@ -153,7 +137,7 @@ int main(int argc, char **argv)
                 MapView view = ZoomedAbout(MapView{}, zoom, about);
                 if (i % 2 == 1) // a move of a tenth of the canvas
                     view = Moved(view, width / 10, -height / 10);
-                const double ms = Milliseconds([&] {
+                const double ms = bench::Milliseconds([&] {
                     viewport.SetView(view);
                     (void)canvas.Image();
                 });
@@ -164,11 +148,11 @@ int main(int argc, char **argv)
             Line(label + ", slowest", slowest, "ms", target);
             Line(label + ", mean", mean, "ms", 0);
         }
-        const double home = Milliseconds([&] {
+        const double home = bench::Milliseconds([&] {
             viewport.ShowWhole();
             (void)canvas.Image();
         });
         Line(name + " Ctrl+0, the drawing as laid out", home, "ms", 0);
     }
-    return missed ? 1 : 0;
+    return lines.Missed() ? 1 : 0;
 }

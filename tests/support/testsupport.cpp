@@ -2,6 +2,10 @@
 // Copyright 2026 The chartis authors
 #include "tests/support/testsupport.h"
 
+#include <sstream>
+
+#include "core/command/commandline.h"
+
 namespace chartis::test {
 
 std::filesystem::path DataFile(const std::string &name) { return std::filesystem::path(CHARTIS_TEST_DATA) / name; }
@@ -43,6 +47,14 @@ Failure ExpectFailure(FailureKind kind, const std::function<void()> &action, con
     }
     ADD_FAILURE_AT(file, line) << "expected a failure of kind " << FailureKindName(kind) << ", but none was thrown";
     return {kind, ""};
+}
+
+Outcome RunChartis(std::vector<std::string> arguments)
+{
+    std::ostringstream out;
+    std::ostringstream err;
+    const int status = RunCommandLine(arguments, {}, out, err);
+    return {status, out.str(), err.str()};
 }
 
 } // namespace chartis::test

@@ -34,4 +34,14 @@ Failure ExpectFailure(FailureKind kind, const std::function<void()> &action, con
 bool SymbolicLinksWork();
 bool PermissionBitsWork();
 
+// A command line of the program, run in the process: its exit status and
+// what it wrote to standard output and standard error.
+struct Outcome
+{
+    int status;
+    std::string out;
+    std::string err;
+};
+Outcome RunChartis(std::vector<std::string> arguments);
+
 } // namespace chartis::test

@@ -14,20 +14,8 @@ namespace {
 
 using test::TempFolder;
 
-struct Outcome
-{
-    int status;
-    std::string out;
-    std::string err;
-};
-
-Outcome RunChartis(std::vector<std::string> arguments)
-{
-    std::ostringstream out;
-    std::ostringstream err;
-    int status = RunCommandLine(arguments, {}, out, err);
-    return {status, out.str(), err.str()};
-}
+using test::Outcome;
+using test::RunChartis;
 
 TEST(ImportCommand, WritesTheListAndTheMapAndSaysWhatItGuessed)
 {
