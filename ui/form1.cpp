@@ -204,6 +204,9 @@ void Form1::CheckFilesClick()
     take(state_.CoordinatesChosen, state_.CoordinatesPath, files.CoordinateList);
     take(state_.DatabaseChosen, state_.DatabasePath, files.Database);
     take(state_.MapFileChosen, state_.MapFilePath, files.MapFile);
+    // The ground too while the map window shows it, so that the report
+    // covers what is on the screen (as `chartis check --tin`).
+    files.Ground = study_->Ground().Options().Any();
     if (checked.isEmpty()) {
         dialogs_.ShowMessage(
             QString::fromUtf8("Διάλεξε πρώτα από το μενού «Αρχείο» τα αρχεία που θέλεις να ελεγχθούν."), this);

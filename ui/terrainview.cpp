@@ -3,19 +3,14 @@
 #include "ui/terrainview.h"
 
 #include <QAction>
-#include <QDialog>
-#include <QDialogButtonBox>
 #include <QEvent>
 #include <QFont>
 #include <QFontMetricsF>
-#include <QFormLayout>
-#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPlainTextEdit>
 #include <QSettings>
-#include <QSpinBox>
 #include <QStatusBar>
 #include <QStringList>
 #include <QVBoxLayout>
@@ -33,6 +28,7 @@
 #include "ui/mapviewport.h"
 #include "ui/qtext.h"
 #include "ui/statusnote.h"
+#include "ui/terrainsettings.h"
 
 namespace chartis {
 
@@ -367,37 +363,12 @@ QString TerrainView::WorkingText() const
 
 void TerrainView::ChooseSettings()
 {
-    QDialog dialog(&form2_);
-    dialog.setWindowTitle(QString::fromUtf8("Ισοϋψείς"));
-    auto *form = new QFormLayout(&dialog);
-    auto *interval = new QLineEdit(options_.Interval ? FromUtf8(ContourIntervalText(*options_.Interval)) : QString());
-    interval->setPlaceholderText(QString::fromUtf8("αυτόματη"));
-    auto *index = new QSpinBox;
-    index->setRange(0, 100);
-    index->setValue(options_.IndexEvery);
-    index->setSpecialValueText(QString::fromUtf8("καμία"));
-    auto *edge = new QLineEdit(options_.MaxEdge > 0 ? Number(options_.MaxEdge) : QString());
-    edge->setPlaceholderText(QString::fromUtf8("χωρίς όριο"));
-    auto *styles = new QLineEdit(options_.BreaklineStyles ? FromUtf8(BreaklineStylesText(options_.BreaklineStyles))
-                                                          : QString());
-    styles->setPlaceholderText(QString::fromUtf8("όλοι οι τύποι γραμμών"));
-    form->addRow(QString::fromUtf8("Ισοδιάσταση (m):"), interval);
-    form->addRow(QString::fromUtf8("Κύρια ισοϋψής κάθε:"), index);
-    form->addRow(QString::fromUtf8("Μέγιστο μήκος πλευράς (m):"), edge);
-    form->addRow(QString::fromUtf8("Γραμμές θραύσης (τύποι 1-8 ή none):"), styles);
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-    form->addRow(buttons);
-    connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    TerrainSettingsDialog dialog(options_, &form2_);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    TerrainOptions chosen = options_;
-    chosen.Interval = ReadContourInterval(interval->text().toStdString());
-    chosen.IndexEvery = index->value();
-    const auto maxEdge = ReadContourInterval(edge->text().toStdString());
-    chosen.MaxEdge = maxEdge ? maxEdge->Metres() : 0;
-    chosen.BreaklineStyles = styles->text().trimmed().isEmpty() ? std::nullopt
-                                                                : ReadBreaklineStyles(styles->text().toStdString());
+    TerrainOptions chosen = dialog.Chosen();
+    chosen.Triangles = options_.Triangles;
+    chosen.Contours = options_.Contours;
     options_ = chosen;
     WriteOptions(options_);
     terrain_.reset();

@@ -456,4 +456,113 @@ std::vector<TriangleLevel> TriangleWorking(const Surface &surface, int32_t trian
     return working;
 }
 
+ContourSteps StepContours(const Surface &surface, const ContourSettings &settings)
+{
+    ContourSteps steps;
+    steps.Settings = settings;
+    const LevelTable levels = MakeLevels(surface, settings.Interval);
+    steps.Levels = levels.Count;
+    const size_t triangles = surface.Triangles.size();
+
+    // Reading order: rows of the usual triangle's height from the top,
+    // each from the left, by the triangles' centroids.
+    {
+        double area = 0, top = -std::numeric_limits<double>::infinity();
+        std::vector<std::array<double, 2>> centroids(triangles);
+        for (size_t t = 0; t < triangles; ++t) {
+            const auto &c = surface.Triangles[t];
+            const auto &a = surface.Vertices[static_cast<size_t>(c[0])];
+            const auto &b = surface.Vertices[static_cast<size_t>(c[1])];
+            const auto &d = surface.Vertices[static_cast<size_t>(c[2])];
+            area += std::fabs((b.X - a.X) * (d.Y - a.Y) - (d.X - a.X) * (b.Y - a.Y)) / 2;
+            top = std::max({top, a.Y, b.Y, d.Y});
+            centroids[t] = {(a.X + b.X + d.X) / 3, (a.Y + b.Y + d.Y) / 3};
+        }
+        const double height = triangles > 0 ? std::sqrt(2 * area / static_cast<double>(triangles)) : 1;
+        std::vector<std::pair<int64_t, double>> keys(triangles);
+        for (size_t t = 0; t < triangles; ++t) {
+            const double row = height > 0 && Finite(height) ? std::floor((top - centroids[t][1]) / height) : 0;
+            keys[t] = {static_cast<int64_t>(std::clamp(row, 0.0, 1e15)), centroids[t][0]};
+        }
+        steps.Order.resize(triangles);
+        for (size_t t = 0; t < triangles; ++t)
+            steps.Order[t] = static_cast<int32_t>(t);
+        std::sort(steps.Order.begin(), steps.Order.end(), [&](int32_t a, int32_t b) {
+            return std::tie(keys[static_cast<size_t>(a)], a) < std::tie(keys[static_cast<size_t>(b)], b);
+        });
+    }
+
+    // Each triangle's pieces; those along an edge with both ends at the
+    // level are noted, for the edges drawn from both sides.
+    struct AlongEdge
+    {
+        int64_t Level = 0;
+        std::array<double, 4> Key{};
+        size_t Piece = 0;
+        bool operator<(const AlongEdge &other) const
+        {
+            return std::tie(Level, Key, Piece) < std::tie(other.Level, other.Key, other.Piece);
+        }
+    };
+    std::vector<AlongEdge> along;
+    steps.FirstPiece.reserve(triangles + 1);
+    for (const int32_t t : steps.Order) {
+        steps.FirstPiece.push_back(steps.Pieces.size());
+        if (levels.Count == 0)
+            continue;
+        const auto &c = surface.Triangles[static_cast<size_t>(t)];
+        std::array<int32_t, 3> below{};
+        for (size_t i = 0; i < 3; ++i)
+            below[i] = levels.Below[static_cast<size_t>(c[i])];
+        const int32_t low = std::min({below[0], below[1], below[2]}) + 1;
+        const int32_t high = std::max({below[0], below[1], below[2]});
+        for (int32_t k = low; k <= high; ++k) {
+            const unsigned pattern = static_cast<unsigned>(below[0] >= k) | static_cast<unsigned>(below[1] >= k) << 1U
+                                     | static_cast<unsigned>(below[2] >= k) << 2U;
+            const int64_t number = levels.First + k;
+            const double height = settings.Interval.Level(number);
+            const auto cross = [&](uint8_t edge) {
+                return CrossEdge(surface, c[(edge + 1U) % 3], c[(edge + 2U) % 3], height);
+            };
+            const EdgeCrossing entry = cross(EdgesOf[pattern].Entry), exit = cross(EdgesOf[pattern].Exit);
+            const ContourPoint from{entry.X, entry.Y}, to{exit.X, exit.Y};
+            if (SamePoint(from, to))
+                continue;
+            if (entry.Fraction == 1 && exit.Fraction == 1)
+                along.push_back({number, EdgeKey(from, to), steps.Pieces.size()});
+            steps.Pieces.push_back({height, settings.IndexEvery > 0 && number % settings.IndexEvery == 0, from, to});
+        }
+    }
+    steps.FirstPiece.push_back(steps.Pieces.size());
+
+    // An edge drawn from both sides bounds no ground of any extent: its
+    // pieces go in pairs.
+    std::sort(along.begin(), along.end());
+    std::vector<bool> dropped(steps.Pieces.size(), false);
+    bool any = false;
+    for (size_t i = 0; i < along.size();) {
+        size_t j = i;
+        while (j < along.size() && along[j].Level == along[i].Level && along[j].Key == along[i].Key)
+            ++j;
+        for (size_t d = i; d < i + (j - i) - (j - i) % 2; ++d) {
+            dropped[along[d].Piece] = true;
+            any = true;
+        }
+        i = j;
+    }
+    if (any) {
+        size_t kept = 0, step = 0;
+        for (size_t p = 0; p < steps.Pieces.size(); ++p) {
+            while (step + 1 < steps.FirstPiece.size() && steps.FirstPiece[step] == p)
+                steps.FirstPiece[step++] = kept;
+            if (!dropped[p])
+                steps.Pieces[kept++] = steps.Pieces[p];
+        }
+        while (step < steps.FirstPiece.size())
+            steps.FirstPiece[step++] = kept;
+        steps.Pieces.resize(kept);
+    }
+    return steps;
+}
+
 } // namespace chartis

@@ -121,4 +121,47 @@ struct TriangleLevel
 };
 std::vector<TriangleLevel> TriangleWorking(const Surface &surface, int32_t triangle, const ContourSettings &settings);
 
+// The contour construction triangle by triangle, as it is stepped in the
+// map window: every triangle of the surface once, in reading order (in
+// rows from the top, each row from the left, a row as high as the
+// triangles' usual size), and the pieces each adds to the contours: for
+// every level that crosses it, the segment from where the level enters
+// it to where it leaves (the ground above on its right). Together the
+// pieces are the segments of TraceContours' lines, each once: a level
+// that only touches a corner adds nothing, and an edge at the level with
+// lower ground on both sides (drawn by both triangles) is kept by
+// neither, as no line runs along it.
+struct ContourPiece
+{
+    double Level = 0;
+    bool Index = false;
+    ContourPoint From;
+    ContourPoint To;
+};
+
+struct ContourSteps
+{
+    ContourSettings Settings;
+    std::vector<int32_t> Order; // the triangles, each once
+    std::vector<size_t>
+        FirstPiece; // Order.size() + 1 entries: step i adds Pieces[FirstPiece[i]] up to FirstPiece[i + 1]
+    std::vector<ContourPiece> Pieces;
+    int64_t Levels = 0; // as Contours::Levels
+
+    size_t Steps() const { return Order.size(); }
+    // The pieces of the triangles of the first `steps` steps.
+    std::span<const ContourPiece> PiecesBefore(size_t steps) const
+    {
+        return std::span<const ContourPiece>(Pieces).first(FirstPiece[steps]);
+    }
+    // What step i (from 0) adds.
+    std::span<const ContourPiece> PiecesOf(size_t step) const
+    {
+        return std::span<const ContourPiece>(Pieces).subspan(FirstPiece[step], FirstPiece[step + 1] - FirstPiece[step]);
+    }
+};
+
+// Throws surface for an interval that gives more than MostContourLevels levels.
+ContourSteps StepContours(const Surface &surface, const ContourSettings &settings);
+
 } // namespace chartis

@@ -16,11 +16,13 @@
 #include <memory>
 
 #include "core/check/check.h"
+#include "core/terrain/surface.h"
 #include "tests/ui/fakedialogs.h"
 #include "ui/checkwindow.h"
 #include "ui/form1.h"
 #include "ui/instructionwindow.h"
 #include "ui/mapstudy.h"
+#include "ui/terrainview.h"
 
 using chartis::CheckWindow;
 using chartis::Form1;
@@ -229,6 +231,74 @@ private slots:
         dialogs_.Suggested.clear();
         report->findChild<QPushButton *>(QStringLiteral("Save"))->click();
         QCOMPARE(dialogs_.Suggested, QStringList{folder_->filePath(QString::fromUtf8("lathos-έλεγχος.txt"))});
+    }
+
+    // While «Τρίγωνα» or «Ισοϋψείς» shows the ground, the check covers it
+    // too, with the findings of `chartis check --tin`; with both off the
+    // report is as it always was.
+    void checksTheGroundWhileItIsShown_data()
+    {
+        QTest::addColumn<bool>("triangles");
+        QTest::newRow("«Τρίγωνα»") << true;
+        QTest::newRow("«Ισοϋψείς»") << false;
+    }
+    void checksTheGroundWhileItIsShown()
+    {
+        if (!chartis::SurfaceInThisBuild())
+            QSKIP("a build without the surface");
+        QFETCH(bool, triangles);
+        // Two lines that cross without a common point.
+        const QString list = folder_->filePath(QStringLiteral("cross.txt"));
+        const QString map = folder_->filePath(QStringLiteral("cross.img"));
+        for (const auto &[path, text] :
+             {std::pair{list, "1, 0, 0, 10\n2, 10, 10, 11\n3, 0, 10, 12\n4, 10, 0, 13\n5, 20, 0, 14\n0, 0, 0, 0\n"},
+              std::pair{map, "L, 1, 1, 2\nL, 1, 3, 4\nS, 25, 5, 0\nL, 0, 0, 0\n"}}) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(text);
+        }
+        Form1 form(dialogs_);
+        form.show();
+        dialogs_.Answers = {list, map};
+        Item(form, "ff1")->trigger();
+        Item(form, "ff3")->trigger();
+        auto rows = [&] {
+            QStringList texts;
+            auto *table = form.CheckReport()->findChild<QTableWidget *>(QStringLiteral("Findings"));
+            for (int row = 0; row < table->rowCount(); ++row)
+                texts << Cell(*form.CheckReport(), row, 0) + QLatin1Char(':') + Cell(*form.CheckReport(), row, 1)
+                             + QLatin1Char(' ') + Cell(*form.CheckReport(), row, 4);
+            texts.sort();
+            return texts;
+        };
+        auto expected = [&](bool ground) {
+            chartis::CheckedFiles files;
+            files.CoordinateList = list.toStdString();
+            files.MapFile = map.toStdString();
+            files.Ground = ground;
+            QStringList texts;
+            for (const auto &finding : chartis::CheckFiles(files))
+                texts << Utf8(finding.File.filename().string()) + QLatin1Char(':')
+                             + (finding.Line > 0 ? QString::number(finding.Line) : QString()) + QLatin1Char(' ')
+                             + Utf8(finding.Message);
+            texts.sort();
+            return texts;
+        };
+        const QString crossing = QString::fromUtf8("cross.img:2 Η εντολή «L, 1, 3, 4»");
+
+        Item(form, "checkFilesAction")->trigger();
+        QCOMPARE(rows(), expected(false));
+        QVERIFY(!rows().join(QLatin1Char('\n')).contains(crossing));
+
+        QAction *shown = triangles ? form.Study().Ground().TrianglesItem() : form.Study().Ground().ContoursItem();
+        shown->setChecked(true);
+        Item(form, "checkFilesAction")->trigger();
+        QCOMPARE(rows(), expected(true));
+        QVERIFY2(rows().join(QLatin1Char('\n')).contains(crossing), qPrintable(rows().join(QLatin1Char('\n'))));
+
+        shown->setChecked(false);
+        Item(form, "checkFilesAction")->trigger();
+        QCOMPARE(rows(), expected(false));
     }
 
     void nothingChosenAsksForFiles()
