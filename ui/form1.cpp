@@ -150,15 +150,15 @@ Form1::Form1(Dialogs &dialogs, QWidget *parent) : QMainWindow(parent), dialogs_(
     windows_ = std::make_unique<QtWindowSystem>(*form2_, *Label7);
     connect(form2_.get(), &Form2::MapCanvasPressed, this, &Form1::Picture1MouseDown);
     connect(form2_.get(), &Form2::ExitChosen, this, &Form1::Map2Click);
-    QAction *print = form2_->AddMapItem("printAction", QString::fromUtf8("Εκτύπωση…"));
+    QAction *print = form2_->AddMapItem("printAction", QString::fromUtf8("&Εκτύπωση…"));
     print->setShortcut(QKeySequence::Print);
     connect(print, &QAction::triggered, this, &Form1::PrintClick);
-    QAction *exportSheet = form2_->AddMapItem("exportSheetAction", QString::fromUtf8("Εξαγωγή φύλλου…"));
+    QAction *exportSheet = form2_->AddMapItem("exportSheetAction", QString::fromUtf8("Εξαγωγή &φύλλου…"));
     exportSheet->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
     connect(exportSheet, &QAction::triggered, this, &Form1::ExportSheetClick);
-    QAction *exportDxf = form2_->AddMapItem("exportDxfAction", QString::fromUtf8("Εξαγωγή DXF…"));
+    QAction *exportDxf = form2_->AddMapItem("exportDxfAction", QString::fromUtf8("Εξαγωγή &DXF…"));
     connect(exportDxf, &QAction::triggered, this, &Form1::ExportDxfClick);
-    QAction *exportGis = form2_->AddMapItem("exportGisAction", QString::fromUtf8("Εξαγωγή GeoPackage…"));
+    QAction *exportGis = form2_->AddMapItem("exportGisAction", QString::fromUtf8("Εξαγωγή &GeoPackage…"));
     connect(exportGis, &QAction::triggered, this, &Form1::ExportGisClick);
     study_ = std::make_unique<MapStudy>(*form2_, *windows_, session_);
 }

@@ -22,9 +22,9 @@ Form2::Form2(QWidget *parent) : QMainWindow(parent)
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QString::fromUtf8("Σχεδίαση ψηφιακού χάρτη"));
 
-    Map1 = menuBar()->addMenu(QString::fromUtf8("Χάρτης"));
+    Map1 = menuBar()->addMenu(QString::fromUtf8("&Χάρτης"));
     Map1->setObjectName(QStringLiteral("Map1"));
-    Map2 = Map1->addAction(QString::fromUtf8("Έξοδος"));
+    Map2 = Map1->addAction(QString::fromUtf8("Έ&ξοδος"));
     Map2->setObjectName(QStringLiteral("Map2"));
     // F10 opens the menu, as in the main window.
     auto *menuKey = new QShortcut(QKeySequence(Qt::Key_F10), this);

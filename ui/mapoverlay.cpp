@@ -272,6 +272,7 @@ void MapOverlay::PaintLabels(QPainter &painter)
             }
             labelsLeftOut_ += shown ? 0 : 1;
         }
+        emit LabelsPlaced();
     }
     painter.drawImage(0, 0, labelLayer_);
 }

@@ -58,6 +58,11 @@ public:
     // The halo's reach beyond the pixels of a line, in pixels.
     static constexpr int HaloReach = 3;
 
+signals:
+    // The numbers were placed again (LabelsLeftOut() may have changed), as
+    // they are painted: after a new drawing, zoom, move or resize.
+    void LabelsPlaced();
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -47,7 +47,7 @@ MapStudy::MapStudy(Form2 &form2, WindowSystem &windows, Session &session)
     overlay_ = new MapOverlay(*form2.MapCanvas());
     window_ = std::make_unique<InstructionWindow>(&form2);
 
-    instructionsItem_ = form2.AddMapItem("instructionsAction", QString::fromUtf8("Εντολές χάρτη"));
+    instructionsItem_ = form2.AddMapItem("instructionsAction", QString::fromUtf8("Ε&ντολές χάρτη"));
     instructionsItem_->setCheckable(true);
     labels_ = std::make_unique<PointLabels>(form2, session, *overlay_);
     terrain_ = std::make_unique<TerrainView>(form2, session);

@@ -37,7 +37,7 @@ MapViewport::MapViewport(QWidget &window, ImageCanvas &canvas) : QObject(&canvas
 
 QMenu *MapViewport::AddMenu(QMainWindow &window)
 {
-    menu_ = window.menuBar()->addMenu(QString::fromUtf8("Προβολή"));
+    menu_ = window.menuBar()->addMenu(QString::fromUtf8("&Προβολή"));
     menu_->setObjectName(QStringLiteral("viewMenu"));
     auto item = [&](const char *name, const char *caption, const QList<QKeySequence> &keys, auto slot) {
         QAction *action = menu_->addAction(QString::fromUtf8(caption));
@@ -47,10 +47,10 @@ QMenu *MapViewport::AddMenu(QMainWindow &window)
         connect(action, &QAction::triggered, this, slot);
         return action;
     };
-    item("zoomInAction", "Μεγέθυνση", {QKeySequence::ZoomIn, QKeySequence(Qt::CTRL | Qt::Key_Equal)},
+    item("zoomInAction", "&Μεγέθυνση", {QKeySequence::ZoomIn, QKeySequence(Qt::CTRL | Qt::Key_Equal)},
          &MapViewport::ZoomIn);
-    item("zoomOutAction", "Σμίκρυνση", {QKeySequence::ZoomOut}, &MapViewport::ZoomOut);
-    item("wholeMapAction", "Όλος ο χάρτης", {QKeySequence(Qt::CTRL | Qt::Key_0)}, &MapViewport::ShowWhole);
+    item("zoomOutAction", "&Σμίκρυνση", {QKeySequence::ZoomOut}, &MapViewport::ZoomOut);
+    item("wholeMapAction", "Όλος ο &χάρτης", {QKeySequence(Qt::CTRL | Qt::Key_0)}, &MapViewport::ShowWhole);
     return menu_;
 }
 

@@ -115,7 +115,7 @@ MeasureTools::MeasureTools(Form2 &form2, std::function<const std::vector<SurveyP
                            std::function<const MapFrame *()> frame, std::function<std::vector<SurveyEnd>()> chain)
     : form2_(form2), points_(std::move(points)), frame_(std::move(frame)), chain_(std::move(chain))
 {
-    menu_ = form2.menuBar()->addMenu(QString::fromUtf8("Εργαλεία"));
+    menu_ = form2.menuBar()->addMenu(QString::fromUtf8("&Εργαλεία"));
     menu_->setObjectName(QStringLiteral("toolsMenu"));
     auto *group = new QActionGroup(menu_);
     group->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
@@ -132,8 +132,8 @@ MeasureTools::MeasureTools(Form2 &form2, std::function<const std::vector<SurveyP
         });
         return action;
     };
-    distanceItem_ = item("distanceAction", "Απόσταση και αζιμούθιο", Tool::DistanceAzimuth);
-    areaItem_ = item("areaAction", "Εμβαδόν", Tool::Area);
+    distanceItem_ = item("distanceAction", "&Απόσταση και αζιμούθιο", Tool::DistanceAzimuth);
+    areaItem_ = item("areaAction", "&Εμβαδόν", Tool::Area);
 
     escape_ = new QShortcut(QKeySequence(Qt::Key_Escape), &form2);
     escape_->setEnabled(false);

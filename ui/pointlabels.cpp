@@ -4,7 +4,9 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QLocale>
 #include <QShortcut>
+#include <QStatusBar>
 #include <QStringList>
 #include <QToolTip>
 
@@ -20,6 +22,7 @@
 #include "ui/mapoverlay.h"
 #include "ui/mapviewport.h"
 #include "ui/qtext.h"
+#include "ui/statusnote.h"
 #include "ui/twips.h"
 
 namespace chartis {
@@ -34,7 +37,7 @@ constexpr double NearPixels = 4;
 PointLabels::PointLabels(Form2 &form2, Session &session, MapOverlay &overlay)
     : form2_(form2), session_(session), overlay_(overlay)
 {
-    item_ = form2.AddMapItem("pointLabelsAction", QString::fromUtf8("Αριθμοί σημείων"));
+    item_ = form2.AddMapItem("pointLabelsAction", QString::fromUtf8("&Αριθμοί σημείων"));
     item_->setCheckable(true);
     connect(item_, &QAction::toggled, this, [this](bool shown) {
         if (shown)
@@ -44,7 +47,11 @@ PointLabels::PointLabels(Form2 &form2, Session &session, MapOverlay &overlay)
             pointInfo_.clear();
             HidePopup();
         }
+        ShowLeftOut();
     });
+    // The count follows the numbers as they are placed, after the paint
+    // that placed them.
+    connect(&overlay, &MapOverlay::LabelsPlaced, this, &PointLabels::ShowLeftOut, Qt::QueuedConnection);
     connect(&form2, &Form2::MapCanvasPressed, this, &PointLabels::Pressed);
 
     // What a press found stays beside it until the next press or Esc.
@@ -60,6 +67,30 @@ PointLabels::PointLabels(Form2 &form2, Session &session, MapOverlay &overlay)
     closeKey_ = new QShortcut(QKeySequence(Qt::Key_Escape), &form2);
     closeKey_->setEnabled(false);
     connect(closeKey_, &QShortcut::activated, this, &PointLabels::HidePopup);
+}
+
+QString PointLabels::LeftOutText(size_t count)
+{
+    const QString number = QLocale(QLocale::Greek, QLocale::Greece).toString(static_cast<qulonglong>(count));
+    if (count == 1)
+        return QString::fromUtf8("%1 αριθμός σημείου δεν χωράει· μεγεθύνετε για να φανεί").arg(number);
+    return QString::fromUtf8("%1 αριθμοί σημείων δεν χωρούν· μεγεθύνετε για να φανούν").arg(number);
+}
+
+void PointLabels::ShowLeftOut()
+{
+    const size_t count = item_->isChecked() && overlay_.LabelsShown() ? overlay_.LabelsLeftOut() : 0;
+    if (count == 0 && !leftOut_)
+        return;
+    if (!leftOut_) {
+        leftOut_ = new QLabel(form2_.statusBar());
+        leftOut_->setObjectName(QStringLiteral("labelsLeftOut"));
+        leftOut_->setTextFormat(Qt::PlainText);
+        form2_.statusBar()->addPermanentWidget(leftOut_);
+    }
+    leftOut_->setText(count == 0 ? QString() : LeftOutText(count));
+    leftOut_->setVisible(count != 0);
+    StatusNote::FitLine(form2_);
 }
 
 void PointLabels::HidePopup()

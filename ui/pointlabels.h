@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QString>
 
+#include <cstddef>
 #include <filesystem>
 #include <vector>
 
@@ -38,6 +39,10 @@ public:
     // in Popup(), until the next press or Esc.
     const QString &PointInfo() const { return pointInfo_; }
     QLabel *Popup() { return popup_; }
+    // How many numbers had no room, in the map window's status line while
+    // any are left out; hidden when all fit or the item is off.
+    QLabel *LeftOut() { return leftOut_; }
+    static QString LeftOutText(size_t count);
 
     // The points of the last drawing, read once (empty when they cannot be).
     const std::vector<SurveyPoint> &Points();
@@ -51,6 +56,7 @@ private:
     void Load();
     void Pressed(float x, float y);
     void HidePopup();
+    void ShowLeftOut();
 
     Form2 &form2_;
     Session &session_;
@@ -62,6 +68,7 @@ private:
     QString pointInfo_;
     QLabel *popup_ = nullptr;
     QShortcut *closeKey_ = nullptr;
+    QLabel *leftOut_ = nullptr;
 };
 
 } // namespace chartis

@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMainWindow>
+#include <QSizeGrip>
 #include <QSizePolicy>
 #include <QStatusBar>
 #include <QStyle>
@@ -31,6 +32,17 @@ bool StatusNote::ShownIn(QMainWindow &window)
 {
     const auto *note = window.findChild<StatusNote *>();
     return note != nullptr && !note->isHidden();
+}
+
+void StatusNote::FitLine(QMainWindow &window)
+{
+    auto *bar = window.findChild<QStatusBar *>();
+    if (!bar)
+        return;
+    bool saying = !bar->currentMessage().isEmpty();
+    for (const QWidget *widget : bar->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        saying = saying || (!widget->isHidden() && !qobject_cast<const QSizeGrip *>(widget));
+    bar->setVisible(saying);
 }
 
 StatusNote::StatusNote(QMainWindow &window) : window_(window)
@@ -74,8 +86,8 @@ void StatusNote::Close()
     text_->setToolTip({});
     hide();
     // The line goes when nothing else is said in it.
-    if (wasShown && window_.statusBar()->currentMessage().isEmpty())
-        window_.statusBar()->hide();
+    if (wasShown)
+        FitLine(window_);
 }
 
 QString StatusNote::Text() const { return isHidden() ? QString() : text_->text(); }

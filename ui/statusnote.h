@@ -26,6 +26,9 @@ public:
     static StatusNote &Of(QMainWindow &window);
     // Whether `window` shows a note now.
     static bool ShownIn(QMainWindow &window);
+    // Shows `window`'s status line while anything is said in it (a message,
+    // or a widget of the line shown: the note, a count), hides it otherwise.
+    static void FitLine(QMainWindow &window);
 
     // Shows `text` (empty: closes the note).
     void Show(const QString &text);

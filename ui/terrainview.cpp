@@ -167,9 +167,9 @@ void WriteOptions(const TerrainOptions &options)
 TerrainView::TerrainView(Form2 &form2, Session &session) : form2_(form2), session_(session)
 {
     options_ = ReadOptions();
-    settings_ = form2.AddMapItem("Map5", QString::fromUtf8("Ισοϋψείς…"));
-    triangles_ = form2.AddMapItem("Map6", QString::fromUtf8("Τρίγωνα"));
-    contours_ = form2.AddMapItem("Map7", QString::fromUtf8("Ισοϋψείς"));
+    settings_ = form2.AddMapItem("Map5", QString::fromUtf8("Ι&σοϋψείς…"));
+    triangles_ = form2.AddMapItem("Map6", QString::fromUtf8("&Τρίγωνα"));
+    contours_ = form2.AddMapItem("Map7", QString::fromUtf8("&Ισοϋψείς"));
     triangles_->setCheckable(true);
     contours_->setCheckable(true);
     connect(triangles_, &QAction::toggled, this, &TerrainView::Changed);
@@ -227,8 +227,8 @@ void TerrainView::Changed()
     overlay_->update();
     form2_.MapCanvas()->setMouseTracking(shown);
     if (shown || form2_.findChild<QStatusBar *>() != nullptr) {
-        form2_.statusBar()->setVisible(shown || StatusNote::ShownIn(form2_));
-        form2_.statusBar()->showMessage(StatusText());
+        form2_.statusBar()->showMessage(shown ? StatusText() : QString());
+        StatusNote::FitLine(form2_);
     }
 }
 

@@ -76,7 +76,7 @@ private slots:
         Form1 form(dialogs_);
         QStringList items;
         for (QAction *item : form.MapWindow()->menuBar()->actions().constFirst()->menu()->actions())
-            items << item->objectName() + QLatin1Char('=') + item->text();
+            items << item->objectName() + QLatin1Char('=') + item->text().remove(QLatin1Char('&'));
         // The map window's other items stand around it; the exit item stays last.
         QVERIFY(items.contains(QString::fromUtf8("exportDxfAction=Εξαγωγή DXF…")));
         QCOMPARE(items.constLast(), QString::fromUtf8("Map2=Έξοδος"));

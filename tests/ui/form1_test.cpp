@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QGuiApplication>
+#include <QHash>
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
@@ -13,6 +14,7 @@
 #include <QPushButton>
 #include <QSet>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
@@ -242,6 +244,81 @@ private slots:
         QTest::keyClick(&form, Qt::Key_F10);
         QTRY_COMPARE(QApplication::activePopupWidget(), form.findChild<QMenu *>(QStringLiteral("F1")));
         QApplication::activePopupWidget()->close();
+    }
+
+    // The map window's menus and items have Alt letters too, each a letter
+    // of its caption, and read as their captions: the mark is not shown.
+    void mapWindowAltLetters()
+    {
+        Form1 form(dialogs_);
+        chartis::Form2 &map = *form.MapWindow();
+        const QHash<QString, QString> captions = {
+            {QStringLiteral("Map1"), QString::fromUtf8("Χάρτης")},
+            {QStringLiteral("Map2"), QString::fromUtf8("Έξοδος")},
+            {QStringLiteral("printAction"), QString::fromUtf8("Εκτύπωση…")},
+            {QStringLiteral("exportSheetAction"), QString::fromUtf8("Εξαγωγή φύλλου…")},
+            {QStringLiteral("exportDxfAction"), QString::fromUtf8("Εξαγωγή DXF…")},
+            {QStringLiteral("exportGisAction"), QString::fromUtf8("Εξαγωγή GeoPackage…")},
+            {QStringLiteral("instructionsAction"), QString::fromUtf8("Εντολές χάρτη")},
+            {QStringLiteral("pointLabelsAction"), QString::fromUtf8("Αριθμοί σημείων")},
+            {QStringLiteral("Map5"), QString::fromUtf8("Ισοϋψείς…")},
+            {QStringLiteral("Map6"), QString::fromUtf8("Τρίγωνα")},
+            {QStringLiteral("Map7"), QString::fromUtf8("Ισοϋψείς")},
+            {QStringLiteral("viewMenu"), QString::fromUtf8("Προβολή")},
+            {QStringLiteral("zoomInAction"), QString::fromUtf8("Μεγέθυνση")},
+            {QStringLiteral("zoomOutAction"), QString::fromUtf8("Σμίκρυνση")},
+            {QStringLiteral("wholeMapAction"), QString::fromUtf8("Όλος ο χάρτης")},
+            {QStringLiteral("toolsMenu"), QString::fromUtf8("Εργαλεία")},
+            {QStringLiteral("distanceAction"), QString::fromUtf8("Απόσταση και αζιμούθιο")},
+            {QStringLiteral("areaAction"), QString::fromUtf8("Εμβαδόν")}};
+        QSet<QString> seen;
+        // Each entry's letter, without its accent (Έ and Ε are one key for
+        // a student), after checking that the entry has exactly one mark
+        // and reads as its caption.
+        auto letters = [&](const QList<QAction *> &actions, const QString &where) {
+            QStringList found;
+            for (QAction *action : actions) {
+                if (action->isSeparator())
+                    continue;
+                const QString name = action->menu() ? action->menu()->objectName() : action->objectName();
+                QString shown = action->text();
+                const QString mnemonic = QKeySequence::mnemonic(shown).toString();
+                if (shown.count(QLatin1Char('&')) != 1 || mnemonic.isEmpty())
+                    return QStringList{where + QStringLiteral(": no single Alt letter in ") + shown};
+                shown.remove(QLatin1Char('&'));
+                if (captions.contains(name) && shown != captions.value(name))
+                    return QStringList{name + QStringLiteral(" reads ") + shown};
+                seen << name;
+                found << mnemonic.normalized(QString::NormalizationForm_D).left(5).toUpper();
+            }
+            return found;
+        };
+        auto unique = [](const QStringList &found) { return QSet<QString>(found.begin(), found.end()).size(); };
+        const QStringList bar = letters(map.menuBar()->actions(), QStringLiteral("menu bar"));
+        QCOMPARE(unique(bar), bar.size());
+        QCOMPARE(bar.size(), 3);
+        for (QAction *entry : map.menuBar()->actions()) {
+            const QStringList items = letters(entry->menu()->actions(), entry->text());
+            QVERIFY2(unique(items) == items.size(), qPrintable(items.join(QLatin1Char(' '))));
+        }
+        // Every captioned entry is there.
+        for (auto it = captions.cbegin(); it != captions.cend(); ++it)
+            QVERIFY2(seen.contains(it.key()), qPrintable(it.key()));
+
+        // Alt and a letter opens a menu, and its item's letter chooses it.
+        map.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&map));
+        map.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&map));
+        auto greek = [](QWidget *to, char16_t upper, Qt::KeyboardModifiers keys) {
+            QTest::sendKeyEvent(QTest::Click, to, static_cast<Qt::Key>(upper), QString(QChar(upper)).toLower(), keys);
+        };
+        QSignalSpy whole(map.findChild<QAction *>(QStringLiteral("wholeMapAction")), &QAction::triggered);
+        greek(&map, u'Π', Qt::AltModifier);
+        QTRY_COMPARE(QApplication::activePopupWidget(), map.findChild<QMenu *>(QStringLiteral("viewMenu")));
+        greek(QApplication::activePopupWidget(), u'Χ', Qt::NoModifier);
+        QTRY_COMPARE(whole.count(), 1);
+        QVERIFY(QApplication::activePopupWidget() == nullptr);
     }
 
     // The check report is a tool window of the map window, back where it was left.

@@ -87,11 +87,11 @@ private slots:
         const QList<QAction *> menus = form.menuBar()->actions();
         QCOMPARE(menus.size(), 1);
         QCOMPARE(menus[0]->menu()->objectName(), QStringLiteral("Map1"));
-        QCOMPARE(menus[0]->text(), QString::fromUtf8("Χάρτης"));
+        QCOMPARE(menus[0]->text().remove(QLatin1Char('&')), QString::fromUtf8("Χάρτης"));
         const QList<QAction *> items = menus[0]->menu()->actions();
         QCOMPARE(items.size(), 1);
         QCOMPARE(items[0]->objectName(), QStringLiteral("Map2"));
-        QCOMPARE(items[0]->text(), QString::fromUtf8("Έξοδος"));
+        QCOMPARE(items[0]->text().remove(QLatin1Char('&')), QString::fromUtf8("Έξοδος"));
     }
 
     void newMapItemsComeAboveTheExitItem()
@@ -101,7 +101,7 @@ private slots:
         QAction *second = form.AddMapItem("MapSecond", QString::fromUtf8("Δεύτερο"));
         QStringList names;
         for (QAction *item : form.findChild<QMenu *>(QStringLiteral("Map1"))->actions())
-            names << item->objectName() + QLatin1Char('=') + item->text();
+            names << item->objectName() + QLatin1Char('=') + item->text().remove(QLatin1Char('&'));
         QCOMPARE(names, (QStringList{QString::fromUtf8("MapFirst=Πρώτο…"), QString::fromUtf8("MapSecond=Δεύτερο"),
                                      QString::fromUtf8("Map2=Έξοδος")}));
         QCOMPARE(first->objectName(), QStringLiteral("MapFirst"));

@@ -117,7 +117,7 @@ private slots:
         Form1 form(dialogs_);
         QStringList items;
         for (QAction *item : form.MapWindow()->menuBar()->actions().constFirst()->menu()->actions())
-            items << item->objectName() + QLatin1Char('=') + item->text();
+            items << item->objectName() + QLatin1Char('=') + item->text().remove(QLatin1Char('&'));
         QCOMPARE(items.indexOf(QString::fromUtf8("exportGisAction=Εξαγωγή GeoPackage…")),
                  items.indexOf(QString::fromUtf8("exportDxfAction=Εξαγωγή DXF…")) + 1);
         QCOMPARE(items.constLast(), QString::fromUtf8("Map2=Έξοδος"));

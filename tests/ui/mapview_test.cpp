@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWheelEvent>
@@ -28,6 +29,7 @@
 #include "ui/mapstudy.h"
 #include "ui/mapviewport.h"
 #include "ui/measuretools.h"
+#include "ui/pointlabels.h"
 #include "ui/qtwindowsystem.h"
 #include "ui/twips.h"
 
@@ -414,10 +416,49 @@ private slots:
         (void)study.study.Overlay().Rendered();
         const size_t leftOut = study.study.Overlay().LabelsLeftOut();
         QVERIFY(leftOut > 0);
-        // Far in, the points move apart: fewer numbers lack room.
+        // How many, in the status line, below the canvases.
+        QLabel *said = nullptr;
+        QTRY_VERIFY((said = study.form.findChild<QLabel *>(QStringLiteral("labelsLeftOut"))) != nullptr);
+        QTRY_COMPARE(said->text(), chartis::PointLabels::LeftOutText(leftOut));
+        QVERIFY(said->isVisible() && study.form.statusBar()->isVisible());
+        QVERIFY(!study.form.statusBar()->geometry().intersects(
+            QRect(study.Map().mapTo(&study.form, QPoint(0, 0)), study.Map().size())));
+        // Far in, the points move apart: fewer numbers lack room, and the line says so.
         study.Wheel(Shown(study, points[0]), 8);
         (void)study.study.Overlay().Rendered();
-        QVERIFY(study.study.Overlay().LabelsLeftOut() < leftOut);
+        const size_t fewer = study.study.Overlay().LabelsLeftOut();
+        QVERIFY(fewer < leftOut);
+        QTRY_COMPARE(said->text(), fewer == 0 ? QString() : chartis::PointLabels::LeftOutText(fewer));
+        // Farther in, all of them fit: nothing is said.
+        study.Wheel(Shown(study, points[0]), 40);
+        (void)study.study.Overlay().Rendered();
+        QCOMPARE(study.study.Overlay().LabelsLeftOut(), size_t(0));
+        QTRY_VERIFY(said->isHidden());
+        QVERIFY(!study.form.statusBar()->isVisible());
+        // Back out, then the item off: the count goes with the numbers.
+        study.Item("wholeMapAction")->trigger();
+        (void)study.study.Overlay().Rendered();
+        QTRY_VERIFY(!said->isHidden());
+        study.study.Labels().Item()->setChecked(false);
+        QVERIFY(said->isHidden());
+        QVERIFY(!study.form.statusBar()->isVisible());
+    }
+
+    void leftOutCountText_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("one") << 1 << QString::fromUtf8("1 αριθμός σημείου δεν χωράει\u00B7 μεγεθύνετε για να φανεί");
+        QTest::newRow("two") << 2 << QString::fromUtf8("2 αριθμοί σημείων δεν χωρούν\u00B7 μεγεθύνετε για να φανούν");
+        QTest::newRow("grouped") << 12345
+                                 << QString::fromUtf8(
+                                        "12.345 αριθμοί σημείων δεν χωρούν\u00B7 μεγεθύνετε για να φανούν");
+    }
+    void leftOutCountText()
+    {
+        QFETCH(int, count);
+        QFETCH(QString, text);
+        QCOMPARE(chartis::PointLabels::LeftOutText(static_cast<size_t>(count)), text);
     }
 
     void theAreaOfAClosedChainOfTheList()

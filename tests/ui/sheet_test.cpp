@@ -647,7 +647,7 @@ private slots:
         Form1 form(dialogs);
         QStringList items;
         for (QAction *item : form.MapWindow()->findChild<QMenu *>(QStringLiteral("Map1"))->actions())
-            items << item->objectName() + QLatin1Char('=') + item->text() + QLatin1Char(' ')
+            items << item->objectName() + QLatin1Char('=') + item->text().remove(QLatin1Char('&')) + QLatin1Char(' ')
                          + item->shortcut().toString(QKeySequence::PortableText);
         // The other items of the menu stand between them; the exit item stays last.
         QCOMPARE(items.mid(0, 2), (QStringList{QString::fromUtf8("printAction=Εκτύπωση… Ctrl+P"),
