@@ -11,35 +11,20 @@
 #
 #   tools/screenshot-dialogs.sh BUILD_DIR      e.g. tools/screenshot-dialogs.sh build/release
 #
-# Needs Xvfb, xdotool, ImageMagick, x11-utils, openbox and the el_GR.UTF-8
-# locale (Debian: openbox, x11-utils, locales with el_GR.UTF-8 generated).
+# Needs Xvfb, xdotool, ImageMagick, x11-utils, openbox and Debian's locales
+# (all in packages.txt); the el_GR.UTF-8 locale is generated for the run
+# where the system has not generated it.
 set -euo pipefail
-
-if [[ $# -ne 1 ]]; then
-  echo "usage: $0 BUILD_DIR" >&2
-  exit 2
-fi
-build=$(cd "$1" && pwd)
-root=$(cd "$(dirname "$0")/.." && pwd)
-program="$build/ui/chartis"
-for needed in "$program" "$(command -v openbox || true)"; do
-  if [[ ! -x "$needed" ]]; then
-    echo "$0: ${needed:-openbox} not found (build the project; install openbox)" >&2
-    exit 1
-  fi
-done
-if ! locale -a | grep -qi '^el_GR\.utf-\?8$'; then
-  echo "$0: the el_GR.UTF-8 locale is not generated (locale-gen)" >&2
+# shellcheck source=tools/screen.sh
+source "$(dirname "$0")/screen.sh"
+screen_program "$@"
+if ! command -v openbox >/dev/null; then
+  echo "$0: openbox not found (Debian: openbox, in packages.txt)" >&2
   exit 1
 fi
+screen_greek
 
-work=$(mktemp -d)
-display=:$((90 + RANDOM % 500))
-Xvfb "$display" -screen 0 1366x768x24 -dpi 96 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-trap 'kill "${program_pid:-}" "${wm:-}" "$xvfb" 2>/dev/null || true; rm -rf "$work"' EXIT
-export DISPLAY=$display
-sleep 1
+screen_start 1366x768 -dpi 96
 # A home of its own, as a student's, with no settings from earlier runs.
 home=$work/maria
 mkdir -p "$home"
@@ -48,18 +33,16 @@ files=$home/topografia
 mkdir -p "$files"
 cp "$root"/examples/lathos.* "$root"/examples/lofos.* "$files"/
 HOME=$home openbox >/dev/null 2>&1 &
-wm=$!
+screen_own $!
 sleep 1
 cd "$files"
-HOME=$home LANG=el_GR.UTF-8 LC_ALL=el_GR.UTF-8 "$program" >"$work/program.log" 2>&1 &
-program_pid=$!
+env HOME="$home" "${greek[@]}" "$program" >"$work/program.log" 2>&1 &
+screen_own $!
 sleep 2
 main=$(xdotool search --sync --name '^Σχεδίαση Ψηφιακού Χάρτη$' | head -1)
 
 # Menus of the main window, relative to its client area.
 menu() { xdotool mousemove --window "$main" "$1" 9 click 1; sleep 0.5; xdotool mousemove --window "$main" "$(($1 + 20))" "$2" click 1; sleep 1.5; }
-# The dialog of the window in front, as large as openbox framed it.
-shoot() { import -window root "$work/screen.png"; convert "$work/screen.png" -crop "$1" +repage -strip "$root/docs/$2"; echo "wrote $root/docs/$2"; }
 front() { # the active window with the frame openbox gave it, as WxH+X+Y
   local id info left right top bottom
   id=$(xdotool getactivewindow)
@@ -80,9 +63,8 @@ choose() { # item's y in the Αρχείο menu, then the path typed into the dia
   sleep 1
 }
 
-mkdir -p "$root/docs"
 menu 30 32 # Αρχείο → Άνοιγμα aρχείου συν/νων ASCII
-shoot "$(front)" open-dialog.png
+screen_shot open-dialog.png "$(front)"
 xdotool type --delay 5 "$files/lathos.txt"
 xdotool key Return
 sleep 1
@@ -96,7 +78,7 @@ if [[ ! -s "$files/lathos.raf" ]]; then
   exit 1
 fi
 # The map window fills the screen; the message box stands in front of it.
-shoot 1366x560+0+0 failed-drawing.png
+screen_shot failed-drawing.png 1366x560+0+0
 # The box's second button, «Έλεγχος…», checks the files and shows the report.
 xdotool key Tab space
 sleep 2
@@ -104,4 +86,4 @@ if [[ $(xdotool getactivewindow getwindowname) != "Έλεγχος αρχείων
   echo "$0: the report window did not come in front" >&2
   exit 1
 fi
-shoot "$(front)" check-report.png
+screen_shot check-report.png "$(front)"

@@ -13,28 +13,15 @@
 # Needs Xvfb (packages.txt) and QGIS (Debian's qgis and python3-qgis), which
 # only this picture needs: install them by hand.
 set -euo pipefail
-
-if [[ $# -ne 1 ]]; then
-  echo "usage: $0 BUILD_DIR" >&2
-  exit 2
-fi
-build=$(cd "$1" && pwd)
-root=$(cd "$(dirname "$0")/.." && pwd)
-program="$build/ui/chartis"
-if [[ ! -x "$program" ]]; then
-  echo "$0: $program not found; build the project first (make build)" >&2
-  exit 1
-fi
+# shellcheck source=tools/screen.sh
+source "$(dirname "$0")/screen.sh"
+screen_program "$@"
 if ! command -v qgis >/dev/null; then
   echo "$0: QGIS is not installed (sudo apt-get install qgis python3-qgis)" >&2
   exit 1
 fi
 
-work=$(mktemp -d)
-display=:$((90 + RANDOM % 500))
-Xvfb "$display" -screen 0 1600x900x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-trap 'kill "$xvfb" 2>/dev/null || true; rm -rf "$work"' EXIT
+screen_start 1600x900
 
 "$program" build "$root/examples/lofos.txt" "$work/lofos.raf"
 "$program" gpkg "$work/lofos.raf" "$root/examples/lofos.img" -o "$work/lofos.gpkg"
@@ -74,7 +61,7 @@ def show_all():
 QTimer.singleShot(3000, show_all)
 PYTHON
 
-(DISPLAY="$display" CHARTIS_GPKG="$work/lofos.gpkg" CHARTIS_PICTURE="$work/lofos-gis.png" \
+(CHARTIS_GPKG="$work/lofos.gpkg" CHARTIS_PICTURE="$work/lofos-gis.png" \
   timeout 180 qgis --nologo --noversioncheck --noplugins --profiles-path "$work/profiles" \
   --code "$work/picture.py") >"$work/qgis.log" 2>&1 || true
 if [[ ! -s "$work/lofos-gis.png" ]]; then

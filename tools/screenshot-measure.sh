@@ -12,28 +12,13 @@
 # Needs Xvfb, xdotool and ImageMagick (all in packages.txt). The clicks
 # assume a 1600 x 900 screen and the program's own fonts (DejaVu).
 set -euo pipefail
+# shellcheck source=tools/screen.sh
+source "$(dirname "$0")/screen.sh"
+screen_program "$@"
 
-if [[ $# -ne 1 ]]; then
-  echo "usage: $0 BUILD_DIR" >&2
-  exit 2
-fi
-build=$(cd "$1" && pwd)
-root=$(cd "$(dirname "$0")/.." && pwd)
-program="$build/ui/chartis"
-if [[ ! -x "$program" ]]; then
-  echo "$0: $program not found; build the project first (make build)" >&2
-  exit 1
-fi
-
-work=$(mktemp -d)
-display=:$((90 + RANDOM % 500))
-Xvfb "$display" -screen 0 1600x900x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-trap 'kill "$program_pid" "$xvfb" 2>/dev/null || true; rm -rf "$work"' EXIT
-export DISPLAY=$display
-sleep 1
+screen_start 1600x900
 "$program" >"$work/program.log" 2>&1 &
-program_pid=$!
+screen_own $!
 sleep 2
 
 menu() { xdotool mousemove "$1" 9 click 1; sleep 0.5; xdotool mousemove "$(($1 + 20))" "$2" click 1; sleep 1; }
@@ -68,8 +53,5 @@ sleep 0.5
 xdotool mousemove 141 167 click 1 # point 13
 sleep 1
 
-mkdir -p "$root/docs"
-import -window root "$work/screen.png"
 # The map window fills the screen; its empty lower part is left out.
-convert "$work/screen.png" -crop 1600x740+0+0 +repage -strip "$root/docs/zoom-measure.png"
-echo "wrote $root/docs/zoom-measure.png"
+screen_shot zoom-measure.png 1600x740+0+0

@@ -13,35 +13,22 @@
 # Needs Xvfb, xdotool and ImageMagick (all in packages.txt), and about
 # 750 MB of room in the temporary folder for the list.
 set -euo pipefail
-
-if [[ $# -ne 1 ]]; then
-  echo "usage: $0 BUILD_DIR" >&2
-  exit 2
-fi
-build=$(cd "$1" && pwd)
-root=$(cd "$(dirname "$0")/.." && pwd)
-program="$build/ui/chartis"
+# shellcheck source=tools/screen.sh
+source "$(dirname "$0")/screen.sh"
+screen_program "$@"
 generate="$build/bench/chartis_bench_generate"
-for needed in "$program" "$generate"; do
-  if [[ ! -x "$needed" ]]; then
-    echo "$0: $needed not found; build the project first (make build)" >&2
-    exit 1
-  fi
-done
+if [[ ! -x "$generate" ]]; then
+  echo "$0: $generate not found; build the project first (make build)" >&2
+  exit 1
+fi
 
-work=$(mktemp -d)
 "$generate" list "$work/big.txt" 20000000
 "$generate" survey "$work/survey.txt"
 "$generate" map "$work/survey.img" 1000000 survey
 
-display=:$((90 + RANDOM % 500))
-Xvfb "$display" -screen 0 1600x900x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-trap 'kill "$program_pid" "$xvfb" 2>/dev/null || true; rm -rf "$work"' EXIT
-export DISPLAY=$display
-sleep 1
+screen_start 1600x900
 "$program" >"$work/program.log" 2>&1 &
-program_pid=$!
+screen_own $!
 sleep 2
 
 # As tools/screenshot.sh: a menu of the main window, then one of its items.
@@ -59,9 +46,7 @@ choose 32 "$work/big.txt"
 choose 54 "$work/big.raf"
 menu 150 32 # Δημιουργία βάσης δεδομένων → Δημιούργησε Β. Δ.
 sleep 1
-import -window root "$work/build.png"
-convert "$work/build.png" -crop 566x330+0+0 +repage -strip "$root/docs/build-progress.png"
-echo "wrote $root/docs/build-progress.png"
+screen_shot build-progress.png 566x330+0+0
 sleep 8 # the rest of the build
 
 choose 32 "$work/survey.txt"
@@ -71,6 +56,4 @@ menu 150 32
 sleep 1
 menu 305 32 # Σχεδίασε χάρτη → Σχεδίασε
 sleep 1
-import -window root "$work/draw.png"
-convert "$work/draw.png" -strip "$root/docs/draw-progress.png"
-echo "wrote $root/docs/draw-progress.png"
+screen_shot draw-progress.png

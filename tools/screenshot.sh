@@ -14,28 +14,13 @@
 # Needs Xvfb, xdotool and ImageMagick (all in packages.txt). The clicks
 # assume the program's own fonts (DejaVu), as the package installs them.
 set -euo pipefail
+# shellcheck source=tools/screen.sh
+source "$(dirname "$0")/screen.sh"
+screen_program "$@"
 
-if [[ $# -ne 1 ]]; then
-  echo "usage: $0 BUILD_DIR" >&2
-  exit 2
-fi
-build=$(cd "$1" && pwd)
-root=$(cd "$(dirname "$0")/.." && pwd)
-program="$build/ui/chartis"
-if [[ ! -x "$program" ]]; then
-  echo "$0: $program not found; build the project first (make build)" >&2
-  exit 1
-fi
-
-work=$(mktemp -d)
-display=:$((90 + RANDOM % 500))
-Xvfb "$display" -screen 0 1600x900x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-trap 'kill "$program_pid" "$xvfb" 2>/dev/null || true; rm -rf "$work"' EXIT
-export DISPLAY=$display
-sleep 1
+screen_start 1600x900
 "$program" >"$work/program.log" 2>&1 &
-program_pid=$!
+screen_own $!
 sleep 2
 
 menu() { xdotool mousemove "$1" 9 click 1; sleep 0.5; xdotool mousemove "$(($1 + 20))" "$2" click 1; sleep 1; }
@@ -59,22 +44,22 @@ if [[ ! -s "$work/lofos.raf" ]]; then
   echo "$0: the database was not built; the clicks missed their menus" >&2
   exit 1
 fi
-mkdir -p "$root/docs"
-import -window root "$work/screen.png"
 # The map window fills the screen; its empty lower part is left out.
-convert "$work/screen.png" -crop 1600x760+0+0 +repage -strip "$root/docs/lofos-map.png"
-echo "wrote $root/docs/lofos-map.png"
+screen_shot lofos-map.png 1600x760+0+0
 
 xdotool mousemove 20 9 click 1 # the map window's Χάρτης
 sleep 0.5
-xdotool mousemove 60 117 click 1 # Εντολές χάρτη, below the print and export items: the list opens at the lower right
+xdotool mousemove 60 117 click 1 # Εντολές χάρτη, below the print and export items
 sleep 1
-xdotool mousemove 769 598 click 1 # its second row, the stream
+# The list, a tool window of the map, moved to the lower right as a student
+# moves it off the drawing; then its second row, the stream.
+list=$(xdotool search --sync --name '^Εντολές χάρτη$' | head -1)
+xdotool windowmove "$list" 700 540
+sleep 0.5
+xdotool mousemove --window "$list" 69 59 click 1
 sleep 0.5
 xdotool mousemove 934 341 # on the stream, for the tooltip
 sleep 0.3
 xdotool mousemove 935 342
 sleep 2
-import -window root "$work/steps.png"
-convert "$work/steps.png" -strip "$root/docs/instruction-window.png"
-echo "wrote $root/docs/instruction-window.png"
+screen_shot instruction-window.png
