@@ -80,6 +80,11 @@ MapStudy::MapStudy(Form2 &form2, WindowSystem &windows, Session &session)
         });
         stepKeys_.push_back(shortcut);
     }
+    // While the contours are stepped, the keys over the map window step them.
+    connect(terrain_.get(), &TerrainView::SteppingChanged, this, [this](bool stepping) {
+        for (QShortcut *key : stepKeys_)
+            key->setEnabled(!stepping && instructionsItem_->isChecked());
+    });
 
     // The list goes with the map window.
     connect(&form2, &Form2::ExitChosen, this, [this] { instructionsItem_->setChecked(false); });
@@ -390,7 +395,7 @@ void MapStudy::DrawView()
 void MapStudy::ShowInstructions(bool shown)
 {
     for (QShortcut *key : stepKeys_)
-        key->setEnabled(shown);
+        key->setEnabled(shown && !terrain_->Stepping());
     if (!shown) {
         // The map as the run left it, with nothing over it.
         window_->hide();

@@ -50,6 +50,8 @@ QString Said(WorkProgress::Work work, int64_t items, int64_t percent)
     case WorkProgress::Work::Sheet: text = QString::fromUtf8("Στο φύλλο %1 εντολές"); break;
     case WorkProgress::Work::Dxf: text = QString::fromUtf8("Εξαγωγή DXF: %1 εντολές"); break;
     case WorkProgress::Work::Gis: text = QString::fromUtf8("Εξαγωγή GeoPackage: %1 εντολές"); break;
+    case WorkProgress::Work::Surface: text = QString::fromUtf8("Τριγωνισμός: %1 σημεία"); break;
+    case WorkProgress::Work::Contours: text = QString::fromUtf8("Ισοϋψείς: %1 στάθμες"); break;
     }
     text = text.arg(Count(items));
     if (percent >= 0)

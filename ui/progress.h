@@ -35,12 +35,14 @@ class WorkProgress
 {
 public:
     enum class Work {
-        Build, // points read, the share of the list read
-        Draw,  // instructions carried out; their number is not known before
-        Show,  // a recorded drawing shown on the canvases, of its steps
-        Sheet, // a sheet painted for its file
-        Dxf,   // a DXF file written (its two runs)
-        Gis,   // a GeoPackage or GeoJSON file written
+        Build,    // points read, the share of the list read
+        Draw,     // instructions carried out; their number is not known before
+        Show,     // a recorded drawing shown on the canvases, of its steps
+        Sheet,    // a sheet painted for its file
+        Dxf,      // a DXF file written (its two runs)
+        Gis,      // a GeoPackage or GeoJSON file written
+        Surface,  // the ground's points read and triangulated
+        Contours, // the ground's contours traced, of their levels
     };
 
     WorkProgress(QWidget &window, Work work);

@@ -6,11 +6,17 @@
 #include <QEvent>
 #include <QFont>
 #include <QFontMetricsF>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSettings>
+#include <QShortcut>
+#include <QSignalBlocker>
 #include <QStatusBar>
 #include <QStringList>
 #include <QVBoxLayout>
@@ -26,6 +32,7 @@
 #include "ui/form2.h"
 #include "ui/imagecanvas.h"
 #include "ui/mapviewport.h"
+#include "ui/progress.h"
 #include "ui/qtext.h"
 #include "ui/statusnote.h"
 #include "ui/terrainsettings.h"
@@ -37,6 +44,11 @@ namespace {
 QColor ToQColor(Colour colour) { return {colour.Red, colour.Green, colour.Blue}; }
 
 QString Number(double value) { return FromUtf8(NumberText(value)).trimmed(); }
+
+QString Count(size_t count)
+{
+    return QLocale(QLocale::Greek, QLocale::Greece).toString(static_cast<qulonglong>(count));
+}
 
 // The index contours' labels on the screen, pixels.
 constexpr int LabelPixels = 11;
@@ -76,7 +88,8 @@ protected:
         };
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing, true);
-        if (view_.Options().Triangles) {
+        const ContourSteps *steps = view_.Stepping() ? view_.Construction() : nullptr;
+        if (view_.Options().Triangles || steps) {
             painter.setPen(QPen(ToQColor(TriangleColour), 1));
             QPainterPath path;
             for (const auto &c : terrain->Surface.Triangles) {
@@ -90,7 +103,7 @@ protected:
             }
             painter.drawPath(path);
         }
-        if (const auto selected = view_.SelectedTriangle(); selected && view_.Options().Triangles) {
+        if (const auto selected = view_.SelectedTriangle(); selected && (view_.Options().Triangles || steps)) {
             const auto &c = terrain->Surface.Triangles[static_cast<size_t>(*selected)];
             QPolygonF triangle;
             for (const auto v : c) {
@@ -101,6 +114,29 @@ protected:
             painter.setBrush(QColor(255, 220, 0, 70));
             painter.drawPolygon(triangle);
             painter.setBrush(Qt::NoBrush);
+        }
+        if (steps) {
+            // The pieces the triangles so far have added, the index
+            // contours' thicker; the current triangle's thicker still.
+            QList<QLineF> thin, thick;
+            for (const auto &piece : steps->PiecesBefore(view_.Step()))
+                (piece.Index ? thick : thin).append(QLineF(at(piece.From.X, piece.From.Y), at(piece.To.X, piece.To.Y)));
+            QPen pen(ToQColor(ContourColour), 1);
+            painter.setPen(pen);
+            painter.drawLines(thin);
+            pen.setWidth(2);
+            painter.setPen(pen);
+            painter.drawLines(thick);
+            if (view_.Step() > 0) {
+                QList<QLineF> current;
+                for (const auto &piece : steps->PiecesOf(view_.Step() - 1))
+                    current.append(QLineF(at(piece.From.X, piece.From.Y), at(piece.To.X, piece.To.Y)));
+                pen.setWidth(3);
+                pen.setCapStyle(Qt::RoundCap);
+                painter.setPen(pen);
+                painter.drawLines(current);
+            }
+            return;
         }
         if (view_.Options().Contours) {
             // The index contours' elevations as the sheet has them, at a
@@ -189,7 +225,52 @@ TerrainView::TerrainView(Form2 &form2, Session &session) : form2_(form2), sessio
     working_->setReadOnly(true);
     working_->setLineWrapMode(QPlainTextEdit::NoWrap);
     layout->addWidget(working_);
-    panel_->resize(760, 360);
+    panel_->installEventFilter(this);
+
+    // Stepping the construction: the buttons and keys of «Εντολές χάρτη».
+    stepping_ = form2.AddMapItem("contourStepsAction", QString::fromUtf8("&Βήμα-βήμα κατασκευή ισοϋψών"));
+    stepping_->setCheckable(true);
+    stepping_->setEnabled(false);
+    connect(stepping_, &QAction::toggled, this, &TerrainView::SteppingToggled);
+    stepBar_ = new QWidget(panel_);
+    auto *bar = new QHBoxLayout(stepBar_);
+    bar->setContentsMargins(0, 0, 0, 0);
+    auto button = [this, bar](const char *name, const char *caption) {
+        auto *created = new QPushButton(QString::fromUtf8(caption), stepBar_);
+        created->setObjectName(QString::fromLatin1(name));
+        created->setAutoDefault(false);
+        bar->addWidget(created);
+        return created;
+    };
+    first_ = button("First", "Αρχή");
+    previous_ = button("Previous", "Προηγούμενο");
+    next_ = button("Next", "Επόμενο");
+    all_ = button("All", "Όλα");
+    stepLabel_ = new QLabel(stepBar_);
+    stepLabel_->setObjectName(QStringLiteral("StepLabel"));
+    bar->addSpacing(12);
+    bar->addWidget(stepLabel_, 1);
+    layout->addWidget(stepBar_);
+    stepBar_->hide();
+    connect(first_, &QPushButton::clicked, this, [this] { ShowStep(0); });
+    connect(previous_, &QPushButton::clicked, this, [this] { ShowStep(step_ > 0 ? step_ - 1 : 0); });
+    connect(next_, &QPushButton::clicked, this, [this] { ShowStep(std::min(step_ + 1, Steps())); });
+    connect(all_, &QPushButton::clicked, this, [this] { ShowStep(Steps()); });
+    const std::pair<Qt::Key, QPushButton *> keys[] = {
+        {Qt::Key_Home, first_}, {Qt::Key_Left, previous_}, {Qt::Key_Right, next_}, {Qt::Key_End, all_}};
+    for (const auto &[key, target] : keys) {
+        // In the panel wherever the focus is, and over the map window
+        // while stepping (where «Εντολές χάρτη» gives its own up).
+        auto *inPanel = new QShortcut(QKeySequence(key), panel_);
+        inPanel->setContext(Qt::WindowShortcut);
+        connect(inPanel, &QShortcut::activated, target, &QPushButton::click);
+        auto *overMap = new QShortcut(QKeySequence(key), &form2);
+        overMap->setContext(Qt::WindowShortcut); // the canvases take no focus
+        overMap->setEnabled(false);
+        connect(overMap, &QShortcut::activated, target, &QPushButton::click);
+        mapKeys_.push_back(overMap);
+    }
+    panel_->resize(760, 380);
 }
 
 TerrainView::~TerrainView() = default;
@@ -200,13 +281,21 @@ void TerrainView::SetFiles(const std::filesystem::path &database, const std::fil
     mapFile_ = mapFile;
 }
 
-void TerrainView::Redrawn(bool drawn)
+void TerrainView::Forget()
 {
-    drawn_ = drawn;
     terrain_.reset();
     locator_.reset();
     selected_.reset();
-    panel_->hide();
+    steps_.reset();
+    stepOf_.clear();
+}
+
+void TerrainView::Redrawn(bool drawn)
+{
+    drawn_ = drawn;
+    Forget();
+    if (!Stepping())
+        panel_->hide();
     Changed();
 }
 
@@ -214,15 +303,26 @@ void TerrainView::Changed()
 {
     options_.Triangles = triangles_->isChecked();
     options_.Contours = contours_->isChecked();
-    if (!options_.Triangles) {
+    const bool shown = options_.Any();
+    stepping_->setEnabled(shown);
+    if (!shown && stepping_->isChecked())
+        stepping_->setChecked(false); // and SteppingToggled hides the panel
+    if (!options_.Triangles && !Stepping()) {
         selected_.reset();
         panel_->hide();
     }
-    const bool shown = options_.Any();
-    if (shown && !terrain_)
-        Build();
+    if (shown && !terrain_ && Build() == Built::Cancelled) {
+        // Stopped by the user: nothing shown, as before the item.
+        const QSignalBlocker blockTriangles(triangles_), blockContours(contours_);
+        triangles_->setChecked(false);
+        contours_->setChecked(false);
+        Changed();
+        return;
+    }
     if (terrain_)
         terrain_->Options = options_;
+    if (Stepping() && terrain_ && !steps_)
+        MakeConstruction();
     overlay_->setVisible(shown && terrain_.has_value());
     overlay_->update();
     form2_.MapCanvas()->setMouseTracking(shown);
@@ -230,24 +330,44 @@ void TerrainView::Changed()
         form2_.statusBar()->showMessage(shown ? StatusText() : QString());
         StatusNote::FitLine(form2_);
     }
+    if (Stepping()) {
+        ShowStepText();
+        ShowWorking();
+    }
 }
 
-void TerrainView::Build()
+TerrainView::Built TerrainView::Build()
 {
     failure_.clear();
     if (!drawn_ || mapFile_.empty()) {
         failure_ = QString::fromUtf8("Σχεδίασε πρώτα τον χάρτη.");
-        return;
+        return Built::Failed;
     }
     try {
         TerrainOptions both = options_;
         both.Contours = true;
-        terrain_ = BuildMapTerrain(session_, database_, mapFile_, both, {28800, 16200});
+        // Long work on a large survey: the bar, and «Άκυρο» or Esc stop it.
+        WorkProgress progress(form2_, WorkProgress::Work::Draw);
+        terrain_ = BuildMapTerrain(session_, database_, mapFile_, both, {28800, 16200},
+                                   [&progress](TerrainStage stage, int64_t done, int64_t total) {
+                                       switch (stage) {
+                                       case TerrainStage::Drawing: progress.SetWork(WorkProgress::Work::Draw); break;
+                                       case TerrainStage::Points:
+                                       case TerrainStage::Surface: progress.SetWork(WorkProgress::Work::Surface); break;
+                                       case TerrainStage::Contours:
+                                           progress.SetWork(WorkProgress::Work::Contours);
+                                           break;
+                                       }
+                                       progress.Tell(done, done, total);
+                                   });
         locator_ = std::make_unique<SurfaceLocator>(terrain_->Surface);
+        return Built::Made;
     } catch (const Failure &failure) {
-        terrain_.reset();
-        locator_.reset();
+        Forget();
+        if (failure.Kind() == FailureKind::Cancelled)
+            return Built::Cancelled;
         failure_ = FromUtf8(failure.Text());
+        return Built::Failed;
     }
 }
 
@@ -292,6 +412,10 @@ void TerrainView::PointerAt(double x, double y)
 
 bool TerrainView::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == panel_ && event->type() == QEvent::Close && Stepping()) {
+        stepping_->setChecked(false);
+        return false;
+    }
     if (watched == form2_.MapCanvas() && event->type() == QEvent::MouseMove && options_.Any()) {
         const auto *move = static_cast<QMouseEvent *>(event);
         const QPointF at = move->position() - QPointF(form2_.MapCanvas()->contentsRect().topLeft());
@@ -302,14 +426,21 @@ bool TerrainView::eventFilter(QObject *watched, QEvent *event)
 
 void TerrainView::Pressed(float x, float y)
 {
-    if (!options_.Triangles || !terrain_ || !locator_)
+    if ((!options_.Triangles && !Stepping()) || !terrain_ || !locator_)
         return;
+    std::optional<int32_t> pressed;
     try {
         const MapPoint at = CanvasToMap(session_.Frame, x, y);
-        selected_ = locator_->TriangleAt(at.X, at.Y);
+        pressed = locator_->TriangleAt(at.X, at.Y);
     } catch (const Failure &) {
-        selected_.reset();
     }
+    if (Stepping() && steps_) {
+        // The construction up to the triangle pressed.
+        if (pressed)
+            ShowStep(stepOf_[static_cast<size_t>(*pressed)]);
+        return;
+    }
+    selected_ = pressed;
     overlay_->update();
     if (!selected_) {
         panel_->hide();
@@ -336,6 +467,11 @@ QString TerrainView::WorkingText() const
         lines << QString::fromUtf8("  Σημείο %1:  X = %2  Y = %3  H = %4 m")
                      .arg(vertex(v).Number)
                      .arg(Number(vertex(v).X), Number(vertex(v).Y), Number(vertex(v).Elevation));
+    if (Stepping() && steps_ && step_ > 0) {
+        const size_t added = steps_->PiecesOf(step_ - 1).size();
+        lines << QString::fromUtf8("Βήμα %1 από %2: το τρίγωνο προσθέτει %3 τμήματα ισοϋψών, %4 ως εδώ.")
+                     .arg(Count(step_), Count(Steps()), Count(added), Count(steps_->PiecesBefore(step_).size()));
+    }
     const auto working = TriangleWorking(surface, *selected_, terrain_->Settings);
     if (working.empty())
         lines << QString::fromUtf8("Καμία ισοϋψής δεν περνά από αυτό το τρίγωνο (ισοδιάσταση %1 m).")
@@ -371,11 +507,97 @@ void TerrainView::ChooseSettings()
     chosen.Contours = options_.Contours;
     options_ = chosen;
     WriteOptions(options_);
-    terrain_.reset();
-    locator_.reset();
-    selected_.reset();
-    panel_->hide();
+    Forget();
+    if (!Stepping())
+        panel_->hide();
     Changed();
+}
+
+// ------------------------------------------------------------- stepping
+
+bool TerrainView::Stepping() const { return stepping_->isChecked(); }
+
+void TerrainView::SteppingToggled(bool on)
+{
+    stepBar_->setVisible(on);
+    for (QShortcut *key : mapKeys_)
+        key->setEnabled(on);
+    if (on) {
+        selected_.reset();
+        step_ = 0;
+        if (terrain_ && !steps_)
+            MakeConstruction();
+        ShowStepText();
+        ShowWorking();
+        panel_->show();
+        panel_->raise();
+    } else {
+        steps_.reset();
+        stepOf_.clear();
+        selected_.reset();
+        panel_->hide();
+    }
+    overlay_->update();
+    emit SteppingChanged(on);
+}
+
+void TerrainView::MakeConstruction()
+{
+    try {
+        steps_ = StepContours(terrain_->Surface, terrain_->Settings);
+    } catch (const Failure &failure) {
+        steps_.reset();
+        failure_ = FromUtf8(failure.Text());
+        return;
+    }
+    stepOf_.assign(steps_->Steps(), 0);
+    for (size_t i = 0; i < steps_->Steps(); ++i)
+        stepOf_[static_cast<size_t>(steps_->Order[i])] = i + 1;
+    step_ = std::min(step_, steps_->Steps());
+}
+
+void TerrainView::ShowStep(size_t k)
+{
+    if (!Stepping() || !steps_)
+        return;
+    step_ = std::min(k, Steps());
+    ShowStepText();
+    ShowWorking();
+    overlay_->update();
+}
+
+void TerrainView::ShowStepText()
+{
+    const bool active = Stepping() && steps_.has_value();
+    stepLabel_->setText(active ? QString::fromUtf8("Βήμα %1 από %2").arg(Count(step_), Count(Steps())) : QString());
+    first_->setEnabled(active && step_ > 0);
+    previous_->setEnabled(active && step_ > 0);
+    next_->setEnabled(active && step_ < Steps());
+    all_->setEnabled(active && step_ < Steps());
+}
+
+void TerrainView::ShowWorking()
+{
+    selected_.reset();
+    if (steps_ && step_ > 0)
+        selected_ = steps_->Order[step_ - 1];
+    if (selected_) {
+        working_->setPlainText(WorkingText());
+        return;
+    }
+    QString text;
+    if (!terrain_)
+        text = failure_.isEmpty() ? QString::fromUtf8("Σχεδίασε πρώτα τον χάρτη.") : failure_;
+    else if (!steps_)
+        text = failure_;
+    else if (Steps() == 0)
+        text = QString::fromUtf8("Η επιφάνεια δεν έχει τρίγωνα.");
+    else
+        text = QString::fromUtf8("Η κατασκευή των ισοϋψών τρίγωνο προς τρίγωνο (ισοδιάσταση %1 m): σε κάθε βήμα ένα "
+                                 "τρίγωνο, κατά σειρές από πάνω και από αριστερά, προσθέτει τα τμήματα των ισοϋψών "
+                                 "που το διασχίζουν. «Επόμενο» (→) δείχνει το πρώτο από τα %2 τρίγωνα.")
+                   .arg(FromUtf8(ContourIntervalText(terrain_->Settings.Interval)), Count(Steps()));
+    working_->setPlainText(text);
 }
 
 } // namespace chartis

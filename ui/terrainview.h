@@ -9,17 +9,29 @@
 // run. While either is shown, the status line states the interval and the
 // elevation of the surface under the pointer, with the triangle it lies
 // in. With both off the window is as it was: no status line, no overlay.
+//
+// «Βήμα-βήμα κατασκευή ισοϋψών» (while either is shown) steps the
+// construction of the contours triangle by triangle, in reading order,
+// with the buttons and keys of «Εντολές χάρτη» («Αρχή», «Προηγούμενο»,
+// «Επόμενο», «Όλα»; Home, Left, Right, End, in the panel and over the map
+// window): the map shows the triangles, the pieces of contour that the
+// triangles so far have added and the current triangle, and the panel
+// «Τρίγωνο» its working. A press in a triangle steps to it.
 
 #include <QObject>
 
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "core/terrain/mapterrain.h"
 
 class QAction;
+class QLabel;
 class QPlainTextEdit;
+class QPushButton;
+class QShortcut;
 class QWidget;
 
 namespace chartis {
@@ -38,6 +50,7 @@ public:
     QAction *TrianglesItem() { return triangles_; }
     QAction *ContoursItem() { return contours_; }
     QAction *SettingsItem() { return settings_; }
+    QAction *SteppingItem() { return stepping_; }
     const TerrainOptions &Options() const { return options_; }
     // The surface shown, once made; none before or when it cannot be.
     const MapTerrain *Terrain() const { return terrain_ ? &*terrain_ : nullptr; }
@@ -61,12 +74,34 @@ public:
     QString WorkingText() const;
     QWidget *Panel() { return panel_; }
 
+    // The construction stepped, once made; none while not stepping.
+    const ContourSteps *Construction() const { return steps_ ? &*steps_ : nullptr; }
+    bool Stepping() const;
+    // The steps done: the first Step() triangles of the construction's
+    // order have added their pieces; the last of them is the current one.
+    size_t Step() const { return step_; }
+    size_t Steps() const { return steps_ ? steps_->Steps() : 0; }
+    void ShowStep(size_t k);
+    QLabel *StepLabel() { return stepLabel_; }
+
+signals:
+    // Stepping began or ended: the map window's stepping keys are its.
+    void SteppingChanged(bool stepping);
+
+public:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void Changed();
-    void Build();
+    enum class Built { Made, Failed, Cancelled };
+    Built Build();
     void ChooseSettings();
+    void SteppingToggled(bool on);
+    void MakeConstruction();
+    void ShowStepText();
+    void ShowWorking();
+    // The ground made anew: no surface, no construction, nothing selected.
+    void Forget();
 
     Form2 &form2_;
     Session &session_;
@@ -85,6 +120,14 @@ private:
     std::optional<int32_t> selected_;
     QWidget *panel_ = nullptr;
     QPlainTextEdit *working_ = nullptr;
+    QAction *stepping_ = nullptr;
+    std::optional<ContourSteps> steps_;
+    std::vector<size_t> stepOf_; // a triangle's step (from 1)
+    size_t step_ = 0;
+    QWidget *stepBar_ = nullptr;
+    QPushButton *first_ = nullptr, *previous_ = nullptr, *next_ = nullptr, *all_ = nullptr;
+    QLabel *stepLabel_ = nullptr;
+    std::vector<QShortcut *> mapKeys_;
 };
 
 } // namespace chartis

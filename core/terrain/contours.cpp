@@ -312,7 +312,8 @@ EdgeCrossing CrossEdge(const Surface &surface, int32_t a, int32_t b, double leve
     return crossing;
 }
 
-Contours TraceContours(const Surface &surface, const ContourSettings &settings)
+Contours TraceContours(const Surface &surface, const ContourSettings &settings,
+                       const std::function<void(int64_t level, int64_t levels)> &levelDone)
 {
     Contours contours;
     contours.Settings = settings;
@@ -422,6 +423,8 @@ Contours TraceContours(const Surface &surface, const ContourSettings &settings)
         std::sort(alongEdges.begin(), alongEdges.end());
         if (std::adjacent_find(alongEdges.begin(), alongEdges.end()) != alongEdges.end())
             DropDoubledSegments(contours, levelLines);
+        if (levelDone)
+            levelDone(static_cast<int64_t>(level) + 1, levels.Count);
     }
     return contours;
 }

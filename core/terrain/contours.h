@@ -25,6 +25,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -97,7 +98,10 @@ inline constexpr int64_t MostContourLevels = 20000;
 
 // The contours of the surface. Throws surface for an interval that gives
 // more than MostContourLevels levels.
-Contours TraceContours(const Surface &surface, const ContourSettings &settings);
+// `levelDone`, when given, is told each level traced (from 1) of all, and
+// may throw to stop.
+Contours TraceContours(const Surface &surface, const ContourSettings &settings,
+                       const std::function<void(int64_t level, int64_t levels)> &levelDone = {});
 
 // Where level h crosses the edge from vertex a to vertex b, by the rule
 // above (the caller knows one end is below h and the other at or above).

@@ -20,11 +20,16 @@ namespace {
 class BreaklineWatch : public DrawObserver
 {
 public:
-    explicit BreaklineWatch(const TerrainOptions &options) : options_(options) {}
+    BreaklineWatch(const TerrainOptions &options, const TerrainProgress &progress)
+        : options_(options), progress_(progress)
+    {
+    }
 
     void InstructionBegins(int64_t number, TextPlace place, const MapInstruction &instruction) override
     {
         Finish();
+        if (progress_ && number % 1024 == 0)
+            progress_(TerrainStage::Drawing, number, 0);
         number_ = number;
         place_ = place;
         const auto code = CodeCharacter(instruction);
@@ -61,6 +66,7 @@ private:
     }
 
     const TerrainOptions &options_;
+    const TerrainProgress &progress_;
     int64_t number_ = 0;
     TextPlace place_;
     bool line_ = false, chain_ = false, active_ = false;
@@ -115,13 +121,14 @@ std::string BreaklineStylesText(const std::optional<std::vector<int32_t>> &style
 }
 
 MapTerrain BuildMapTerrain(const Session &session, const std::filesystem::path &database,
-                           const std::filesystem::path &mapFile, const TerrainOptions &options, ScreenSize screen)
+                           const std::filesystem::path &mapFile, const TerrainOptions &options, ScreenSize screen,
+                           const TerrainProgress &progress)
 {
     MapTerrain terrain;
     terrain.Options = options;
     Session copy = session;
     NoDrawing windows(screen);
-    BreaklineWatch watch(options);
+    BreaklineWatch watch(options, progress);
     DrawMap(copy, windows, database, mapFile, DrawOptions{{}, &watch});
     terrain.Breaklines = std::move(watch.Lines);
 
@@ -132,6 +139,8 @@ MapTerrain BuildMapTerrain(const Session &session, const std::filesystem::path &
     for (int64_t i = 0; i < records; ++i) {
         points.Read(static_cast<int32_t>(i + FirstPointRecord), record);
         terrain.Points.push_back({record.Number, record.X, record.Y, record.Elevation});
+        if (progress && i % 4096 == 0)
+            progress(TerrainStage::Points, i, records);
     }
     // A chain past the records that the file holds has failed the run already.
     std::erase_if(terrain.Breaklines, [&](const Breakline &line) {
@@ -139,11 +148,16 @@ MapTerrain BuildMapTerrain(const Session &session, const std::filesystem::path &
     });
 
     terrain.Surface = BuildSurface(terrain.Points, terrain.Breaklines, {options.MaxEdge});
+    if (progress)
+        progress(TerrainStage::Surface, 1, 1);
     terrain.Settings.Interval = options.Interval.value_or(
         DefaultContourInterval(terrain.Surface.MinElevation, terrain.Surface.MaxElevation));
     terrain.Settings.IndexEvery = options.IndexEvery;
     if (options.Contours)
-        terrain.Contours = TraceContours(terrain.Surface, terrain.Settings);
+        terrain.Contours = TraceContours(
+            terrain.Surface, terrain.Settings,
+            progress ? [&](int64_t level, int64_t levels) { progress(TerrainStage::Contours, level, levels); }
+                     : std::function<void(int64_t, int64_t)>{});
     return terrain;
 }
 

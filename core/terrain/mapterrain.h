@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -52,12 +53,21 @@ struct MapTerrain
     chartis::Contours Contours;
 };
 
+// How far a build of the ground has come, told now and then: the drawing
+// run's instructions (of a number not known before), the points read of
+// all, the surface made, the contours' levels of all. It may throw to stop
+// the build (the windows' Failure::Cancelled), which BuildMapTerrain
+// throws on.
+enum class TerrainStage { Drawing, Points, Surface, Contours };
+using TerrainProgress = std::function<void(TerrainStage stage, int64_t done, int64_t total)>;
+
 // Runs the map's drawing run on a copy of `session` (the session keeps
 // what it holds) with a window system that draws nothing on `screen`,
 // reads every point of the database and builds the surface and, where
 // asked, the contours. Throws what the drawing run throws, then surface.
 MapTerrain BuildMapTerrain(const Session &session, const std::filesystem::path &database,
-                           const std::filesystem::path &mapFile, const TerrainOptions &options, ScreenSize screen);
+                           const std::filesystem::path &mapFile, const TerrainOptions &options, ScreenSize screen,
+                           const TerrainProgress &progress = {});
 
 // The contours' colour on the map and the sheet: the conventional brown;
 // the triangles' thin grey.

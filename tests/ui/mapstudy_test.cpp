@@ -178,13 +178,14 @@ private slots:
     {
         Study study;
         const QList<QAction *> items = study.window.form.findChild<QMenu *>(QStringLiteral("Map1"))->actions();
-        QCOMPARE(items.size(), 6);
+        QCOMPARE(items.size(), 7);
         QCOMPARE(items[0]->text().remove(QLatin1Char('&')), QString::fromUtf8("Εντολές χάρτη"));
         QCOMPARE(items[1]->text().remove(QLatin1Char('&')), QString::fromUtf8("Αριθμοί σημείων"));
         QCOMPARE(items[2]->text().remove(QLatin1Char('&')), QString::fromUtf8("Ισοϋψείς…"));
         QCOMPARE(items[3]->text().remove(QLatin1Char('&')), QString::fromUtf8("Τρίγωνα"));
         QCOMPARE(items[4]->text().remove(QLatin1Char('&')), QString::fromUtf8("Ισοϋψείς"));
-        QCOMPARE(items[5]->text().remove(QLatin1Char('&')), QString::fromUtf8("Έξοδος"));
+        QCOMPARE(items[5]->text().remove(QLatin1Char('&')), QString::fromUtf8("Βήμα-βήμα κατασκευή ισοϋψών"));
+        QCOMPARE(items[6]->text().remove(QLatin1Char('&')), QString::fromUtf8("Έξοδος"));
         QVERIFY(items[0]->isCheckable() && !items[0]->isChecked());
         QVERIFY(items[1]->isCheckable() && !items[1]->isChecked());
         QVERIFY(!items[2]->isCheckable());

@@ -1,13 +1,31 @@
 // SPDX-License-Identifier: MIT
 // Copyright 2026 The chartis authors
+#include <QAction>
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSettings>
 #include <QSpinBox>
+#include <QTemporaryDir>
 #include <QTest>
 
+#include <filesystem>
+
+#include "core/build/databasebuild.h"
+#include "core/map/mapframe.h"
+#include "core/map/session.h"
+#include "core/terrain/surface.h"
+#include "ui/form2.h"
+#include "ui/imagecanvas.h"
+#include "ui/instructionwindow.h"
+#include "ui/mapstudy.h"
+#include "ui/qtwindowsystem.h"
 #include "ui/terrainsettings.h"
+#include "ui/terrainview.h"
+#include "ui/twips.h"
 
 using chartis::TerrainOptions;
 using chartis::TerrainSettingsDialog;
@@ -27,13 +45,211 @@ void PressOk(TerrainSettingsDialog &dialog)
     dialog.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
 }
 
+std::filesystem::path Example(const char *name) { return std::filesystem::path(CHARTIS_EXAMPLES) / name; }
+
+// The map window with its study, the example lofos drawn on it.
+struct Lofos
+{
+    chartis::Session session;
+    chartis::Form2 form;
+    QLabel scale;
+    chartis::QtWindowSystem windows{form, scale};
+    chartis::MapStudy study{form, windows, session};
+    chartis::TerrainView &ground = study.Ground();
+    int shot = 0;
+
+    explicit Lofos(const std::filesystem::path &database)
+    {
+        {
+            chartis::Session building;
+            chartis::BuildDatabase(building, Example("lofos.txt"), database);
+        }
+        form.show();
+        (void)QTest::qWaitForWindowExposed(&form);
+        study.Draw(database, Example("lofos.img"));
+    }
+    QPushButton *Button(const char *name)
+    {
+        return ground.Panel()->findChild<QPushButton *>(QString::fromLatin1(name));
+    }
+    // The map canvas as painted now, the ground over it.
+    QImage Canvas()
+    {
+        QImage image = form.MapCanvas()->grab().toImage();
+        if (qEnvironmentVariableIsSet("CHARTIS_TEST_SHOTS"))
+            image.save(QStringLiteral("/tmp/terrainview-%1.png").arg(shot++));
+        return image;
+    }
+    // A press at the centroid of `triangle`, in twips of the drawing.
+    void Press(int32_t triangle)
+    {
+        const auto &surface = ground.Terrain()->Surface;
+        double x = 0, y = 0;
+        for (const auto v : surface.Triangles[static_cast<size_t>(triangle)]) {
+            x += surface.Vertices[static_cast<size_t>(v)].X / 3;
+            y += surface.Vertices[static_cast<size_t>(v)].Y / 3;
+        }
+        const auto &frame = session.Frame;
+        ground.Pressed(static_cast<float>((x - frame.MinX) * frame.ScaleX + chartis::CanvasMargin),
+                       static_cast<float>((frame.MaxY - y) * frame.ScaleY + chartis::CanvasMargin));
+    }
+};
+
+// Pixels that differ between two images of one size.
+int Differences(const QImage &before, const QImage &after)
+{
+    int count = 0;
+    for (int y = 0; y < after.height(); ++y)
+        for (int x = 0; x < after.width(); ++x)
+            count += before.pixel(x, y) != after.pixel(x, y) ? 1 : 0;
+    return count;
+}
+
+QString Steps(size_t k, size_t of)
+{
+    const QLocale greek(QLocale::Greek, QLocale::Greece);
+    return QString::fromUtf8("Βήμα %1 από %2").arg(greek.toString(qulonglong(k)), greek.toString(qulonglong(of)));
+}
+
 } // namespace
 
 class TerrainViewTest : public QObject
 {
     Q_OBJECT
 
+private:
+    QTemporaryDir folder_;
+    QTemporaryDir settings_;
+
 private slots:
+    void initTestCase()
+    {
+        QVERIFY(settings_.isValid());
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings_.path());
+    }
+
+    // «Βήμα-βήμα κατασκευή ισοϋψών» steps the contours triangle by
+    // triangle with the instruction list's buttons and keys: the pieces
+    // so far on the map, the current triangle's working in the panel.
+    void stepsTheConstruction()
+    {
+        if (!chartis::SurfaceInThisBuild())
+            QSKIP("a build without the surface");
+        Lofos lofos(folder_.filePath(QStringLiteral("step.raf")).toStdString());
+        chartis::TerrainView &ground = lofos.ground;
+        QAction *stepping = ground.SteppingItem();
+        QCOMPARE(stepping->text(), QString::fromUtf8("&Βήμα-βήμα κατασκευή ισοϋψών"));
+        QVERIFY(stepping->isCheckable());
+        QVERIFY(!stepping->isEnabled()); // nothing of the ground shown yet
+        ground.TrianglesItem()->setChecked(true);
+        QVERIFY(stepping->isEnabled());
+        const QImage triangles = lofos.Canvas();
+        ground.TrianglesItem()->setChecked(false);
+        ground.ContoursItem()->setChecked(true);
+        QVERIFY(stepping->isEnabled());
+        const QImage contours = lofos.Canvas();
+
+        stepping->setChecked(true);
+        const chartis::ContourSteps *steps = ground.Construction();
+        QVERIFY(steps != nullptr);
+        const size_t m = ground.Terrain()->Surface.Triangles.size();
+        QCOMPARE(steps->Steps(), m);
+        QVERIFY(ground.Panel()->isVisible());
+        // At the start nothing is drawn yet: the triangles alone.
+        QCOMPARE(ground.Step(), size_t{0});
+        QCOMPARE(ground.StepLabel()->text(), Steps(0, m));
+        QCOMPARE(Differences(lofos.Canvas(), triangles), 0);
+        QVERIFY(!lofos.Button("First")->isEnabled() && !lofos.Button("Previous")->isEnabled());
+        QVERIFY(lofos.Button("Next")->isEnabled() && lofos.Button("All")->isEnabled());
+        QCOMPARE((QStringList{lofos.Button("First")->text(), lofos.Button("Previous")->text(),
+                              lofos.Button("Next")->text(), lofos.Button("All")->text()}),
+                 (QStringList{QString::fromUtf8("Αρχή"), QString::fromUtf8("Προηγούμενο"), QString::fromUtf8("Επόμενο"),
+                              QString::fromUtf8("Όλα")}));
+
+        // Right in the panel: the first triangle, selected, its working shown.
+        ground.Panel()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(ground.Panel()));
+        QTest::keyClick(ground.Panel(), Qt::Key_Right);
+        QCOMPARE(ground.Step(), size_t{1});
+        QCOMPARE(ground.StepLabel()->text(), Steps(1, m));
+        QCOMPARE(ground.SelectedTriangle(), std::optional<int32_t>(steps->Order[0]));
+        const QString working = ground.Panel()->findChild<QPlainTextEdit *>()->toPlainText();
+        QVERIFY2(working.startsWith(QString::fromUtf8("Τρίγωνο των σημείων ")), qPrintable(working));
+        QVERIFY2(working.contains(
+                     Steps(1, m)
+                     + QString::fromUtf8(": το τρίγωνο προσθέτει %1 τμήματα ισοϋψών").arg(steps->PiecesOf(0).size())),
+                 qPrintable(working));
+
+        // A step that adds pieces: brown on the map, and more further on.
+        size_t adding = 0;
+        while (adding < m && steps->PiecesOf(adding).empty())
+            ++adding;
+        QVERIFY(adding < m);
+        lofos.Press(steps->Order[adding]);
+        QCOMPARE(ground.Step(), adding + 1);
+        QVERIFY(ground.Panel()->findChild<QPlainTextEdit *>()->toPlainText().contains(
+            QString::fromUtf8("(h − H1)/(H2 − H1)")));
+        const int first = Differences(lofos.Canvas(), triangles);
+        QVERIFY(first > 0);
+
+        // The keys over the map window too; End is the whole construction.
+        lofos.form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&lofos.form));
+        QTest::keyClick(&lofos.form, Qt::Key_End);
+        QCOMPARE(ground.Step(), m);
+        QCOMPARE(ground.StepLabel()->text(), Steps(m, m));
+        QVERIFY(!lofos.Button("Next")->isEnabled() && !lofos.Button("All")->isEnabled());
+        const int all = Differences(lofos.Canvas(), triangles);
+        QVERIFY2(all > 10 * first, qPrintable(QStringLiteral("%1 %2").arg(all).arg(first)));
+        QCOMPARE(steps->PiecesBefore(m).size(), steps->Pieces.size());
+        QTest::keyClick(&lofos.form, Qt::Key_Left);
+        QCOMPARE(ground.Step(), m - 1);
+        lofos.Button("Previous")->click();
+        QCOMPARE(ground.Step(), m - 2);
+        QTest::keyClick(&lofos.form, Qt::Key_Home);
+        QCOMPARE(ground.Step(), size_t{0});
+        QCOMPARE(Differences(lofos.Canvas(), triangles), 0);
+        lofos.Button("All")->click();
+        QCOMPARE(ground.Step(), m);
+
+        // Closing the panel ends the stepping; the contours are whole again.
+        ground.Panel()->close();
+        QVERIFY(!stepping->isChecked());
+        QCOMPARE(ground.Construction(), nullptr);
+        QCOMPARE(Differences(lofos.Canvas(), contours), 0);
+        // With the ground hidden, no stepping.
+        stepping->setChecked(true);
+        ground.ContoursItem()->setChecked(false);
+        QVERIFY(!stepping->isChecked() && !stepping->isEnabled());
+        QVERIFY(!ground.Panel()->isVisible());
+    }
+
+    // While the contours are stepped, the keys over the map window are
+    // theirs, and the instruction list's again once the stepping ends.
+    void theKeysStepOneThingAtATime()
+    {
+        if (!chartis::SurfaceInThisBuild())
+            QSKIP("a build without the surface");
+        Lofos lofos(folder_.filePath(QStringLiteral("keys.raf")).toStdString());
+        chartis::InstructionWindow &list = lofos.study.Instructions();
+        lofos.study.InstructionsItem()->setChecked(true);
+        const size_t instructions = list.Steps();
+        QCOMPARE(list.Step(), instructions);
+        lofos.ground.TrianglesItem()->setChecked(true);
+        lofos.ground.SteppingItem()->setChecked(true);
+        lofos.form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&lofos.form));
+        QTest::keyClick(&lofos.form, Qt::Key_Right);
+        QTest::keyClick(&lofos.form, Qt::Key_Right);
+        QCOMPARE(lofos.ground.Step(), size_t{2});
+        QCOMPARE(list.Step(), instructions);
+        lofos.ground.SteppingItem()->setChecked(false);
+        lofos.form.MapCanvas()->setFocus(); // as a press on it gives it
+        QTest::keyClick(&lofos.form, Qt::Key_Home);
+        QCOMPARE(list.Step(), size_t{0});
+        QCOMPARE(lofos.ground.Step(), size_t{2});
+    }
+
     // A value that cannot be read is refused, not taken as automatic: a
     // note that names the field, the focus back in it, the dialog open.
     void refusesWhatItCannotRead_data()
