@@ -37,6 +37,8 @@ void DrawingStepper::DrawnElsewhere(size_t k)
     step_ = std::min(k, run_->StepCount());
     shown_ = true;
     drawnOver_ = true;
+    // The legend canvas is not part of the view: it shows step k here.
+    ShowLegend(run_->LegendAfter(step_));
 }
 
 void DrawingStepper::ShowStep(size_t k)

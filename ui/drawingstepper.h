@@ -37,6 +37,7 @@ public:
     void ShowStep(size_t k);
     // The map canvas was drawn over (another view of the run) and shows
     // step k there: the next ShowStep draws it afresh from a kept picture.
+    // The legend canvas is made to show step k's legend.
     void DrawnElsewhere(size_t k);
     // Told the step reached and the steps wanted now and then while a
     // showing replays; false from it stops the showing at that step.

@@ -9,7 +9,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
+#include "core/map/mapscene.h"
 #include "core/map/recordedrun.h"
 #include "ui/drawingstepper.h"
 #include "ui/imagecanvas.h"
@@ -42,12 +45,57 @@ InstructionHover::InstructionHover(ImageCanvas &canvas, const DrawingStepper &st
     canvas.installEventFilter(this);
 }
 
+QString InstructionHover::Tip(size_t number) const
+{
+    return QString::fromUtf8("Εντολή %1 (γραμμή %2): %3")
+        .arg(number)
+        .arg(run_->Instruction(number).Place.Line)
+        .arg(FromUtf8(InstructionDescription(*run_, number)));
+}
+
+QString InstructionHover::SceneInstructionAt(QPointF p, size_t last) const
+{
+    // The primitives that may lie within reach: half the widest pen (255
+    // pixels) and the nearness around the pointer, in view twips.
+    const double twips = TwipsPerPixel();
+    const double around = (NearPixels / 2 + 128) * twips;
+    const CanvasPlace at{p.x() * twips, p.y() * twips};
+    const CanvasBox box = BaseBoxFromView(view_, {at.X - around, at.Y - around, at.X + around, at.Y + around});
+    // Texts reach to the right of and below their symbol.
+    constexpr double textReachX = 6000, textReachY = 600; // view twips
+    const std::vector<uint32_t> near = scene_->InBox(box, last, textReachX / std::abs(view_.ScaleX),
+                                                     textReachY / std::abs(view_.ScaleY));
+    const QFontMetricsF metrics(canvas_.TextFont(), &canvas_.Image());
+    // The latest drawing lies on top.
+    for (size_t i = near.size(); i-- > 0;) {
+        const ScenePrimitive &primitive = scene_->Primitives()[near[i]];
+        const double reach = primitive.PenWidth / 2.0 + NearPixels / 2;
+        const QPointF a = ViewPixelF(view_, {primitive.X1, primitive.Y1});
+        bool hit = false;
+        switch (primitive.What) {
+        case ScenePrimitive::Kind::Line:
+            hit = DistanceToSegment(p, a, ViewPixelF(view_, {primitive.X2, primitive.Y2})) <= reach;
+            break;
+        case ScenePrimitive::Kind::Symbol:
+            hit = QRectF(a, QSizeF(metrics.horizontalAdvance(FromUtf8(scene_->Text(primitive))), metrics.height()))
+                      .contains(p);
+            [[fallthrough]];
+        case ScenePrimitive::Kind::Dot: hit = hit || std::hypot(p.x() - a.x(), p.y() - a.y()) <= reach; break;
+        }
+        if (hit)
+            return Tip(primitive.Instruction);
+    }
+    return {};
+}
+
 QString InstructionHover::InstructionAt(QPoint pixel) const
 {
     if (!run_ || !stepper_.Shows())
         return {};
     const QPointF p = pixel;
     const size_t last = std::min(stepper_.Step(), run_->InstructionCount());
+    if (scene_ && !view_.IsIdentity())
+        return SceneInstructionAt(p, last);
     // The latest drawing lies on top.
     for (size_t number = last; number >= 1; --number) {
         int penWidth = 1;
@@ -80,10 +128,7 @@ QString InstructionHover::InstructionAt(QPoint pixel) const
             case RecordedOperation::Kind::Clear: break;
             }
             if (hit)
-                return QString::fromUtf8("Εντολή %1 (γραμμή %2): %3")
-                    .arg(number)
-                    .arg(run_->Instruction(number).Place.Line)
-                    .arg(FromUtf8(InstructionDescription(*run_, number)));
+                return Tip(number);
         }
     }
     return {};

@@ -9,6 +9,8 @@
 #include <QPoint>
 #include <QString>
 
+#include <cstddef>
+
 #include "core/map/mapview.h"
 
 class QAction;
@@ -17,6 +19,7 @@ namespace chartis {
 
 class DrawingStepper;
 class ImageCanvas;
+class MapScene;
 class RecordedRun;
 
 class InstructionHover : public QObject
@@ -31,6 +34,11 @@ public:
     void SetRun(const RecordedRun *run) { run_ = run; }
     // The drawing is shown in `view`.
     void SetView(const MapView &view) { view_ = view; }
+    // What a view other than the drawing as laid out draws: the run's
+    // primitives at their exact places (null: none yet). A zoomed view is
+    // read from it, so that the tip names what is drawn under the pointer
+    // however far the rounding of the run's twips would move it.
+    void SetScene(const MapScene *scene) { scene_ = scene; }
     // What hovering at a pixel of the map canvas's drawing area tells.
     QString InstructionAt(QPoint pixel) const;
 
@@ -38,11 +46,15 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    QString Tip(size_t number) const;
+    QString SceneInstructionAt(QPointF pixel, size_t last) const;
+
     ImageCanvas &canvas_;
     const DrawingStepper &stepper_;
     const QAction &instructionsItem_;
     const RecordedRun *run_ = nullptr;
     MapView view_;
+    const MapScene *scene_ = nullptr;
 };
 
 } // namespace chartis

@@ -307,6 +307,7 @@ void MapStudy::Adopt(std::nullptr_t)
     overlay_->SetMapTexts(nullptr);
     window_->SetRun(nullptr);
     hover_->SetRun(nullptr);
+    hover_->SetScene(nullptr);
     stepper_.Reset(nullptr);
     run_.reset();
     runLayout_.reset();
@@ -386,8 +387,10 @@ void MapStudy::DrawView()
         DrawPointsOnly();
         return;
     }
-    if (!scene_)
+    if (!scene_) {
         scene_ = std::make_unique<MapScene>(*run_, drawnFrame_);
+        hover_->SetScene(scene_.get());
+    }
     const size_t step = stepper_.Shows() ? stepper_.Step() : run_->StepCount();
     chartis::DrawView(*scene_, viewport.View(), step, viewport.Width(), viewport.Height(), windows_);
 }

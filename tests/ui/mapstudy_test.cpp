@@ -36,6 +36,7 @@
 #include "ui/mapoverlay.h"
 #include "ui/maprelayout.h"
 #include "ui/mapstudy.h"
+#include "ui/mapviewport.h"
 #include "ui/qtwindowsystem.h"
 #include "ui/statusnote.h"
 #include "ui/twips.h"
@@ -340,6 +341,28 @@ private slots:
             QCOMPARE(pictures, (run->InstructionCount() - 1) / size_t(kept));
         else if (kept > 0) // every other one went, maybe more than once
             QVERIFY(pictures <= most && pictures >= most / 2);
+    }
+
+    // Zoomed in, the map canvas shows the view, and the legend still
+    // follows the step: there before the failing instruction, gone at it.
+    void zoomedStepsShowTheLegendOfTheirStep()
+    {
+        WriteFile(map_, MapOf(6, QStringLiteral("L,3,1,77\nL,0,0,0\n")));
+        Study study;
+        QVERIFY(Draw(study, map_).has_value());
+        const size_t steps = study.study.Run()->StepCount();
+        QCOMPARE(steps, size_t(7));
+        WriteFile(Path("cut.img"), MapOf(6));
+        const QImage legend = DrawPlainly(database_, Path("cut.img")).Legend;
+        const QImage none = study.window.Legend().Image().copy(); // the failed run's last step
+        QVERIFY(none != legend);
+        study.window.form.Viewport().ZoomIn();
+        QVERIFY(!study.window.form.Viewport().View().IsIdentity());
+        for (size_t k : {size_t(3), steps, size_t(0), steps - 1, steps}) {
+            study.study.ShowStep(k);
+            QVERIFY2(study.window.Legend().Image() == (k < steps ? legend : none),
+                     qPrintable(QStringLiteral("legend, step %1").arg(k)));
+        }
     }
 
     void overlayCoversExactlyTheSelectedInstruction()

@@ -13,10 +13,13 @@
 #include <QTest>
 #include <QWheelEvent>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 #include "core/build/databasebuild.h"
 #include "core/map/maplayout.h"
+#include "core/map/mapscene.h"
 #include "core/map/mapview.h"
 #include "core/map/recordedrun.h"
 #include "core/map/session.h"
@@ -24,6 +27,7 @@
 #include "tests/support/recordingwindowsystem.h"
 #include "ui/form2.h"
 #include "ui/imagecanvas.h"
+#include "ui/instructionhover.h"
 #include "ui/instructionwindow.h"
 #include "ui/mapoverlay.h"
 #include "ui/mapstudy.h"
@@ -442,6 +446,77 @@ private slots:
         study.study.Labels().Item()->setChecked(false);
         QVERIFY(said->isHidden());
         QVERIFY(!study.form.statusBar()->isVisible());
+    }
+
+    // At 64 times, the tip names a line wherever the view drew it: by its
+    // exact place, not by the whole twips the run rounded it to, which lie
+    // pixels away there.
+    void hoverNamesTheLineWhereTheZoomedViewDrewIt()
+    {
+        Study study;
+        Draw(study);
+        const chartis::MapScene scene(*study.study.Run(), study.study.DrawnFrame());
+        constexpr double zoom = 64;
+        auto distance = [](QPointF p, QPointF a, QPointF b) {
+            const QPointF ab = b - a;
+            const double length = QPointF::dotProduct(ab, ab);
+            const double t = length > 0 ? std::clamp(QPointF::dotProduct(p - a, ab) / length, 0.0, 1.0) : 0;
+            const QPointF d = p - (a + t * ab);
+            return std::hypot(d.x(), d.y());
+        };
+        // The line farthest from its rounded place, alone in its part of the map.
+        const chartis::ScenePrimitive *chosen = nullptr;
+        double farthest = 0;
+        for (const chartis::ScenePrimitive &line : scene.Primitives()) {
+            if (line.What != chartis::ScenePrimitive::Kind::Line)
+                continue;
+            const QPointF a(line.X1, line.Y1), b(line.X2, line.Y2);
+            if (std::hypot(b.x() - a.x(), b.y() - a.y()) < 100)
+                continue;
+            const QPointF middle = (a + b) / 2;
+            bool alone = true;
+            for (const chartis::ScenePrimitive &other : scene.Primitives())
+                alone = alone
+                        && (&other == &line || other.Instruction == line.Instruction
+                            || distance(middle, QPointF(other.X1, other.Y1),
+                                        other.What == chartis::ScenePrimitive::Kind::Line ? QPointF(other.X2, other.Y2)
+                                                                                          : QPointF(other.X1, other.Y1))
+                                   > 20);
+            const QPointF ra(std::nearbyint(a.x()), std::nearbyint(a.y())),
+                rb(std::nearbyint(b.x()), std::nearbyint(b.y()));
+            const double off = distance(middle, ra, rb) * zoom / TwipsPerPixel; // pixels at 64 times
+            if (alone && off > farthest) {
+                farthest = off;
+                chosen = &line;
+            }
+        }
+        QVERIFY(chosen);
+        QVERIFY2(farthest > 0.5, qPrintable(QString::number(farthest)));
+        // Zoomed about its middle, which comes to the canvas's centre.
+        const CanvasPlace middle{(chosen->X1 + chosen->X2) / 2.0, (chosen->Y1 + chosen->Y2) / 2.0};
+        const CanvasPlace centre{study.Viewport().Width() / 2, study.Viewport().Height() / 2};
+        const MapView view{zoom, zoom, centre.X - zoom * middle.X, centre.Y - zoom * middle.Y};
+        study.Viewport().SetView(view);
+        QCOMPARE(study.Viewport().View(), view);
+        const QPointF a = chartis::ViewPixelF(view, {chosen->X1, chosen->Y1});
+        const QPointF b = chartis::ViewPixelF(view, {chosen->X2, chosen->Y2});
+        const QString name = QString::fromUtf8("Εντολή %1 ").arg(chosen->Instruction);
+        // Within half its pen and two pixels of the line.
+        const double reach = chosen->PenWidth / 2.0 + 2;
+        const QPoint at = chartis::ViewPixelF(view, middle).toPoint();
+        int hits = 0;
+        for (int dx = -6; dx <= 6; ++dx)
+            for (int dy = -6; dy <= 6; ++dy) {
+                const QPoint pixel = at + QPoint(dx, dy);
+                const double d = distance(pixel, a, b);
+                if (std::abs(d - reach) < 0.05)
+                    continue;
+                const QString tip = study.study.Hover().InstructionAt(pixel);
+                QVERIFY2(tip.startsWith(name) == (d < reach),
+                         qPrintable(QStringLiteral("(%1, %2) at %3 px: %4").arg(dx).arg(dy).arg(d).arg(tip)));
+                hits += d < reach ? 1 : 0;
+            }
+        QVERIFY(hits > 0);
     }
 
     void leftOutCountText_data()
