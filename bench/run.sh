@@ -34,6 +34,8 @@
 # screen's drawing run of the same map, and the DXF's bytes an instruction.
 #   - one step through a recorded run of 10^5 instructions, or a change of
 #     the selected instruction, within 50 ms.
+#   - the contours shown in the map window: lofos within 50 ms, a hill of
+#     10^5 points within 1 s with the progress bar.
 # Usage: bash bench/run.sh [BUILD_DIR]   (default build/release)
 # Extra arguments after BUILD_DIR go to the benchmark programs, for example
 # --benchmark_filter=1e6.
@@ -181,6 +183,23 @@ else
   echo "== view: $view is not built" >&2
   row "view" - - - - "not built"
   problems=1
+fi
+
+# The ground in the map window: «Ισοϋψείς» over lofos within 50 ms and
+# over 10^5 points within 1 s, with the progress bar; its own lines
+# "GROUND label value unit target result", the targets in the summary.
+ground=$bench/chartis_bench_terrainview
+if [[ -x $ground ]]; then
+  echo "== ground"
+  if ! "$ground" 2>/dev/null | tee "$work/ground.out"; then
+    echo "== ground: a target was missed or the benchmark failed" >&2
+    problems=1
+  fi
+  while read -r _ line; do
+    summary+=("$line")
+  done < <(grep -E '^GROUND .* (ok|MISSED)$' "$work/ground.out" || true)
+else
+  row "ground" - - - - "not built"
 fi
 
 # ---------------------------------------------------------------- whole processes

@@ -90,18 +90,37 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing, true);
         const ContourSteps *steps = view_.Stepping() ? view_.Construction() : nullptr;
         if (view_.Options().Triangles || steps) {
-            painter.setPen(QPen(ToQColor(TriangleColour), 1));
-            QPainterPath path;
-            for (const auto &c : terrain->Surface.Triangles) {
-                const auto &a = terrain->Surface.Vertices[static_cast<size_t>(c[0])];
-                const auto &b = terrain->Surface.Vertices[static_cast<size_t>(c[1])];
-                const auto &d = terrain->Surface.Vertices[static_cast<size_t>(c[2])];
-                path.moveTo(at(a.X, a.Y));
-                path.lineTo(at(b.X, b.Y));
-                path.lineTo(at(d.X, d.Y));
-                path.closeSubpath();
+            // The triangles change only with the view and the surface:
+            // kept as a picture, so that a step paints only what it changes.
+            const qreal ratio = devicePixelRatioF();
+            const QSize pixels = (QSizeF(size()) * ratio).toSize();
+            if (layer_.isNull() || layer_.size() != pixels || !(layerView_ == mapView)) {
+                layer_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+                layer_.setDevicePixelRatio(ratio);
+                layer_.fill(Qt::transparent);
+                layerView_ = mapView;
+                QPainter layer(&layer_);
+                layer.setRenderHint(QPainter::Antialiasing, true);
+                layer.setPen(QPen(ToQColor(TriangleColour), 1));
+                // Each edge once: from the triangle with the lower number
+                // of the two, or the only one.
+                QList<QLineF> edges;
+                edges.reserve(static_cast<qsizetype>(terrain->Surface.Triangles.size() * 3 / 2 + 16));
+                const auto &surface = terrain->Surface;
+                for (size_t t = 0; t < surface.Triangles.size(); ++t) {
+                    const auto &c = surface.Triangles[t];
+                    for (size_t k = 0; k < 3; ++k) {
+                        const int32_t across = surface.Neighbours[t][k];
+                        if (across >= 0 && static_cast<size_t>(across) < t)
+                            continue;
+                        const auto &a = surface.Vertices[static_cast<size_t>(c[(k + 1) % 3])];
+                        const auto &b = surface.Vertices[static_cast<size_t>(c[(k + 2) % 3])];
+                        edges.append(QLineF(at(a.X, a.Y), at(b.X, b.Y)));
+                    }
+                }
+                layer.drawLines(edges);
             }
-            painter.drawPath(path);
+            painter.drawImage(QPointF(0, 0), layer_);
         }
         if (const auto selected = view_.SelectedTriangle(); selected && (view_.Options().Triangles || steps)) {
             const auto &c = terrain->Surface.Triangles[static_cast<size_t>(*selected)];
@@ -163,8 +182,15 @@ protected:
         }
     }
 
+public:
+    // The surface was made anew.
+    void Forget() { layer_ = QImage(); }
+
 private:
     void Follow() { setGeometry(canvas_.contentsRect()); }
+
+    QImage layer_; // the triangles in layerView_
+    MapView layerView_;
 
     ImageCanvas &canvas_;
     Form2 &form2_;
@@ -283,6 +309,7 @@ void TerrainView::SetFiles(const std::filesystem::path &database, const std::fil
 
 void TerrainView::Forget()
 {
+    static_cast<GroundOverlay *>(overlay_)->Forget();
     terrain_.reset();
     locator_.reset();
     selected_.reset();

@@ -5,13 +5,17 @@
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSettings>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <chrono>
 #include <filesystem>
 
 #include "core/build/databasebuild.h"
@@ -22,6 +26,7 @@
 #include "ui/imagecanvas.h"
 #include "ui/instructionwindow.h"
 #include "ui/mapstudy.h"
+#include "ui/progress.h"
 #include "ui/qtwindowsystem.h"
 #include "ui/terrainsettings.h"
 #include "ui/terrainview.h"
@@ -222,6 +227,42 @@ private slots:
         ground.ContoursItem()->setChecked(false);
         QVERIFY(!stepping->isChecked() && !stepping->isEnabled());
         QVERIFY(!ground.Panel()->isVisible());
+    }
+
+    // The ground of a large survey takes a while: the progress bar says
+    // how far it has come, and «Άκυρο» stops it with nothing shown.
+    void showsItsProgressAndStops()
+    {
+        if (!chartis::SurfaceInThisBuild())
+            QSKIP("a build without the surface");
+        using namespace std::chrono_literals;
+        using chartis::WorkProgress;
+        Lofos lofos(folder_.filePath(QStringLiteral("cancel.raf")).toStdString());
+        QStringList said;
+        WorkProgress::SetDelay(0ms);
+        WorkProgress::SetInterval(0ms);
+        WorkProgress::SetPaintWatcher([&said](const QWidget &panel, const QLabel &text, const QProgressBar &) {
+            said << text.text();
+            auto *cancel = panel.findChild<QPushButton *>(QStringLiteral("CancelWork"));
+            QVERIFY(cancel && cancel->isVisible());
+            const QPoint middle = cancel->rect().center();
+            for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
+                QCoreApplication::postEvent(cancel, new QMouseEvent(type, middle, cancel->mapToGlobal(middle),
+                                                                    Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+        });
+        lofos.ground.ContoursItem()->setChecked(true);
+        WorkProgress::SetDelay(500ms);
+        WorkProgress::SetInterval(100ms);
+        WorkProgress::SetPaintWatcher({});
+        QCOMPARE(said, QStringList{QString::fromUtf8("Τριγωνισμός: 0 σημεία (0%)")});
+        QVERIFY(!lofos.ground.ContoursItem()->isChecked());
+        QCOMPARE(lofos.ground.Terrain(), nullptr);
+        QVERIFY(!lofos.ground.SteppingItem()->isEnabled());
+        QVERIFY(!lofos.form.statusBar()->isVisible());
+        // Asked again, it is made.
+        lofos.ground.ContoursItem()->setChecked(true);
+        QVERIFY(lofos.ground.Terrain() != nullptr);
+        QVERIFY(!lofos.ground.Terrain()->Contours.Lines.empty());
     }
 
     // While the contours are stepped, the keys over the map window are
