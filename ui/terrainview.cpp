@@ -105,7 +105,7 @@ protected:
                 // Each edge once: from the triangle with the lower number
                 // of the two, or the only one.
                 QList<QLineF> edges;
-                edges.reserve(static_cast<qsizetype>(terrain->Surface.Triangles.size() * 3 / 2 + 16));
+                edges.reserve(static_cast<qsizetype>(terrain->Surface.Triangles.size()) * 3 / 2 + 16);
                 const auto &surface = terrain->Surface;
                 for (size_t t = 0; t < surface.Triangles.size(); ++t) {
                     const auto &c = surface.Triangles[t];
