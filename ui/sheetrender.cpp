@@ -16,7 +16,6 @@
 #include <QPolygonF>
 #include <QPrinter>
 #include <QStringList>
-#include <QSvgGenerator>
 #include <QTextLayout>
 #include <QTextOption>
 
@@ -36,6 +35,7 @@
 #include "core/text/utf8.h"
 #include "ui/qtext.h"
 #include "ui/sheetterrain.h"
+#include "ui/svgstream.h"
 #include "ui/workfiledevice.h"
 
 namespace chartis {
@@ -623,16 +623,9 @@ SheetPlacement ExportSheet(const Session &session, const SheetRequest &request, 
         break;
     }
     case SheetFormat::Svg: {
-        QSvgGenerator svg;
-        svg.setOutputDevice(&device);
+        // Written as it is painted: the memory stays the same for any map.
         const double dotsPerMm = SvgDotsPerInch / MmPerInch;
-        const QSize size = PaperPixels(layout, dotsPerMm);
-        svg.setSize(size);
-        svg.setViewBox(QRect(QPoint(0, 0), size));
-        svg.setResolution(SvgDotsPerInch);
-        // Qt's SVG writer puts the title into the file as it is.
-        svg.setTitle(title.toHtmlEscaped());
-        svg.setDescription(QStringLiteral("chartis"));
+        SvgStream svg(device, PaperPixels(layout, dotsPerMm), SvgDotsPerInch, title, QStringLiteral("chartis"));
         QPainter painter;
         if (!painter.begin(&svg))
             throw Failure::CannotWrite(output, "δεν ξεκινά η γραφή του SVG");
