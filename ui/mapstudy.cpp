@@ -105,6 +105,7 @@ MapStudy::MapStudy(Form2 &form2, WindowSystem &windows, Session &session)
                 corners.push_back({point.Map, point.Number, std::nullopt});
             return corners;
         });
+    labels_->SetPressTaken([this] { return tools_->Active() != MeasureTools::Tool::None; });
     // The list is the active window while the student looks at the map.
     form2.setAttribute(Qt::WA_AlwaysShowToolTips);
 

@@ -136,7 +136,7 @@ void PointLabels::Pressed(float x, float y)
 {
     pointInfo_.clear();
     HidePopup();
-    if (!item_->isChecked())
+    if (!item_->isChecked() || (pressTaken_ && pressTaken_()))
         return;
     Load();
     // (x, y) is a place of the drawing; nearness is what the view shows.

@@ -11,6 +11,8 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
+#include <utility>
 #include <vector>
 
 #include "core/map/surveypoints.h"
@@ -51,6 +53,9 @@ public:
     // A drawing (`laidOut`: one that laid out the frame) has replaced the
     // last: the labels are read again, now where they are shown.
     void Redrawn(bool laidOut);
+    // While `taken()` says so, a press belongs to another tool (a measure
+    // picking its points) and shows no popup over what that tool draws.
+    void SetPressTaken(std::function<bool()> taken) { pressTaken_ = std::move(taken); }
 
 private:
     void Load();
@@ -69,6 +74,7 @@ private:
     QLabel *popup_ = nullptr;
     QShortcut *closeKey_ = nullptr;
     QLabel *leftOut_ = nullptr;
+    std::function<bool()> pressTaken_;
 };
 
 } // namespace chartis

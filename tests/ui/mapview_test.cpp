@@ -352,11 +352,15 @@ private slots:
         const chartis::SurveyPoint &a = points[3];
         const chartis::SurveyPoint &b = points[10];
         study.Wheel(Shown(study, a), 2);
+        // With the numbers shown, a pick shows no point popup over the tool's lines.
+        study.study.Labels().Item()->trigger();
         study.Item("distanceAction")->trigger();
         QCOMPARE(study.study.Tools().Active(), chartis::MeasureTools::Tool::DistanceAzimuth);
         // A few pixels off each point still takes it.
         QTest::mouseClick(&study.Map(), Qt::LeftButton, {}, study.Widget(Shown(study, a) + QPointF(3, -2)));
         QVERIFY(study.study.Tools().PanelText().contains(QString::fromUtf8("Πάρθηκε το σημείο %1.").arg(a.Number)));
+        QVERIFY(study.study.Labels().PointInfo().isEmpty());
+        QVERIFY(study.study.Labels().Popup()->isHidden());
         QTest::mouseClick(&study.Map(), Qt::LeftButton, {}, study.Widget(Shown(study, b) + QPointF(-2, 4)));
         const QString text = study.study.Tools().PanelText();
         const double dx = b.Map.X - a.Map.X, dy = b.Map.Y - a.Map.Y;
@@ -375,6 +379,7 @@ private slots:
         QVERIFY(!study.Item("distanceAction")->isChecked());
         QTest::mouseClick(&study.Map(), Qt::LeftButton, {}, study.Widget(Shown(study, a)));
         QCOMPARE(study.study.Tools().PanelText(), text);
+        QVERIFY(study.study.Labels().PointInfo().contains(QString::fromUtf8("Σημείο %1:").arg(a.Number)));
     }
 
     void aPickAwayFromThePointsIsAPlaceOnTheMap()
