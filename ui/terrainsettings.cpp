@@ -42,6 +42,9 @@ TerrainSettingsDialog::TerrainSettingsDialog(const TerrainOptions &options, QWid
                                                     : QString());
     styles_->setObjectName(QStringLiteral("Breaklines"));
     styles_->setPlaceholderText(QString::fromUtf8("όλοι οι τύποι γραμμών"));
+    // Wide enough for the longest hint.
+    for (QLineEdit *field : {interval_, edge_, styles_})
+        field->setMinimumWidth(field->fontMetrics().horizontalAdvance(styles_->placeholderText()) + 24);
     form->addRow(QString::fromUtf8("Ισοδιάσταση (m):"), interval_);
     form->addRow(QString::fromUtf8("Κύρια ισοϋψής κάθε:"), index_);
     form->addRow(QString::fromUtf8("Μέγιστο μήκος πλευράς (m):"), edge_);
