@@ -28,8 +28,8 @@
 #     matplotlib's triangulation and contouring and GDAL's grid-then-contour
 #     route on the same points beside it, for information;
 #   - peak RSS of dxf (200 long chains), check (10^6 repeated mistakes)
-#     and sheet (the same chains as PDF, SVG and PNG) within 64 MiB of the
-#     same command on a tiny map.
+#     and sheet (the same chains as PDF, SVG and PNG; 600 chains as SVG and
+#     PDF) within 64 MiB of the same command on a tiny map.
 # and, for information, the DXF export of 10^5 instructions against the
 # screen's drawing run of the same map, and the DXF's bytes an instruction.
 #   - one step through a recorded run of 10^5 instructions, or a change of
@@ -333,6 +333,14 @@ export_peak_kib() { # NAME EXPECTED-STATUS COMMAND...
   fi
   awk -F': ' '/Maximum resident set size/ { print $2 }' "$work/$name.time"
 }
+# The tiny map's peak is the program's base, and the growth past it is what
+# the output costs. Of a tiny sheet's 56 MiB, under 2 MiB are heap and
+# stacks; the rest are pages of the 160 libraries that the Qt program maps
+# (7 MiB of them copied on write, 48 MiB read from the files and shared
+# with every other process that maps them): Qt, the C++ runtime, ICU and
+# the font libraries about 23 MiB, GDAL (for the GIS export) with PROJ,
+# poppler, xerces, GEOS, the codecs and the rest it needs about 31 MiB.
+declare -A tiny_sheet_kib=()
 if [[ -x $chartis && -x $generate && -x /usr/bin/time ]]; then
   echo "== exports (peak resident set size of whole runs)"
   "$generate" survey "$work/export-survey.txt"
@@ -367,10 +375,29 @@ if [[ -x $chartis && -x $generate && -x /usr/bin/time ]]; then
                  -o "$work/chains.$format" --paper A3 --landscape); then
       echo "sheet $format: tiny map $(mib "$small"), 200 long chains $(mib "$large")"
       export_row "rss-sheet-$format-200-chains" "$small" "$large"
+      tiny_sheet_kib[$format]=$small
     else
       row "rss-sheet-$format-200-chains" - - - "64 MiB" failed
       problems=1
     fi
+  done
+  # Three times the chains, three times the file: the SVG, written as it is
+  # painted, takes what the tiny map takes. Qt's PDF writer keeps the page's
+  # content in memory until the painter ends, and at the end reads it all
+  # again to compress it (about 16 bytes an instruction's point, twice).
+  for ((i = 0; i < 600; ++i)); do echo "D, $((1 + i % 8)), 1, 10000"; done > "$work/export-chains600.img"
+  echo "L, 0, 0, 0" >> "$work/export-chains600.img"
+  for format in svg pdf; do
+    if [[ -n ${tiny_sheet_kib[$format]:-} ]] &&
+       large=$(export_peak_kib "sheet-chains600-$format" 0 "$chartis" sheet "$work/export.raf" \
+                 "$work/export-chains600.img" -o "$work/chains600.$format" --paper A3 --landscape); then
+      echo "sheet $format: 600 long chains $(mib "$large") ($(du -m "$work/chains600.$format" | cut -f1) MB written)"
+      export_row "rss-sheet-$format-600-chains" "${tiny_sheet_kib[$format]}" "$large"
+    else
+      row "rss-sheet-$format-600-chains" - - - "64 MiB" failed
+      problems=1
+    fi
+    rm -f "$work/chains600.$format"
   done
   rm -f "$work"/chains.* "$work"/tiny.*
 else
