@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 
@@ -280,8 +282,10 @@ public:
             while (end < line_.size() && !IsBlank(line_[end]))
                 ++end;
         } else {
-            auto found = line_.find(separator_, at_);
-            end = found == std::string_view::npos ? line_.size() : found;
+            // Fields are short: a loop finds the separator sooner than a
+            // call to memchr.
+            while (end < line_.size() && line_[end] != separator_)
+                ++end;
         }
         value = line_.substr(at_, end - at_);
         while (!value.empty() && IsBlank(value.back()))
@@ -493,8 +497,11 @@ public:
                 if (!line.empty() && line.back() == '\r')
                     line.remove_suffix(1);
                 number = ++line_;
-                if (const void *nul = std::memchr(line.data(), '\0', line.size())) {
-                    auto before = line.substr(0, static_cast<size_t>(static_cast<const char *>(nul) - line.data()));
+                if (nul_ < begin_) {
+                    // The NUL is in this line (the block's NULs are found
+                    // once, as it is read, and not again in every line).
+                    auto before = line.substr(0, nul_ - static_cast<size_t>(start - buffer_.data()));
+                    FindNul(begin_);
                     throw Failure::BadValue(FileRole::FieldFile, path_,
                                             {line_, Characters(before, TextEncoding::Utf8) + 1}, "",
                                             BadValueCause::Nul);
@@ -511,12 +518,21 @@ public:
     int64_t Size() const noexcept { return size_; }
 
 private:
+    // The first NUL byte at or after `from` in what the buffer holds.
+    void FindNul(size_t from)
+    {
+        const void *nul = from < end_ ? std::memchr(buffer_.data() + from, '\0', end_ - from) : nullptr;
+        nul_ = nul ? static_cast<size_t>(static_cast<const char *>(nul) - buffer_.data()) : NoNul;
+    }
+
     void Fill()
     {
         if (begin_ > 0) {
             std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
             offset_ += static_cast<int64_t>(begin_);
             end_ -= begin_;
+            if (nul_ != NoNul)
+                nul_ -= begin_;
             begin_ = 0;
         }
         if (end_ == buffer_.size())
@@ -525,6 +541,11 @@ private:
         if (got == 0)
             atEnd_ = true;
         bool first = offset_ == 0 && end_ == 0;
+        if (nul_ == NoNul) {
+            const void *nul = std::memchr(buffer_.data() + end_, '\0', got);
+            if (nul)
+                nul_ = static_cast<size_t>(static_cast<const char *>(nul) - buffer_.data());
+        }
         end_ += got;
         if (first) {
             std::string_view start(buffer_.data(), end_);
@@ -541,13 +562,24 @@ private:
     char ender_;
     std::vector<char> buffer_;
     size_t begin_ = 0, end_ = 0;
+    static constexpr size_t NoNul = SIZE_MAX;
+    size_t nul_ = NoNul; // the first NUL byte from begin_ on, in buffer_
     int64_t offset_ = 0; // of buffer_[0] in the file
     int64_t line_ = 0;
     bool atEnd_ = false;
 };
 
+// The texts of a row that are not the line's own bytes, kept for the views.
+struct RowScratch
+{
+    std::string Name, X, Y, Elevation, Description, Quoted, Problem;
+    std::string Numbers; // a buffer for the values of ReadPlainRow
+    FieldRow Gsi;
+};
+
 FieldReader::FieldReader(const std::filesystem::path &path, const FieldLayout &layout)
-    : lines_(std::make_unique<FieldLines>(path, layout.CarriageReturnsOnly)), layout_(layout)
+    : lines_(std::make_unique<FieldLines>(path, layout.CarriageReturnsOnly)), layout_(layout),
+      texts_(std::make_unique<RowScratch>())
 {
 }
 
@@ -650,20 +682,203 @@ ColumnPlan PlanOf(ColumnOrder order)
     return {true, ne, true};
 }
 
-void ReadDelimitedRow(std::string_view line, const FieldLayout &layout, FieldRow &row, std::string &scratch)
+// Whether `text` lies within `line` (and not in a copy made of it).
+bool InLine(std::string_view text, std::string_view line)
+{
+    return text.data() >= line.data() && text.data() + text.size() <= line.data() + line.size();
+}
+
+// The text of a name or description: the file's bytes where they are the
+// list's already, a decoded copy in `scratch` otherwise.
+std::string_view DecodeView(std::string_view text, std::string_view line, TextEncoding encoding, std::string &scratch)
+{
+    if (IsAscii(text) || (encoding == TextEncoding::Auto && IsUtf8(text))) {
+        if (InLine(text, line))
+            return text;
+        scratch.assign(text);
+        return scratch;
+    }
+    DecodeInto(text, encoding, scratch);
+    return scratch;
+}
+
+// Whether the value is [-] digits [mark digits], as most are; then `out`
+// is the value itself where its mark is a point or it has none, or its
+// copy at `copy` with the decimal comma made a point.
+bool PlainNumber(std::string_view text, DecimalMark mark, char *copy, std::string_view &out)
+{
+    const char decimal = mark == DecimalMark::Comma ? ',' : '.';
+    const size_t n = text.size();
+    size_t i = n > 0 && text[0] == '-' ? 1 : 0, at = std::string_view::npos;
+    const size_t begin = i;
+    while (i < n && IsDigit(text[i]))
+        ++i;
+    if (i < n && text[i] == decimal) {
+        at = i++;
+        while (i < n && IsDigit(text[i]))
+            ++i;
+    }
+    const size_t digits = i - begin - (at == std::string_view::npos ? 0 : 1);
+    if (i != n || digits == 0 || digits > 300)
+        return false;
+    if (at == std::string_view::npos || decimal == '.') {
+        out = text;
+        return true;
+    }
+    std::memcpy(copy, text.data(), text.size());
+    copy[at] = '.';
+    out = std::string_view(copy, text.size());
+    return true;
+}
+
+// A value as NormalizeNumber gives it: the file's bytes where they are the
+// list's already, a copy in `scratch` otherwise.
+NumberRead NumberView(std::string_view text, std::string_view line, DecimalMark mark, std::string &scratch,
+                      std::string_view &out)
+{
+    const char decimal = mark == DecimalMark::Comma ? ',' : '.';
+    size_t i = !text.empty() && text[0] == '-' ? 1 : 0, digits = 0, at = std::string_view::npos;
+    for (; i < text.size(); ++i) {
+        if (IsDigit(text[i]))
+            ++digits;
+        else if (text[i] == decimal && at == std::string_view::npos)
+            at = i;
+        else
+            break;
+    }
+    if (i == text.size() && digits > 0 && digits <= 300) {
+        if ((at == std::string_view::npos || decimal == '.') && InLine(text, line)) {
+            out = text;
+            return NumberRead::Ok;
+        }
+        scratch.assign(text);
+        if (at != std::string_view::npos)
+            scratch[at] = '.';
+        out = scratch;
+        return NumberRead::Ok;
+    }
+    auto read = NormalizeNumber(text, mark, scratch);
+    out = scratch;
+    return read;
+}
+
+// The most common row, read in one go: a name and three numbers (or three
+// numbers) between single separators, with no quotes or blanks among them,
+// and a description or nothing after them. False where the row is any
+// other: the general reading below then reads it, or says what is wrong.
+bool ReadPlainRow(std::string_view line, const FieldLayout &layout, const ColumnPlan &plan, FieldRowView &row,
+                  RowScratch &texts)
+{
+    const char separator = SeparatorChar(layout.Separator);
+    const bool tabs = separator == '\t';
+    std::array<std::string_view, 4> values;
+    const size_t count = plan.Name ? 4 : 3;
+    size_t at = 0;
+    bool more = false; // a separator after the last value
+    // Eight bytes at a time, for the first that is a separator, a quote
+    // or a blank.
+    constexpr uint64_t Ones = 0x0101010101010101ull, Lows = 0x7F7F7F7F7F7F7F7Full;
+    auto any = [](uint64_t word, uint64_t of) { // the high bit of each byte that is `of`
+        uint64_t x = word ^ of;
+        return ~(((x & Lows) + Lows) | x | Lows);
+    };
+    const uint64_t separators = Ones * static_cast<unsigned char>(separator), quotes = Ones * '"', spaces = Ones * ' ',
+                   tabWord = Ones * '\t';
+    for (size_t k = 0; k < count; ++k) {
+        size_t start = at;
+        while (at + 8 <= line.size()) {
+            uint64_t word = 0;
+            std::memcpy(&word, line.data() + at, 8);
+            uint64_t hits = any(word, separators) | any(word, quotes) | any(word, spaces)
+                            | (tabs ? 0 : any(word, tabWord));
+            if (hits) {
+                int first = std::endian::native == std::endian::big ? std::countl_zero(hits) : std::countr_zero(hits);
+                at += static_cast<size_t>(first) / 8;
+                break;
+            }
+            at += 8;
+        }
+        for (; at < line.size(); ++at) {
+            char c = line[at];
+            if (c == separator)
+                break;
+            if (c == '"' || c == ' ' || (c == '\t' && !tabs))
+                return false;
+        }
+        if (at == start)
+            return false; // an empty value
+        values[k] = line.substr(start, at - start);
+        if (at < line.size()) {
+            ++at;
+            more = true;
+        } else {
+            more = false;
+            if (k + 1 < count)
+                return false; // a value missing
+        }
+    }
+    std::string_view rest;
+    if (more) {
+        rest = line.substr(at);
+        while (!rest.empty() && IsBlank(rest.front()))
+            rest.remove_prefix(1);
+        while (!rest.empty() && IsBlank(rest.back()))
+            rest.remove_suffix(1);
+    }
+    if (plan.Description ? !rest.empty() && rest.front() == '"' : !IsBlankLine(rest, layout.Separator))
+        return false;
+    size_t next = 0;
+    if (plan.Name)
+        row.Name = DecodeView(values[next++], line, layout.Encoding, texts.Name);
+    // Values with a decimal comma are copied, one after the other, into
+    // one buffer as long as the line.
+    if (texts.Numbers.size() < line.size())
+        texts.Numbers.resize(std::max(line.size(), 2 * texts.Numbers.size()));
+    size_t copied = 0;
+    for (RowValue what : plan.Coordinates) {
+        const bool north = what == RowValue::Northing, east = what == RowValue::Easting;
+        std::string_view &into = north ? row.Y : east ? row.X : row.Elevation;
+        std::string_view value = values[next++];
+        if (PlainNumber(value, layout.Decimal, texts.Numbers.data() + copied, into)) {
+            if (into.data() != value.data())
+                copied += into.size();
+            continue;
+        }
+        std::string &scratch = north ? texts.Y : east ? texts.X : texts.Elevation;
+        if (NumberView(value, line, layout.Decimal, scratch, into) != NumberRead::Ok) {
+            const int64_t number = row.Line;
+            row = FieldRowView{};
+            row.Line = number;
+            return false;
+        }
+    }
+    if (plan.Description)
+        row.Description = DecodeView(rest, line, layout.Encoding, texts.Description);
+    return true;
+}
+
+void ReadDelimitedRow(std::string_view line, const FieldLayout &layout, FieldRowView &row, RowScratch &texts)
 {
     const ColumnPlan plan = PlanOf(layout.Columns);
+    if (layout.Separator != FieldSeparator::Blanks && ReadPlainRow(line, layout, plan, row, texts))
+        return;
     Fields fields(line, layout.Separator);
     std::string_view value;
     size_t start = 0;
     bool open = false;
+    auto refuse = [&](size_t at, std::string problem) {
+        row.Ok = false;
+        row.Column = Characters(line.substr(0, std::min(at, line.size())), layout.Encoding) + 1;
+        texts.Problem = std::move(problem);
+        row.Problem = texts.Problem;
+    };
     auto next = [&](RowValue what) {
         if (!fields.Next(value, start, open)) {
-            Refuse(row, line, line.size(), layout.Encoding, RowProblemText(RowProblem::MissingValue, what, {}));
+            refuse(line.size(), RowProblemText(RowProblem::MissingValue, what, {}));
             return false;
         }
         if (open) {
-            Refuse(row, line, start, layout.Encoding, RowProblemText(RowProblem::OpenQuote, what, {}));
+            refuse(start, RowProblemText(RowProblem::OpenQuote, what, {}));
             return false;
         }
         return true;
@@ -672,27 +887,25 @@ void ReadDelimitedRow(std::string_view line, const FieldLayout &layout, FieldRow
         if (!next(RowValue::Name))
             return;
         if (value.empty()) {
-            Refuse(row, line, start, layout.Encoding, RowProblemText(RowProblem::NoName, RowValue::Name, {}));
+            refuse(start, RowProblemText(RowProblem::NoName, RowValue::Name, {}));
             return;
         }
-        DecodeInto(value, layout.Encoding, row.Name);
+        row.Name = DecodeView(value, line, layout.Encoding, texts.Name);
     }
     for (RowValue what : plan.Coordinates) {
         if (!next(what))
             return;
-        std::string &into = what == RowValue::Northing ? row.Y : what == RowValue::Easting ? row.X : row.Elevation;
+        const bool north = what == RowValue::Northing, east = what == RowValue::Easting;
+        std::string_view &into = north ? row.Y : east ? row.X : row.Elevation;
+        std::string &scratch = north ? texts.Y : east ? texts.X : texts.Elevation;
         if (value.empty()) {
-            Refuse(row, line, start, layout.Encoding, RowProblemText(RowProblem::MissingValue, what, {}));
+            refuse(start, RowProblemText(RowProblem::MissingValue, what, {}));
             return;
         }
-        switch (NormalizeNumber(value, layout.Decimal, into)) {
+        switch (NumberView(value, line, layout.Decimal, scratch, into)) {
         case NumberRead::Ok: break;
-        case NumberRead::NotANumber:
-            Refuse(row, line, start, layout.Encoding, RowProblemText(RowProblem::NotANumber, what, value));
-            return;
-        case NumberRead::BeyondDouble:
-            Refuse(row, line, start, layout.Encoding, RowProblemText(RowProblem::BeyondDouble, what, value));
-            return;
+        case NumberRead::NotANumber: refuse(start, RowProblemText(RowProblem::NotANumber, what, value)); return;
+        case NumberRead::BeyondDouble: refuse(start, RowProblemText(RowProblem::BeyondDouble, what, value)); return;
         }
     }
     std::string_view rest = fields.Rest();
@@ -701,11 +914,11 @@ void ReadDelimitedRow(std::string_view line, const FieldLayout &layout, FieldRow
             // One quoted field: without its quotes.
             Fields one(rest, layout.Separator);
             if (one.Next(value, start, open) && !open && one.Rest().empty() && !one.Next(value, start, open)) {
-                scratch.assign(value);
-                rest = scratch;
+                texts.Quoted.assign(value);
+                rest = texts.Quoted;
             }
         }
-        DecodeInto(rest, layout.Encoding, row.Description);
+        row.Description = DecodeView(rest, line, layout.Encoding, texts.Description);
         return;
     }
     // Without a description column, only empty fields may follow (the
@@ -716,45 +929,121 @@ void ReadDelimitedRow(std::string_view line, const FieldLayout &layout, FieldRow
         Fields more(rest, layout.Separator);
         while (more.Next(value, start, open))
             ++count;
-        Refuse(row, line, restStart, layout.Encoding,
-               RowProblemText(RowProblem::ExtraColumns, RowValue::Code, {}, static_cast<int64_t>(count),
-                              plan.Name ? 4 : 3));
+        refuse(restStart, RowProblemText(RowProblem::ExtraColumns, RowValue::Code, {}, static_cast<int64_t>(count),
+                                         plan.Name ? 4 : 3));
     }
+}
+
+// The description's first word.
+std::string_view CodeOf(std::string_view description)
+{
+    size_t end = 0;
+    while (end < description.size() && description[end] != ' ' && description[end] != '\t')
+        ++end;
+    return description.substr(0, end);
 }
 
 } // namespace
 
-bool FieldReader::Next(FieldRow &row)
+bool FieldReader::Read(std::string_view line, int64_t number, FieldRowView &row)
 {
-    std::string_view line;
-    int64_t number = 0;
+    row = FieldRowView{};
+    row.Line = number;
+    if (layout_.Columns == ColumnOrder::Gsi) {
+        FieldRow &gsi = texts_->Gsi;
+        gsi.Ok = true;
+        gsi.Column = 0;
+        gsi.Problem.clear();
+        gsi.Name.clear();
+        gsi.X.clear();
+        gsi.Y.clear();
+        gsi.Elevation.clear();
+        gsi.Description.clear();
+        if (!ReadGsiRow(line, layout_.Encoding, gsi, texts_->Quoted)) {
+            ++measurementBlocks_;
+            return false;
+        }
+        row.Name = gsi.Name;
+        row.X = gsi.X;
+        row.Y = gsi.Y;
+        row.Elevation = gsi.Elevation;
+        row.Description = gsi.Description;
+        row.Ok = gsi.Ok;
+        row.Column = gsi.Column;
+        row.Problem = gsi.Problem;
+    } else {
+        ReadDelimitedRow(line, layout_, row, *texts_);
+    }
+    row.Code = CodeOf(row.Description);
+    return true;
+}
+
+bool FieldReader::NextLine(std::string_view &line, int64_t &number)
+{
     while (lines_->Next(line, number)) {
         if (number <= layout_.Skip)
             continue;
         if (IsBlankLine(line, layout_.Columns == ColumnOrder::Gsi ? FieldSeparator::Blanks : layout_.Separator))
             continue;
-        row.Line = number;
-        row.Ok = true;
-        row.Column = 0;
-        row.Problem.clear();
-        row.Name.clear();
-        row.X.clear();
-        row.Y.clear();
-        row.Elevation.clear();
-        row.Description.clear();
-        if (layout_.Columns == ColumnOrder::Gsi) {
-            if (!ReadGsiRow(line, layout_.Encoding, row, scratch_)) {
-                ++measurementBlocks_;
-                continue;
-            }
-        } else {
-            ReadDelimitedRow(line, layout_, row, scratch_);
-        }
-        auto word = row.Description.find_first_of(" \t");
-        row.Code.assign(row.Description, 0, word == std::string::npos ? row.Description.size() : word);
         return true;
     }
     return false;
+}
+
+bool FieldReader::Next(FieldRowView &row)
+{
+    std::string_view line;
+    int64_t number = 0;
+    skimmed_ = {};
+    while (NextLine(line, number))
+        if (Read(line, number, row))
+            return true;
+    return false;
+}
+
+bool FieldReader::Next(FieldRow &row)
+{
+    FieldRowView view;
+    if (!Next(view))
+        return false;
+    row.Line = view.Line;
+    row.Name.assign(view.Name);
+    row.X.assign(view.X);
+    row.Y.assign(view.Y);
+    row.Elevation.assign(view.Elevation);
+    row.Description.assign(view.Description);
+    row.Code.assign(view.Code);
+    row.Ok = view.Ok;
+    row.Column = view.Column;
+    row.Problem.assign(view.Problem);
+    return true;
+}
+
+bool FieldReader::Skim(FieldRowView &row)
+{
+    if (layout_.Columns == ColumnOrder::Gsi || !HasNames(layout_.Columns))
+        return Next(row);
+    int64_t number = 0;
+    if (!NextLine(skimmed_, number)) {
+        skimmed_ = {};
+        return false;
+    }
+    row = FieldRowView{};
+    row.Line = number;
+    Fields fields(skimmed_, layout_.Separator);
+    std::string_view value;
+    size_t start = 0;
+    bool open = false;
+    if (!fields.Next(value, start, open) || open)
+        value = {};
+    row.Name = DecodeView(value, skimmed_, layout_.Encoding, texts_->Name);
+    return true;
+}
+
+void FieldReader::ReadSkimmed(FieldRowView &row)
+{
+    if (skimmed_.data())
+        Read(skimmed_, row.Line, row);
 }
 
 // ------------------------------------------------------------- guessing

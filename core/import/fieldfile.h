@@ -84,11 +84,28 @@ struct FieldRow
     std::string Problem;
 };
 
+// A row as the reader reads it, its texts valid until the next row is
+// asked for: views of the line where the file's bytes are already those of
+// the list, of the reader's own copies where they are changed (a decimal
+// comma, Windows-1253, quotes).
+struct FieldRowView
+{
+    int64_t Line = 0;
+    std::string_view Name;
+    std::string_view X, Y, Elevation;
+    std::string_view Description;
+    std::string_view Code;
+    bool Ok = true;
+    int64_t Column = 0;
+    std::string_view Problem;
+};
+
 // Decides the layout from the start of the file where the settings leave
 // it open. Throws open (and bad-value for a NUL byte or UTF-16).
 FieldLayout GuessLayout(const std::filesystem::path &path, const ImportSettings &settings);
 
 class FieldLines;
+struct RowScratch;
 
 // Reads the rows of a field file one after the other.
 class FieldReader
@@ -104,6 +121,13 @@ public:
     // false at the end. Rows that do not import come too, with their
     // problem. Throws bad-value for a NUL byte, io.
     bool Next(FieldRow &row);
+    bool Next(FieldRowView &row);
+
+    // The next row as Next finds it, with only its line and name read
+    // (all of it for GSI, or where the order has no names): for a pass
+    // that looks for names. ReadSkimmed then reads the rest of that row.
+    bool Skim(FieldRowView &row);
+    void ReadSkimmed(FieldRowView &row);
 
     int64_t BytesRead() const noexcept;
     int64_t Size() const noexcept;
@@ -111,10 +135,14 @@ public:
     int64_t MeasurementBlocks() const noexcept;
 
 private:
+    bool NextLine(std::string_view &line, int64_t &number);
+    bool Read(std::string_view line, int64_t number, FieldRowView &row);
+
     std::unique_ptr<FieldLines> lines_;
+    std::string_view skimmed_; // the line of the last Skim
     FieldLayout layout_;
     int64_t measurementBlocks_ = 0;
-    std::string scratch_;
+    std::unique_ptr<RowScratch> texts_;
 };
 
 // Whether `name` is a point number of the database: digits only, 1 to

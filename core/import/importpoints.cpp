@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <optional>
@@ -26,16 +28,38 @@ constexpr size_t BufferBytes = size_t{1} << 20;
 constexpr size_t MostListed = 100; // repeated names, skipped rows, unknown codes
 constexpr size_t MostLines = 8;    // of one repeated name
 
+// Copies `length` bytes. Most texts of a row are short: they are copied in
+// two words that may overlap, without a call to memcpy.
+inline void CopyText(char *to, const char *from, size_t length)
+{
+    if (length >= 8 && length <= 16) {
+        std::memcpy(to, from, 8);
+        std::memcpy(to + length - 8, from + length - 8, 8);
+    } else if (length >= 4 && length < 8) {
+        std::memcpy(to, from, 4);
+        std::memcpy(to + length - 4, from + length - 4, 4);
+    } else if (length < 4) {
+        for (size_t k = 0; k < length; ++k)
+            to[k] = from[k];
+    } else {
+        std::memcpy(to, from, length);
+    }
+}
+
 // A file written whole, through a large buffer.
 class Output
 {
 public:
-    Output(const fs::path &path, FileRole role) : writer_(path, role) { buffer_.reserve(BufferBytes + 256); }
-    std::string &Buffer() { return buffer_; }
-    void Done()
+    Output(const fs::path &path, FileRole role) : writer_(path, role), buffer_(BufferBytes) {}
+
+    // Appends the texts, one after the other: string views, and literals,
+    // whose lengths the compiler knows.
+    template <typename... Texts> void Put(const Texts &...texts)
     {
-        if (buffer_.size() >= BufferBytes)
-            Flush();
+        const size_t length = (LengthOf(texts) + ...);
+        if (length > buffer_.size() - used_)
+            MakeRoom(length);
+        (Copy(texts), ...);
     }
     void Commit()
     {
@@ -44,40 +68,103 @@ public:
     }
 
 private:
+    template <size_t N> static constexpr size_t LengthOf(const char (&)[N]) { return N - 1; }
+    static size_t LengthOf(std::string_view text) { return text.size(); }
+    template <size_t N> void Copy(const char (&text)[N])
+    {
+        std::memcpy(buffer_.data() + used_, text, N - 1);
+        used_ += N - 1;
+    }
+    void Copy(std::string_view text)
+    {
+        CopyText(buffer_.data() + used_, text.data(), text.size());
+        used_ += text.size();
+    }
+
+    void MakeRoom(size_t length)
+    {
+        Flush();
+        if (length > buffer_.size())
+            buffer_.resize(length);
+    }
     void Flush()
     {
-        writer_.Write(buffer_);
-        buffer_.clear();
+        writer_.Write({buffer_.data(), used_});
+        used_ = 0;
     }
     WholeFileWriter writer_;
-    std::string buffer_;
+    std::vector<char> buffer_;
+    size_t used_ = 0;
 };
 
-void AppendNumber(std::string &to, int64_t value)
+// A number's digits, in `digits`.
+std::string_view NumberDigits(std::array<char, 24> &digits, int64_t value)
 {
-    std::array<char, 24> digits{};
     auto result = std::to_chars(digits.data(), digits.data() + digits.size(), value);
-    to.append(digits.data(), result.ptr);
+    return {digits.data(), static_cast<size_t>(result.ptr - digits.data())};
 }
 
-// A name as a field of the names table: in quotes where it holds a comma,
-// a quote or blanks at its ends, or is empty.
-void AppendField(std::string &to, std::string_view text)
+// A name as a field of the names table: in quotes (in `quoted`) where it
+// holds a comma, a quote or blanks at its ends, or is empty.
+std::string_view FieldText(std::string_view text, std::string &quoted)
 {
-    bool plain = !text.empty() && text.find_first_of(",\"") == std::string_view::npos && text.front() != ' '
-                 && text.back() != ' ';
-    if (plain) {
-        to.append(text);
-        return;
-    }
-    to += '"';
+    bool plain = !text.empty() && text.front() != ' ' && text.back() != ' '
+                 && std::none_of(text.begin(), text.end(), [](char c) { return c == ',' || c == '"'; });
+    if (plain)
+        return text;
+    quoted = '"';
     for (char c : text) {
         if (c == '"')
-            to += '"';
-        to += c;
+            quoted += '"';
+        quoted += c;
     }
-    to += '"';
+    quoted += '"';
+    return quoted;
 }
+
+// A number that mostly goes up by one, kept as its text: the points' new
+// numbers and the file's lines, written several times a row.
+class NumberText
+{
+public:
+    void Set(int64_t value)
+    {
+        auto result = std::to_chars(digits_.data() + 1, digits_.data() + digits_.size(), value);
+        length_ = static_cast<size_t>(result.ptr - digits_.data()) - 1;
+        // Right-aligned, with room for one more digit in front.
+        std::memmove(digits_.data() + digits_.size() - length_, digits_.data() + 1, length_);
+        value_ = value;
+    }
+    void Increment()
+    {
+        ++value_;
+        size_t at = digits_.size();
+        const size_t first = digits_.size() - length_;
+        while (at > first && digits_[at - 1] == '9')
+            digits_[--at] = '0';
+        if (at > first) {
+            ++digits_[at - 1];
+        } else {
+            digits_[first - 1] = '1';
+            ++length_;
+        }
+    }
+    // To `value`: by one step where it is the next.
+    void MoveTo(int64_t value)
+    {
+        if (value == value_ + 1 && value_ >= 0)
+            Increment();
+        else
+            Set(value);
+    }
+    std::string_view Text() const { return {digits_.data() + digits_.size() - length_, length_}; }
+
+private:
+    std::array<char, 24> digits_{'0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0',
+                                 '0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0'};
+    size_t length_ = 1;
+    int64_t value_ = 0;
+};
 
 uint64_t NameHash(std::string_view name)
 {
@@ -86,8 +173,84 @@ uint64_t NameHash(std::string_view name)
         hash ^= static_cast<unsigned char>(c);
         hash *= 1099511628211ull;
     }
+    // Mixed, so that the high and the low bits both depend on every byte.
+    hash ^= hash >> 33;
+    hash *= 0xff51afd7ed558ccdull;
+    hash ^= hash >> 33;
+    hash *= 0xc4ceb9fe1a85ec53ull;
+    hash ^= hash >> 33;
     return hash;
 }
+
+// The names met so far, in a room of fixed size however long the file: a
+// split-block Bloom filter (blocks of eight 32-bit words, one bit set in
+// each word for a name). It never says "new" of a name it has met; of a new
+// name it says "met" rarely while the file is no longer than some 10^6
+// names, more often beyond. The names it says it met are looked at again,
+// exactly, in a second pass over the file.
+class NameFilter
+{
+public:
+    // About 20 bits a name for a file of 40-byte lines, up to 2 MiB.
+    explicit NameFilter(int64_t fileBytes)
+    {
+        constexpr int64_t Block = 32, Least = int64_t{1} << 13, Most = int64_t{1} << 21;
+        auto bytes = std::bit_ceil(static_cast<uint64_t>(std::clamp(fileBytes / 16, Least, Most)));
+        blocks_.resize(static_cast<size_t>(bytes / Block));
+        mask_ = blocks_.size() - 1;
+    }
+
+    // The name of this hash is met from now on. The names come in batches,
+    // whose blocks are fetched from memory together before they are looked
+    // at (one by one, in order): a block is seldom in the cache.
+    void Add(uint64_t hash)
+    {
+#if defined(__GNUC__)
+        __builtin_prefetch(&blocks_[static_cast<size_t>(hash >> 32) & mask_], 1);
+#endif
+        pending_[count_++] = hash;
+        if (count_ == pending_.size())
+            Flush();
+    }
+
+    // The hashes of the names that may have been met before, so far.
+    std::vector<uint64_t> &Met()
+    {
+        Flush();
+        return met_;
+    }
+
+private:
+    void Flush()
+    {
+        for (size_t k = 0; k < count_; ++k)
+            if (TestAndSet(pending_[k]))
+                met_.push_back(pending_[k]);
+        count_ = 0;
+    }
+
+    // Whether the name of this hash may have been met; it is met from now on.
+    bool TestAndSet(uint64_t hash)
+    {
+        static constexpr std::array<uint32_t, 8> Salts{0x47b6137bU, 0x44974d91U, 0x8824ad5bU, 0xa2b7289dU,
+                                                       0x705495c7U, 0x2df1424bU, 0x9efc4947U, 0x5c6bfb31U};
+        auto &block = blocks_[static_cast<size_t>(hash >> 32) & mask_];
+        const auto key = static_cast<uint32_t>(hash);
+        bool met = true;
+        for (size_t k = 0; k < Salts.size(); ++k) {
+            uint32_t bit = uint32_t{1} << ((key * Salts[k]) >> 27);
+            met = met && (block[k] & bit) != 0;
+            block[k] |= bit;
+        }
+        return met;
+    }
+
+    std::vector<std::array<uint32_t, 8>> blocks_;
+    size_t mask_ = 0;
+    std::array<uint64_t, 32> pending_{};
+    size_t count_ = 0;
+    std::vector<uint64_t> met_;
+};
 
 bool SameFile(const fs::path &a, const fs::path &b)
 {
@@ -111,7 +274,7 @@ public:
     {
     }
 
-    void Add(int32_t number, const std::string &code, int64_t line)
+    void Add(int32_t number, std::string_view numberText, std::string_view code, int64_t line)
     {
         // Neighbouring points mostly share their code: it is looked up once.
         if (!looked_ || code != lastCode_) {
@@ -146,8 +309,8 @@ public:
             if (known != unknown_.end()) {
                 ++summary_.Unknown[known->second].Points;
             } else if (summary_.Unknown.size() < MostListed) {
-                unknown_.emplace(code, summary_.Unknown.size());
-                summary_.Unknown.push_back({code, 1, line});
+                unknown_.emplace(std::string(code), summary_.Unknown.size());
+                summary_.Unknown.push_back({std::string(code), 1, line});
             }
             return;
         }
@@ -159,11 +322,11 @@ public:
             points_ = 1;
             break;
         case CodeKind::Symbol:
-            Instruction('S', entry->Mode, number, 0);
+            Symbol(entry->Mode, numberText);
             ++(entry->Mode == ElevationCode ? summary_.Elevations : summary_.Symbols);
             break;
         case CodeKind::Elevation:
-            Instruction('S', ElevationCode, number, 0);
+            Symbol(ElevationCode, numberText);
             ++summary_.Elevations;
             break;
         }
@@ -172,22 +335,21 @@ public:
     void Finish()
     {
         CloseChain();
-        out_.Buffer() += "L, 0, 0, 0\n";
+        out_.Put("L, 0, 0, 0\n");
     }
 
 private:
     void Instruction(char code, int32_t mode, int32_t first, int32_t second)
     {
-        auto &to = out_.Buffer();
-        to += code;
-        to.append(", ", 2);
-        AppendNumber(to, mode);
-        to.append(", ", 2);
-        AppendNumber(to, first);
-        to.append(", ", 2);
-        AppendNumber(to, second);
-        to += '\n';
-        out_.Done();
+        std::array<char, 24> a{}, b{}, c{};
+        out_.Put(std::string_view(&code, 1), ", ", NumberDigits(a, mode), ", ", NumberDigits(b, first), ", ",
+                 NumberDigits(c, second), "\n");
+    }
+    // "S, mode, n, 0": the symbols come one a point.
+    void Symbol(int32_t mode, std::string_view number)
+    {
+        std::array<char, 24> digits{};
+        out_.Put("S, ", NumberDigits(digits, mode), ", ", number, ", 0\n");
     }
     void FlushRun()
     {
@@ -217,10 +379,101 @@ private:
     std::string chainNumber_;
     int32_t first_ = 0, last_ = 0;
     int64_t points_ = 0;
-    std::map<std::string, size_t> unknown_;
+    std::map<std::string, size_t, std::less<>> unknown_;
     bool looked_ = false;
     std::string lastCode_, lastNumber_;
     const CodeEntry *lastEntry_ = nullptr;
+};
+
+// The names met so far, for the names that repeat. Names as surveyors give
+// them mostly end in a number (ST1, P1001, 2001-5): such a name is its stem
+// (what comes before the digits, and how many digits there are) and its
+// number, and a bit a number in a table of the stem's tells exactly whether
+// it was met. A table is kept for the first few stems and numbers below
+// about a million (a bit a name for a file numbered in order); every other
+// name goes through the filter. Which way a name goes depends on the name
+// alone, so that a name always comes to the same place.
+class MetNames
+{
+public:
+    explicit MetNames(int64_t fileBytes) : fileBytes_(fileBytes) {}
+
+    void Add(std::string_view name)
+    {
+        size_t digits = 0;
+        uint32_t number = 0;
+        while (digits < name.size() && digits < MostDigits) {
+            char c = name[name.size() - 1 - digits];
+            if (c < '0' || c > '9')
+                break;
+            ++digits;
+        }
+        Stem *stem = nullptr;
+        if (digits > 0 && digits < MostDigits && (digits == name.size() || !IsDigit(name[name.size() - digits - 1]))) {
+            for (char c : name.substr(name.size() - digits))
+                number = number * 10 + static_cast<uint32_t>(c - '0');
+            if (number < MostNumbers)
+                stem = StemOf(name.substr(0, name.size() - digits), digits);
+        }
+        if (!stem) {
+            if (!filter_)
+                filter_ = std::make_unique<NameFilter>(fileBytes_);
+            filter_->Add(NameHash(name));
+            return;
+        }
+        size_t word = number / 64;
+        if (word >= stem->Bits.size())
+            stem->Bits.resize(std::max<size_t>(word + 1, stem->Bits.size() * 2), 0);
+        uint64_t bit = uint64_t{1} << (number % 64);
+        if (stem->Bits[word] & bit)
+            met_.push_back(NameHash(name));
+        stem->Bits[word] |= bit;
+    }
+
+    // The hashes of the names that were met before, or that the filter
+    // thinks were.
+    std::vector<uint64_t> Met()
+    {
+        if (filter_) {
+            auto &more = filter_->Met();
+            met_.insert(met_.end(), more.begin(), more.end());
+        }
+        return std::move(met_);
+    }
+
+private:
+    static constexpr size_t MostDigits = 8, MostStems = 16;
+    static constexpr uint32_t MostNumbers = uint32_t{1} << 20;
+    static bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+    struct Stem
+    {
+        std::string Text;
+        size_t Digits = 0;
+        std::vector<uint64_t> Bits;
+    };
+
+    Stem *StemOf(std::string_view text, size_t digits)
+    {
+        if (last_ < stems_.size() && stems_[last_].Digits == digits && stems_[last_].Text == text)
+            return &stems_[last_];
+        for (size_t k = 0; k < stems_.size(); ++k)
+            if (stems_[k].Digits == digits && stems_[k].Text == text) {
+                last_ = k;
+                return &stems_[k];
+            }
+        if (stems_.size() == MostStems)
+            return nullptr; // never again: its names go through the filter
+        stems_.push_back({std::string(text), digits, {}});
+        last_ = stems_.size() - 1;
+        return &stems_.back();
+    }
+
+    int64_t fileBytes_;
+    std::vector<Stem> stems_;
+    size_t last_ = 0;
+    std::unique_ptr<NameFilter> filter_;
+    std::vector<uint64_t> met_;
 };
 
 class ImportRun
@@ -252,14 +505,18 @@ public:
             auto table = NamesTablePath(request_.List);
             CheckOutput(table, FileRole::NamesTable);
             names = std::make_unique<Output>(table, FileRole::NamesTable);
-            names->Buffer() += "νέος, παλιός, γραμμή\n";
+            names->Put("νέος, παλιός, γραμμή\n");
             result_.NamesTable = table;
             result_.Renumbered = true;
         }
         result_.Numbered = !named;
         std::vector<int64_t> firstLine(named && !renumber ? 10001 : 0, 0);
         std::map<int32_t, size_t> repeatedAt;
-        FieldRow row;
+        if (named && renumber)
+            names_ = std::make_unique<MetNames>(reader.Size());
+        FieldRowView row;
+        NumberText numberText, lineText;
+        std::string quoted;
         int32_t count = 0;
         int64_t rows = 0;
         std::optional<SkippedRow> firstBad;
@@ -274,9 +531,9 @@ public:
                 ++badRows;
                 if (!request_.SkipBadRows) {
                     if (!firstBad)
-                        firstBad = SkippedRow{row.Line, row.Column, row.Problem};
+                        firstBad = SkippedRow{row.Line, row.Column, std::string(row.Problem)};
                 } else if (result_.Skipped.size() < MostListed) {
-                    result_.Skipped.push_back({row.Line, row.Column, row.Problem});
+                    result_.Skipped.push_back({row.Line, row.Column, std::string(row.Problem)});
                 }
                 continue;
             }
@@ -286,7 +543,7 @@ public:
             if (named && !renumber) {
                 number = PointNumberOf(row.Name);
                 if (number == 0) {
-                    result_.FirstName = row.Name;
+                    result_.FirstName = std::string(row.Name);
                     result_.FirstNameLine = row.Line;
                     return false;
                 }
@@ -296,34 +553,22 @@ public:
                     firstLine[static_cast<size_t>(number)] = row.Line;
             }
             count = CheckedAdd<int32_t>(count, 1);
-            if (named && renumber) {
+            if (named && !renumber) {
+                numberText.Set(number);
+            } else {
                 number = count;
-                auto &to = names->Buffer();
-                AppendNumber(to, number);
-                to.append(", ", 2);
-                AppendField(to, row.Name);
-                to.append(", ", 2);
-                AppendNumber(to, row.Line);
-                to += '\n';
-                names->Done();
-                seen_.push_back(NameHash(row.Name));
-                if (result_.Renamed.size() < ShownNames)
-                    result_.Renamed.push_back({number, row.Name, row.Line});
-            } else if (!named) {
-                number = count;
+                numberText.Increment();
             }
-            auto &to = list.Buffer();
-            AppendNumber(to, number);
-            to.append(", ", 2);
-            to.append(row.X);
-            to.append(", ", 2);
-            to += row.Y;
-            to.append(", ", 2);
-            to += row.Elevation;
-            to += '\n';
-            list.Done();
+            if (named && renumber) {
+                lineText.MoveTo(row.Line);
+                names->Put(numberText.Text(), ", ", FieldText(row.Name, quoted), ", ", lineText.Text(), "\n");
+                names_->Add(row.Name);
+                if (result_.Renamed.size() < ShownNames)
+                    result_.Renamed.push_back({number, std::string(row.Name), row.Line});
+            }
+            list.Put(numberText.Text(), ", ", row.X, ", ", row.Y, ", ", row.Elevation, "\n");
             if (builder)
-                builder->Add(number, row.Code, row.Line);
+                builder->Add(number, numberText.Text(), row.Code, row.Line);
         }
         result_.MeasurementBlocks = reader.MeasurementBlocks();
         if (firstBad)
@@ -333,10 +578,14 @@ public:
         if (count == 0)
             throw Failure::NoPointsToImport(request_.Input, badRows);
         result_.Points = count;
-        list.Buffer() += "0, 0, 0, 0\n";
+        list.Put("0, 0, 0, 0\n");
         if (builder)
             builder->Finish();
-        if (!seen_.empty())
+        if (names_) {
+            met_ = names_->Met();
+            names_.reset();
+        }
+        if (!met_.empty())
             FindRepeatedNames();
         // The list last: it never stands without the table of its names.
         if (names)
@@ -364,7 +613,7 @@ public:
     }
 
 private:
-    void Repeat(std::map<int32_t, size_t> &at, int32_t number, const std::string &name, int64_t first, int64_t line)
+    void Repeat(std::map<int32_t, size_t> &at, int32_t number, std::string_view name, int64_t first, int64_t line)
     {
         ++result_.RepeatedNames;
         auto found = at.find(number);
@@ -372,7 +621,7 @@ private:
             if (result_.Repeated.size() >= MostListed)
                 return;
             found = at.emplace(number, result_.Repeated.size()).first;
-            result_.Repeated.push_back({name, {first}, 1});
+            result_.Repeated.push_back({std::string(name), {first}, 1});
         }
         auto &repeated = result_.Repeated[found->second];
         ++repeated.Count;
@@ -380,33 +629,49 @@ private:
             repeated.Lines.push_back(line);
     }
 
-    // The names whose hashes meet are looked at again in the file: only
-    // those, and only where there are any.
+    // The names that the filter says it met before are looked at again in
+    // the file, exactly: every row of a name of those hashes (its first
+    // appearance too, which the filter let pass), counted by name. A name
+    // the filter only thought it met is then found once, and is no repeat.
     void FindRepeatedNames()
     {
-        std::sort(seen_.begin(), seen_.end());
-        std::vector<uint64_t> met;
-        for (size_t k = 0; k + 1 < seen_.size(); ++k)
-            if (seen_[k] == seen_[k + 1] && (met.empty() || met.back() != seen_[k]))
-                met.push_back(seen_[k]);
-        seen_.clear();
-        seen_.shrink_to_fit();
-        if (met.empty())
-            return;
-        std::map<std::string, std::vector<int64_t>> byName;
+        std::sort(met_.begin(), met_.end());
+        met_.erase(std::unique(met_.begin(), met_.end()), met_.end());
+        struct Seen
+        {
+            std::vector<int64_t> Lines; // the first MostLines
+            int64_t Count = 0;
+        };
+        std::map<std::string, Seen, std::less<>> byName;
+        // Most names are none of those: a bit a hash's low 16 bits tells.
+        std::vector<uint64_t> some(1024, 0);
+        for (uint64_t hash : met_)
+            some[(hash & 0xFFFF) >> 6] |= uint64_t{1} << (hash & 63);
         FieldReader again(request_.Input, result_.Layout);
-        FieldRow row;
-        while (again.Next(row))
-            if (row.Ok && std::binary_search(met.begin(), met.end(), NameHash(row.Name)))
-                byName[row.Name].push_back(row.Line);
+        FieldRowView row;
+        while (again.Skim(row)) {
+            uint64_t hash = NameHash(row.Name);
+            if ((some[(hash & 0xFFFF) >> 6] & (uint64_t{1} << (hash & 63))) == 0
+                || !std::binary_search(met_.begin(), met_.end(), hash))
+                continue;
+            again.ReadSkimmed(row);
+            if (!row.Ok)
+                continue;
+            auto found = byName.find(row.Name);
+            if (found == byName.end())
+                found = byName.emplace(std::string(row.Name), Seen{}).first;
+            auto &seen = found->second;
+            ++seen.Count;
+            if (seen.Lines.size() < MostLines)
+                seen.Lines.push_back(row.Line);
+        }
+        met_.clear();
+        met_.shrink_to_fit();
         std::vector<RepeatedName> repeated;
-        for (auto &[name, at] : byName)
-            if (at.size() > 1) {
-                result_.RepeatedNames += static_cast<int64_t>(at.size()) - 1;
-                auto total = static_cast<int64_t>(at.size());
-                if (at.size() > MostLines)
-                    at.resize(MostLines);
-                repeated.push_back({name, std::move(at), total});
+        for (auto &[name, seen] : byName)
+            if (seen.Count > 1) {
+                result_.RepeatedNames += seen.Count - 1;
+                repeated.push_back({name, std::move(seen.Lines), seen.Count});
             }
         std::sort(repeated.begin(), repeated.end(),
                   [](const RepeatedName &a, const RepeatedName &b) { return a.Lines.front() < b.Lines.front(); });
@@ -419,7 +684,8 @@ private:
     const ImportProgress &progress_;
     ImportResult &result_;
     const CodeTable *codes_;
-    std::vector<uint64_t> seen_; // the names' hashes
+    std::unique_ptr<MetNames> names_;
+    std::vector<uint64_t> met_; // the hashes of the names that may have been met before
 };
 
 std::string Shown(const fs::path &path) { return "«" + PathText(path) + "»"; }

@@ -15,9 +15,12 @@
 // Every file is written whole or not at all, never over an input of the
 // import or over another of its outputs, and over an existing file only
 // where the request allows it. The file is read in one pass (two where
-// names must be numbered and the first of them comes late, or where names
-// repeat), and nothing grows with it but eight bytes a name for finding
-// the names that repeat.
+// names must be numbered and the first of them comes late; one more over
+// the names alone where some name may repeat). The names that repeat are
+// found in a room of fixed size: point numbers in a table of 10000 lines,
+// other names in a filter of at most 2 MiB, which sends a few names that
+// do not repeat to the second look too; only where a file holds millions
+// of names, more than the filter tells apart, do those grow with it.
 
 #include <cstdint>
 #include <filesystem>
