@@ -902,7 +902,14 @@ void ReadDelimitedRow(std::string_view line, const FieldLayout &layout, FieldRow
             refuse(start, RowProblemText(RowProblem::MissingValue, what, {}));
             return;
         }
-        switch (NumberView(value, line, layout.Decimal, scratch, into)) {
+        const NumberRead read = NumberView(value, line, layout.Decimal, scratch, into);
+        if (read != NumberRead::Ok) {
+            // The preview shows the value that does not read as the file
+            // has it, not the digits before its fault.
+            scratch.assign(value);
+            into = scratch;
+        }
+        switch (read) {
         case NumberRead::Ok: break;
         case NumberRead::NotANumber: refuse(start, RowProblemText(RowProblem::NotANumber, what, value)); return;
         case NumberRead::BeyondDouble: refuse(start, RowProblemText(RowProblem::BeyondDouble, what, value)); return;

@@ -249,6 +249,20 @@ INSTANTIATE_TEST_SUITE_P(
                 2, 17, "η λέξη GSI «81..02+00318810» δεν έχει μονάδα μήκους (ψηφίο μονάδας 0, 1, 6, 7 ή 8)"}),
     [](const auto &row) { return std::string(row.param.name); });
 
+TEST(Import, ThePreviewShowsAValueThatDoesNotReadAsTheFileHasIt)
+{
+    TempFolder folder;
+    auto input = folder.Write("field.csv", "Σημείο;N;E;Z\nΣΤ1;4423420,00;41225O,00;309,4\nΣΤ2;4423420,28;\"4123x\";1\n"
+                                           "ΣΤ3;4423421,00;412251,00;310\n");
+    auto preview = PreviewImport(input, {});
+    ASSERT_EQ(preview.Rows.size(), 3u);
+    EXPECT_FALSE(preview.Rows[0].Ok);
+    EXPECT_EQ(preview.Rows[0].Y, "4423420.00");
+    EXPECT_EQ(preview.Rows[0].X, "41225O,00");
+    EXPECT_FALSE(preview.Rows[1].Ok);
+    EXPECT_EQ(preview.Rows[1].X, "4123x"); // without its quotes
+}
+
 TEST(Import, TheFailureSaysWhereAndHowManyMore)
 {
     TempFolder folder;

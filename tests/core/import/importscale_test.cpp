@@ -45,7 +45,7 @@ std::vector<std::string> LetterNames(int64_t count)
 {
     std::vector<std::string> names;
     for (int64_t k = 0; k < count; ++k)
-        names.push_back(Letters(k + 26 * 26));
+        names.push_back(Letters(k + int64_t{26} * 26));
     return names;
 }
 
@@ -68,9 +68,9 @@ NamesCase ManyStems()
     for (int stem = 0; stem < 40; ++stem)
         for (int number = 1; number <= 50; ++number)
             names.push_back("S" + Letters(stem) + "-" + std::to_string(number));
-    names.push_back("SA-7");  // a stem with a table
-    names.push_back("SAN-9"); // one beyond them
-    names.push_back("SAN-9");
+    names.emplace_back("SA-7");  // a stem with a table
+    names.emplace_back("SAN-9"); // one beyond them
+    names.emplace_back("SAN-9");
     return {"ManyStems", names};
 }
 
