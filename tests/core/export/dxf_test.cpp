@@ -5,13 +5,17 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
+#include <ostream>
 
 #include <gtest/gtest.h>
 
 #include "core/export/dxf.h"
 #include "core/io/wholefile.h"
+#include "core/map/drawmap.h"
 #include "core/map/session.h"
+#include "core/text/utf8.h"
 #include "tests/core/recordbytes.h"
 #include "tests/support/testsupport.h"
 
@@ -188,6 +192,73 @@ TEST_F(Export, AFolderThatIsNotThereFailsBeforeTheRun)
     });
     EXPECT_NE(failure.Text().find("αρχείο DXF"), std::string::npos) << failure.Text();
 }
+
+// The export's first run measures and its second writes; a watcher is
+// told both. At the end of the first run it changes an input, as another
+// program (or the user in another window) might while a long export runs.
+class ChangeAfterMeasuring : public DrawObserver
+{
+public:
+    explicit ChangeAfterMeasuring(std::function<void()> change) : change_(std::move(change)) {}
+    void InstructionsEnded(int64_t) override
+    {
+        if (++runsEnded == 1)
+            change_();
+    }
+    int runsEnded = 0;
+
+private:
+    std::function<void()> change_;
+};
+
+struct ChangedInput
+{
+    const char *Name;
+    std::function<void(const fs::path &database, const fs::path &map)> Change;
+    friend void PrintTo(const ChangedInput &row, std::ostream *out) { *out << row.Name; }
+};
+
+class ExportWhileChanged : public Export, public testing::WithParamInterface<ChangedInput>
+{
+};
+
+TEST_P(ExportWhileChanged, FailsAndLeavesTheOldFileAndNoWorkFile)
+{
+    const auto database = folder / "db.raf";
+    const auto map = folder.Write("map.img", "L, 1, 1, 2\nK, 25, 3, 0\nL, 0, 0, 0\n");
+    const auto output = folder.Write("out.dxf", "OLD DXF");
+    ChangeAfterMeasuring watcher([&] { GetParam().Change(database, map); });
+    auto failure = ExpectFailure(FailureKind::Io,
+                                 [&] { ExportDxf(Session{}, database, map, output, DxfExportScreen, &watcher); });
+    EXPECT_EQ(watcher.runsEnded, 2) << "the change must fall between the two runs";
+    EXPECT_EQ(failure.Text(), "η βάση δεδομένων «" + PathText(database) + "» ή το αρχείο χάρτη «" + PathText(map)
+                                  + "» άλλαξε όσο γινόταν η εξαγωγή· ξαναδοκίμασε όταν δεν αλλάζουν πια");
+    EXPECT_EQ(ReadFileBytes(output), "OLD DXF");
+    EXPECT_EQ(FolderEntries(folder.Path()), (std::set<std::string>{"db.raf", "map.img", "out.dxf"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BetweenTheTwoRuns, ExportWhileChanged,
+    testing::Values(
+        // One more entity, and its handle.
+        ChangedInput{"AnInstructionMore",
+                     [](const fs::path &, const fs::path &map) {
+                         EXPECT_TRUE(test::WriteFileBytes(map, "L, 1, 1, 2\nL, 1, 2, 3\nK, 25, 3, 0\nL, 0, 0, 0\n"));
+                     }},
+        // As many entities, on another style's layer.
+        ChangedInput{"AnotherLineStyle",
+                     [](const fs::path &, const fs::path &map) {
+                         EXPECT_TRUE(test::WriteFileBytes(map, "L, 5, 1, 2\nK, 25, 3, 0\nL, 0, 0, 0\n"));
+                     }},
+        // The same instructions, a point moved: other extents.
+        ChangedInput{
+            "APointMoved",
+            [](const fs::path &database, const fs::path &) {
+                test::WriteDatabase(
+                    database,
+                    {{3, 0, 0, 0}, {3, 0, 100, 0}, {3, 100, 0, 0}, {1, 0, 100, 10}, {2, 60, 0, 20}, {3, 50, 50, 30}});
+            }}),
+    [](const testing::TestParamInfo<ChangedInput> &row) { return std::string(row.param.Name); });
 
 } // namespace
 } // namespace chartis
