@@ -6,7 +6,6 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QImage>
-#include <QImageWriter>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -33,7 +32,9 @@
 #include "core/store/pointdatabase.h"
 #include "core/text/failure.h"
 #include "core/text/utf8.h"
+#include "ui/pngwriter.h"
 #include "ui/qtext.h"
+#include "ui/rasterlines.h"
 #include "ui/sheetterrain.h"
 #include "ui/svgstream.h"
 #include "ui/workfiledevice.h"
@@ -113,15 +114,11 @@ public:
         for (Pen &pen : pens_) {
             if (pen.Lines.empty())
                 continue;
-            painter_.setPen(QPen(pen.Colour, pen.Width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-            for (const QPolygonF &line : pen.Lines)
-                painter_.drawPolyline(line);
+            roundPens_.DrawPolylines(painter_, pen.Colour, pen.Width, pen.Lines);
             pen.Lines.clear();
         }
-        for (Dots &dots : dots_) {
-            painter_.setPen(QPen(dots.Colour, DotDiameter * dotsPerMm_, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-            painter_.drawPoints(dots.At);
-        }
+        for (Dots &dots : dots_)
+            roundPens_.DrawDots(painter_, dots.Colour, DotDiameter * dotsPerMm_, dots.At);
         dots_.clear();
         painter_.setFont(mapFont_);
         painter_.setPen(Qt::black);
@@ -284,6 +281,7 @@ private:
     std::vector<Dots> dots_;
     std::vector<std::pair<QPointF, QString>> texts_;
     int64_t waiting_ = 0;
+    RoundPens roundPens_;
 };
 
 // Everything of the sheet that is not the map.
@@ -649,10 +647,8 @@ SheetPlacement ExportSheet(const Session &session, const SheetRequest &request, 
             QPainter painter(&image);
             PaintSheet(painter, dotsPerMm, session, request, placement, false, watcher);
         }
-        image.setText(QStringLiteral("Title"), title);
-        image.setText(QStringLiteral("Software"), QStringLiteral("chartis"));
-        QImageWriter writer(&device, "png");
-        const bool written = writer.write(image);
+        const bool written = WritePng(
+            device, image, {{QStringLiteral("Software"), QStringLiteral("chartis")}, {QStringLiteral("Title"), title}});
         device.Check();
         if (!written)
             throw Failure::CannotWrite(output, "η γραφή της εικόνας απέτυχε");
