@@ -16,16 +16,13 @@
 #include "core/map/drawmap.h"
 #include "core/map/mapstyle.h"
 #include "core/map/nodrawing.h"
+#include "core/map/refusals.h"
 #include "core/map/session.h"
 #include "core/text/utf8.h"
 
 namespace chartis {
 
 namespace {
-
-// What the screen's 9-point text is tall, from its baseline to the top of
-// its capitals, twips; the texts of the file are as tall against the map.
-constexpr double CapitalHeightTwips = 130;
 
 // How far a text may reach from where it is placed, in text heights: a
 // character is at most this wide (the widest capitals of a sans-serif font
@@ -89,8 +86,7 @@ public:
     // elevation has not.
     void PointPlaced(int32_t record, const PointRecord &point, CanvasPoint) override
     {
-        if (!std::isfinite(point.Elevation))
-            throw Failure::NoDxfNumber(point.Number, record);
+        RefuseDxfElevation(point, record);
         if (!chain_ || placed_.empty())
             placed_.push_back({record, point});
         else if (chainStyle_) // a chain keeps only its start
@@ -124,8 +120,9 @@ private:
     void Label(const Placed &at);
     void Attribute(uint64_t owner, std::string_view layer, const Placed &at, std::string_view tag,
                    std::string_view value);
-    // The texts' height, map units, from the frame the run laid out.
-    double TextHeight() const { return CapitalHeightTwips / std::fabs(frame_.ScaleY); }
+    // The texts' height, map units, from the frame the run laid out: as
+    // tall against the map as the screen's text.
+    double TextHeight() const { return DxfTextHeight(frame_); }
 
     const MapFrame &frame_;
     DxfGroups &entities_;

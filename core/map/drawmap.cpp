@@ -10,6 +10,7 @@
 #include "core/map/mapframe.h"
 #include "core/map/maplayout.h"
 #include "core/map/mapstyle.h"
+#include "core/map/refusals.h"
 #include "core/map/session.h"
 #include "core/map/windowsystem.h"
 #include "core/text/failure.h"
@@ -20,70 +21,55 @@ namespace chartis {
 
 namespace {
 
-// The record of a point named by an instruction: point-range outside 0 to
-// 10000, no-record (naming the point) where the database has none.
-int32_t RecordOfPoint(const Session &session, int32_t point)
+// One drawing run's files, window system and watcher, carrying out each
+// instruction's steps in the order that core/map/refusals.h states.
+struct Run : InstructionSteps
 {
-    int32_t record = LookupPoint(session, point);
-    if (record <= 0)
-        throw Failure::NoSuchPoint(point);
-    return record;
-}
+    Run(Session &session_, WindowSystem &windows_, PointDatabase &database_, DrawObserver *observer_)
+        : session(session_), windows(windows_), database(database_), observer(observer_)
+    {
+    }
 
-// One drawing run's files, window system and watcher.
-struct Run
-{
     Session &session;
     WindowSystem &windows;
     PointDatabase &database;
     DrawObserver *observer;
 
+    int32_t IndexEntry(int32_t point) override { return LookupPoint(session, point); }
+
     // Reads the record and gives its canvas position; RecordBuffer keeps it.
-    CanvasPoint Place(int32_t record) { return Placed(record, MapToCanvas(session, database, record)); }
-
-    // The same for the record of a point that the instruction names.
-    CanvasPoint PlacePoint(int32_t point)
+    CanvasPoint Place(int32_t record, int32_t point) override
     {
-        int32_t record = RecordOfPoint(session, point);
-        return Placed(record, MapToCanvas(session, database, record, point));
-    }
-
-    CanvasPoint Placed(int32_t record, CanvasPoint position)
-    {
+        auto position = point != ThroughChain ? MapToCanvas(session, database, record, point)
+                                              : MapToCanvas(session, database, record);
         if (observer)
             observer->PointPlaced(record, session.RecordBuffer, position);
         return position;
     }
 
-    void Segment(const MapInstruction &instruction)
+    void Segment(const MapInstruction &instruction, CanvasPoint from, CanvasPoint to) override
     {
-        auto from = PlacePoint(instruction.FirstPoint);
-        auto to = PlacePoint(instruction.SecondPoint);
         DrawSegment(windows, instruction.Mode, from.X, from.Y, to.X, to.Y);
     }
 
     // A chain runs through database records, not point numbers: from the
     // record of FirstPoint + 1 to the record of SecondPoint.
-    void Chain(const MapInstruction &instruction)
+    void ChainStart(const MapInstruction &, CanvasPoint at) override
     {
-        auto start = PlacePoint(instruction.FirstPoint);
-        windows.SetPoint(Target::MapCanvas, start.X, start.Y, std::nullopt);
-        // The end is only a bound: where SecondPoint has no entry it is 0 and
-        // the chain draws nothing. Where FirstPoint + 1 has none, the first
-        // read (of record 0) always fails.
-        int32_t last = LookupPoint(session, instruction.SecondPoint);
-        int32_t first = RecordOfPoint(session, CheckedAdd<int32_t>(instruction.FirstPoint, 1));
+        windows.SetPoint(Target::MapCanvas, at.X, at.Y, std::nullopt);
+    }
+    void ChainRecords(const MapInstruction &instruction, int32_t first, int32_t last) override
+    {
         database.PrefetchRecords(first, last);
-        for (int32_t record = first; record <= last; ++record) {
-            auto next = Place(record);
-            DrawChainSegment(windows, instruction.Mode, next.X, next.Y);
-        }
+        InstructionSteps::ChainRecords(instruction, first, last);
+    }
+    void ChainStep(const MapInstruction &instruction, CanvasPoint at) override
+    {
+        DrawChainSegment(windows, instruction.Mode, at.X, at.Y);
     }
 
-    void Symbol(const MapInstruction &instruction)
+    void Symbol(const MapInstruction &instruction, CanvasPoint at) override
     {
-        // The record is read before the code is looked at.
-        auto at = PlacePoint(instruction.FirstPoint);
         DrawPointSymbol(windows, instruction.Mode, at.X, at.Y, session.RecordBuffer.Elevation);
     }
 };
@@ -176,7 +162,7 @@ void DrawMap(Session &session, WindowSystem &windows, const std::filesystem::pat
     }
     StartDrawing(session, windows, *database, options.Layout);
 
-    Run run{session, windows, *database, options.Observer};
+    Run run(session, windows, *database, options.Observer);
     InstructionStream instructions(*map, &session, &*database);
     int64_t number = 1;
     for (;; ++number) {
@@ -186,13 +172,7 @@ void DrawMap(Session &session, WindowSystem &windows, const std::filesystem::pat
                 break;
             if (options.Observer)
                 options.Observer->InstructionBegins(number, instructions.Place(), instruction);
-            auto code = CodeCharacter(instruction);
-            if (code == "L")
-                run.Segment(instruction);
-            else if (code == "D")
-                run.Chain(instruction);
-            else
-                run.Symbol(instruction);
+            CarryOutInstruction(instruction, run);
         } catch (Failure &failure) {
             DrawingStopped(failure, number, instructions.Place());
             throw;

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "core/map/refusals.h"
 #include "core/map/session.h"
 #include "core/map/windowsystem.h"
 #include "core/store/pointdatabase.h"
@@ -17,12 +18,7 @@ namespace {
 // The position of the record in RecordBuffer, read as `record`.
 CanvasPoint RecordBufferPosition(const Session &session, int32_t record)
 {
-    const auto &point = session.RecordBuffer;
-    try {
-        return CanvasPosition(session.Frame, {point.X, point.Y});
-    } catch (const Failure &) {
-        throw Failure::CanvasOverflow(point.Number, record);
-    }
+    return PlaceOnCanvas(session.Frame, session.RecordBuffer, record);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "core/map/refusals.h"
 #include "core/map/session.h"
 #include "core/map/windowsystem.h"
 #include "core/text/failure.h"
@@ -58,11 +59,7 @@ void ComputeScales(Session &session)
     constexpr int16_t margins = 2 * CanvasMargin;
     double roomX = CheckedSub<int16_t>(f.MapWidth, margins);
     double roomY = CheckedSub<int16_t>(f.MapHeight, margins);
-    // Equal extents, also two equal infinities, leave nothing to divide by.
-    if (f.MaxX == f.MinX)
-        throw Failure::ZeroExtent('X', f.MinX);
-    if (f.MaxY == f.MinY)
-        throw Failure::ZeroExtent('Y', f.MinY);
+    RefuseZeroExtent(f);
     double scaleX = roomX / (f.MaxX - f.MinX);
     double scaleY = roomY / (f.MaxY - f.MinY);
     if (session.UniformScale) {
