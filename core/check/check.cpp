@@ -2,6 +2,7 @@
 // Copyright 2026 The chartis authors
 #include "core/check/check.h"
 
+#include "core/check/commandoutcomes.h"
 #include "core/check/terraincheck.h"
 
 #include <algorithm>
@@ -21,6 +22,7 @@
 #include "core/io/valuereader.h"
 #include "core/map/drawmap.h"
 #include "core/map/mapstyle.h"
+#include "core/map/refusals.h"
 #include "core/map/session.h"
 #include "core/store/pointdatabase.h"
 #include "core/text/failure.h"
@@ -162,6 +164,10 @@ struct PointSource
             Vertices.push_back({record.Number, record.X, record.Y, record.Elevation});
     }
 
+    // What the drawing commands will do with the points, once their
+    // extents are known.
+    std::optional<CommandOutcomes> Outcomes;
+
     int32_t Records() const { return static_cast<int32_t>(Numbers.size()); }
     int32_t NumberOf(int32_t record) const { return Numbers[static_cast<size_t>(record - FirstPointRecord)]; }
     // "γραμμή 12" of the list, "εγγραφή 15" of a database.
@@ -298,6 +304,9 @@ public:
         return groups;
     }
 
+    // X and Y of each place, in list order (-0 as 0).
+    const std::vector<std::pair<double, double>> &Places() const { return places_; }
+
 private:
     struct Key
     {
@@ -336,6 +345,7 @@ public:
             CheckMap();
         if (points_ && !points_->Vertices.empty())
             LongOutlineTriangles(*points_);
+        DxfRefused();
         AddGroups();
         for (auto *part : {&list_, &database_, &map_}) {
             std::stable_sort(part->begin(), part->end(), [](const Finding &a, const Finding &b) {
@@ -431,6 +441,18 @@ private:
             added->Instruction = number;
             added->InstructionText = instruction;
         }
+    }
+
+    // The DXF export fails where the drawing run does; where that runs
+    // through, it still fails for a number that the file cannot hold.
+    void DxfRefused()
+    {
+        if (!dxfRefusedIn_ || !points_ || files_.MapFile.empty() || stopped_ || HasErrors(list_) || HasErrors(database_)
+            || HasErrors(map_))
+            return;
+        Add(*dxfRefusedIn_, points_->File, {}, Severity::Warning, "dxf-refused",
+            "Η εξαγωγή DXF (chartis dxf) θα αποτύχει, ενώ η σχεδίαση ολοκληρώνεται: "
+                + points_->Outcomes->DxfRefused()->Text() + ".");
     }
 
     // ------------------------------------------------------------ the list
@@ -628,13 +650,17 @@ private:
             return;
         Duplicates(*entries.Source, entries.Numbers);
         SameCoordinates(*entries.Source, entries.Places);
-        if (entries.MinX == entries.MaxX || entries.MinY == entries.MaxY)
-            AddList({}, Severity::Error, "zero-extent",
-                    "Η βάση δημιουργείται, αλλά η σχεδίαση θα σταματήσει: "
-                        + (entries.MinX == entries.MaxX ? Failure::ZeroExtent('X', entries.MinX)
-                                                        : Failure::ZeroExtent('Y', entries.MinY))
-                              .Text()
-                        + ". Διόρθωση: χρειάζονται τουλάχιστον δύο σημεία με διαφορετικά X και Y.");
+        MapFrame extents; // as the build writes them into the header
+        extents.MinX = entries.MinX, extents.MaxX = entries.MaxX;
+        extents.MinY = entries.MinY, extents.MaxY = entries.MaxY;
+        auto &outcomes = entries.Source->Outcomes.emplace(extents, files_.UniformScale);
+        const auto &places = entries.Places.Places();
+        for (size_t i = 0; i < places.size(); ++i) {
+            // The list's elevations are all finite: the reader takes no other.
+            int32_t record = static_cast<int32_t>(i) + FirstPointRecord;
+            outcomes.Add(record, {entries.Source->NumberOf(record), places[i].first, places[i].second, 0});
+        }
+        CommandsFrames(list_, files_.CoordinateList, outcomes, "Η βάση δημιουργείται, αλλά ");
         listRead_ = true;
         if (firstSplitLine_ == 0) {
             entries.Source->FindBreaks();
@@ -794,21 +820,59 @@ private:
             ReadDatabaseHeader(session, database);
             BuildPointIndex(session, database);
             source->Index = session.PointIndex;
+            auto &outcomes = source->Outcomes.emplace(session.Frame, files_.UniformScale);
             for (int32_t i = 1; i <= session.PointCount; ++i) {
-                ReadPointRecord(session, database, PointRecordNumber(i));
+                int32_t record = PointRecordNumber(i);
+                ReadPointRecord(session, database, record);
                 source->Numbers.push_back(session.RecordBuffer.Number);
                 source->AddVertex(session.RecordBuffer);
+                outcomes.Add(record, session.RecordBuffer);
             }
-            if (session.Frame.MinX == session.Frame.MaxX || session.Frame.MinY == session.Frame.MaxY)
-                throw session.Frame.MinX == session.Frame.MaxX ? Failure::ZeroExtent('X', session.Frame.MinX)
-                                                               : Failure::ZeroExtent('Y', session.Frame.MinY);
         } catch (const Failure &failure) {
             Add(database_, path, {}, Severity::Error, "database",
                 "Η σχεδίαση δεν θα ξεκινήσει: " + failure.Text() + ".");
             return;
         }
+        CommandsFrames(database_, path, *source->Outcomes, "");
         source->FindBreaks();
         points_ = std::move(source);
+    }
+
+    // "φύλλο (chartis sheet, ...)": the sheet that the check foresees.
+    static std::string SheetName(const CommandOutcomes &outcomes)
+    {
+        return "φύλλο (chartis sheet, χωρίς επιλογές: " + PaperName(CheckedSheetPaper)
+               + (CheckedSheetLandscape ? " οριζόντιο" : " κατακόρυφο")
+               + (outcomes.SheetScale() > 0 ? ", κλίμακα 1:" + std::to_string(outcomes.SheetScale()) : "") + ")";
+    }
+
+    // What the frames of the points let each command do: the drawing run
+    // and the DXF export lay the points out on the screen's frame, the
+    // sheet on its own. `before` starts the text of a finding.
+    void CommandsFrames(std::vector<Finding> &to, const fs::path &file, const CommandOutcomes &outcomes,
+                        const std::string &before)
+    {
+        std::string sheet = SheetName(outcomes);
+        if (outcomes.SheetRefused())
+            sheetStopped_ = true;
+        if (const auto &refused = outcomes.DrawingRefused()) {
+            stopped_ = dxfStopped_ = true;
+            std::string text = before + (before.empty() ? "Η" : "η")
+                               + " σχεδίαση και η εξαγωγή DXF δεν θα ξεκινήσουν: " + refused->Text() + ". ";
+            if (const auto &noSheet = outcomes.SheetRefused())
+                text += "Ούτε το " + sheet + " σχεδιάζεται: " + noSheet->Text() + ".";
+            else
+                text += "Το " + sheet + " όμως σχεδιάζεται, με τα σημεία στη θέση τους.";
+            Add(to, file, {}, Severity::Error, "zero-extent",
+                text + " Διόρθωση: χρειάζονται τουλάχιστον δύο σημεία με διαφορετικά X και Y.");
+            return;
+        }
+        if (const auto &noSheet = outcomes.SheetRefused())
+            Add(to, file, {}, Severity::Warning, "sheet-refused",
+                "Το " + sheet + " δεν θα σχεδιαστεί: " + noSheet->Text()
+                    + ". Η σχεδίαση στην οθόνη δεν επηρεάζεται από αυτό.");
+        if (outcomes.DxfRefused())
+            dxfRefusedIn_ = &to;
     }
 
     // ------------------------------------------------------------ the map file
@@ -1123,38 +1187,118 @@ private:
         }
     }
 
-    // The instruction's points in the order the drawing run looks them up;
-    // it stops at the first that fails.
+    // The instruction's steps as the drawing run takes them
+    // (core/map/refusals.h), against the points: each point looked up and
+    // placed as the commands place it. What the run would throw stops the
+    // instruction here too, and becomes its finding.
+    class CheckSteps : public InstructionSteps
+    {
+    public:
+        CheckSteps(Checker &checker, const PointSource &points, InstructionFindings &findings)
+            : checker_(checker), points_(points), findings_(findings)
+        {
+        }
+        void LookingUp(int64_t point) override
+        {
+            lookingUp_ = point;
+            ++lookups_;
+        }
+        int32_t IndexEntry(int32_t point) override { return points_.Index[static_cast<size_t>(point)]; }
+        CanvasPoint Place(int32_t record, int32_t point) override
+        {
+            checker_.MarkUsed(record);
+            checker_.PlaceRecords(points_, record, record, findings_);
+            (void)point;
+            return {};
+        }
+        void Segment(const MapInstruction &, CanvasPoint, CanvasPoint) override {}
+        void ChainStart(const MapInstruction &, CanvasPoint) override {}
+        void ChainRecords(const MapInstruction &instruction, int32_t first, int32_t last) override
+        {
+            checker_.CheckChain(instruction, first, last, points_, findings_);
+        }
+        void Symbol(const MapInstruction &, CanvasPoint) override {}
+
+        int64_t LookingUpPoint() const { return lookingUp_; }
+        int Lookups() const { return lookups_; }
+
+    private:
+        Checker &checker_;
+        const PointSource &points_;
+        InstructionFindings &findings_;
+        int64_t lookingUp_ = 0;
+        int lookups_ = 0;
+    };
+
     void CheckPoints(const MapInstruction &instruction, const PointSource &points, InstructionFindings &findings)
     {
-        std::string_view code = CodeCharacter(instruction);
-        int32_t first = RecordOf(points, instruction.FirstPoint);
-        if (first <= 0)
-            return MissingPoint(points, instruction.FirstPoint, "", findings);
-        MarkUsed(first);
-        if (code == "L") {
-            int32_t second = RecordOf(points, instruction.SecondPoint);
-            if (second <= 0)
-                return MissingPoint(points, instruction.SecondPoint, "", findings);
-            MarkUsed(second);
-        } else if (code == "D") {
-            CheckChain(instruction, points, findings);
+        CheckSteps steps(*this, points, findings);
+        try {
+            CarryOutInstruction(instruction, steps);
+        } catch (const Failure &failure) {
+            if (failure.Kind() == FailureKind::Overflow)
+                return CanvasOverflow(failure, findings);
+            // A chain's third lookup is of the point after its first.
+            if (CodeCharacter(instruction) == "D" && steps.Lookups() == 3)
+                return MissingPoint(points, steps.LookingUpPoint(),
+                                    "η αλυσίδα προχωρά από το σημείο " + std::to_string(steps.LookingUpPoint())
+                                        + " (το πρώτο σημείο + 1), "
+                                          "αλλά ",
+                                    findings);
+            MissingPoint(points, steps.LookingUpPoint(), "", findings);
         }
     }
 
-    void CheckChain(const MapInstruction &instruction, const PointSource &points, InstructionFindings &findings)
+    // The records `first` to `last` that the commands place, in order: the
+    // first that the sheet cannot place, or whose elevation the DXF cannot
+    // hold, stops that command; the first that the screen's frame cannot
+    // place stops the drawing run (and the DXF export), as it throws.
+    void PlaceRecords(const PointSource &points, int32_t first, int32_t last, InstructionFindings &findings)
+    {
+        const CommandOutcomes &outcomes = *points.Outcomes;
+        if (!sheetStopped_) {
+            if (auto record = outcomes.FirstOffSheet(first, last)) {
+                sheetStopped_ = true;
+                findings.Add(Severity::Warning, "sheet-overflow",
+                             "το " + SheetName(outcomes) + " θα σταματήσει σε αυτή την εντολή: "
+                                 + Failure::CanvasOverflow(points.NumberOf(*record), *record).Text()
+                                 + ". Η σχεδίαση στην οθόνη δεν επηρεάζεται από αυτό.");
+            }
+        }
+        auto unplaced = outcomes.FirstUnplaced(first, last);
+        if (!dxfStopped_ && !outcomes.DxfRefused()) {
+            // The DXF export reads each record's elevation after its place.
+            if (auto record = outcomes.FirstWithoutDxfElevation(first, unplaced ? *unplaced - 1 : last)) {
+                dxfStopped_ = true;
+                findings.Add(Severity::Warning, "dxf-elevation",
+                             "η εξαγωγή DXF (chartis dxf) θα σταματήσει σε αυτή την εντολή: "
+                                 + Failure::NoDxfNumber(points.NumberOf(*record), *record).Text()
+                                 + ". Η σχεδίαση στην οθόνη δεν επηρεάζεται από αυτό.");
+            }
+        }
+        if (unplaced)
+            throw Failure::CanvasOverflow(points.NumberOf(*unplaced), *unplaced);
+    }
+
+    // A record that the screen's frame cannot place: the drawing run and
+    // the DXF export stop there.
+    void CanvasOverflow(const Failure &failure, InstructionFindings &findings)
+    {
+        std::string text = stopped_
+                               ? "Κι εδώ θα σταματήσει η σχεδίαση, αφού διορθωθούν τα προηγούμενα: " + failure.Text()
+                               : "Η σχεδίαση και η εξαγωγή DXF θα σταματήσουν σε αυτή την εντολή: " + failure.Text()
+                                     + "· ό,τι ακολουθεί δεν σχεδιάζεται, ούτε το υπόμνημα";
+        stopped_ = dxfStopped_ = true;
+        findings.Add(Severity::Error, "canvas-overflow",
+                     text
+                         + ". Διόρθωση: διόρθωσε τις συντεταγμένες του σημείου, που είναι πολύ μεγάλες ή πολύ "
+                           "μακριά από των άλλων, και δημιούργησε ξανά τη βάση.");
+    }
+
+    void CheckChain(const MapInstruction &instruction, int32_t from, int32_t last, const PointSource &points,
+                    InstructionFindings &findings)
     {
         int64_t next = int64_t{instruction.FirstPoint} + 1;
-        int32_t last = RecordOf(points, instruction.SecondPoint);
-        if (last < 0)
-            return MissingPoint(points, instruction.SecondPoint, "", findings);
-        int32_t from = RecordOf(points, next);
-        if (from <= 0)
-            return MissingPoint(points, next,
-                                "η αλυσίδα προχωρά από το σημείο " + std::to_string(next)
-                                    + " (το πρώτο σημείο + 1), "
-                                      "αλλά ",
-                                findings);
         if (last == 0) {
             findings.Add(Severity::Warning, "missing-point",
                          "το σημείο " + std::to_string(instruction.SecondPoint)
@@ -1194,6 +1338,7 @@ private:
                              + " στο αρχείο συντεταγμένων το ένα μετά το άλλο, με αυτή τη σειρά, ή σχεδίασε τις "
                                "γραμμές με εντολές L.");
         }
+        PlaceRecords(points, from, last, findings);
     }
 
     // The record of a point as the point index has it: 0 for a number
@@ -1215,7 +1360,7 @@ private:
         std::string stop = stopped_ ? "Κι εδώ θα σταματήσει η σχεδίαση, αφού διορθωθούν τα προηγούμενα"
                                     : "Η σχεδίαση θα σταματήσει σε αυτή την εντολή· ό,τι ακολουθεί δεν "
                                       "σχεδιάζεται, ούτε το υπόμνημα";
-        stopped_ = true;
+        stopped_ = sheetStopped_ = dxfStopped_ = true;
         if (point < 0 || point > HighestPointNumber)
             findings.Add(Severity::Error, "point-range",
                          why + Failure::PointOutOfRange(point).Text() + ". " + stop
@@ -1275,7 +1420,12 @@ private:
     std::unique_ptr<PointSource> points_;
     std::vector<char> used_;
     std::vector<int32_t> chainMarks_;
-    bool stopped_ = false;
+    bool stopped_ = false;      // the drawing run has stopped before
+    bool sheetStopped_ = false; // ... the sheet
+    bool dxfStopped_ = false;   // ... the DXF export
+    // Where the DXF export fails whatever it draws: the findings of the
+    // points' file, told once the drawing is known to run through.
+    std::vector<Finding> *dxfRefusedIn_ = nullptr;
     // The map's breaklines, and for each the text of its instruction.
     std::vector<Breakline> breaklines_;
     std::vector<size_t> breaklineText_;

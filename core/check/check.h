@@ -61,6 +61,8 @@ struct CheckedFiles
     // cross, and long triangles on the surface's outline (in a build with
     // the surface).
     bool Ground = false;
+    // The scale option of the drawing that the check foresees.
+    bool UniformScale = true;
 };
 
 // The findings, file by file (the list, the database, the map file), each

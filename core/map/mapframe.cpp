@@ -9,11 +9,15 @@
 
 namespace chartis {
 
+ExactCanvasPoint ExactCanvasPosition(const MapFrame &frame, MapPoint point)
+{
+    return {(point.X - frame.MinX) * frame.ScaleX + CanvasMargin, (frame.MaxY - point.Y) * frame.ScaleY + CanvasMargin};
+}
+
 CanvasPoint CanvasPosition(const MapFrame &frame, MapPoint point)
 {
-    double canvasX = (point.X - frame.MinX) * frame.ScaleX + CanvasMargin;
-    double canvasY = (frame.MaxY - point.Y) * frame.ScaleY + CanvasMargin;
-    return {RoundToInt32(canvasX), RoundToInt32(canvasY)};
+    ExactCanvasPoint exact = ExactCanvasPosition(frame, point);
+    return {RoundToInt32(exact.X), RoundToInt32(exact.Y)};
 }
 
 MapPoint CanvasToMap(const MapFrame &frame, float canvasX, float canvasY)

@@ -58,6 +58,13 @@ inline constexpr int32_t CanvasMargin = 400;
 // ComputeScales; a drawing at another scale (a printed sheet) sets its
 // own. Throws overflow when a position does not fit 32 bits.
 CanvasPoint CanvasPosition(const MapFrame &frame, MapPoint point);
+// The same before it is rounded to whole twips: x, then y, in doubles.
+struct ExactCanvasPoint
+{
+    double X = 0;
+    double Y = 0;
+};
+ExactCanvasPoint ExactCanvasPosition(const MapFrame &frame, MapPoint point);
 // Map coordinates of a canvas position, cut down to hundredths. Throws
 // division-by-zero while a scale is zero.
 MapPoint CanvasToMap(const MapFrame &frame, float canvasX, float canvasY);

@@ -6,6 +6,7 @@
 
 #include "core/map/session.h"
 #include "core/text/failure.h"
+#include "core/text/numbers.h"
 
 namespace chartis {
 
@@ -35,6 +36,12 @@ CanvasPoint PlaceOnCanvas(const MapFrame &frame, const PointRecord &point, int32
     }
 }
 
+bool PlacesOnCanvas(const MapFrame &frame, const PointRecord &point)
+{
+    ExactCanvasPoint exact = ExactCanvasPosition(frame, {point.X, point.Y});
+    return RoundsToInt<int32_t>(exact.X) && RoundsToInt<int32_t>(exact.Y);
+}
+
 double DxfTextHeight(const MapFrame &frame)
 {
     double height = CapitalHeightTwips / std::fabs(frame.ScaleY);
@@ -45,7 +52,7 @@ double DxfTextHeight(const MapFrame &frame)
 
 void RefuseDxfElevation(const PointRecord &point, int32_t record)
 {
-    if (!std::isfinite(point.Elevation))
+    if (!HasDxfElevation(point))
         throw Failure::NoDxfNumber(point.Number, record);
 }
 
@@ -55,8 +62,11 @@ void InstructionSteps::ChainRecords(const MapInstruction &instruction, int32_t f
         ChainStep(instruction, Place(record, ThroughChain));
 }
 
+bool HasDxfElevation(const PointRecord &point) { return std::isfinite(point.Elevation); }
+
 int32_t LookupInstructionPoint(InstructionSteps &steps, int64_t point, bool bound)
 {
+    steps.LookingUp(point);
     if (point < 0 || point > HighestPointNumber)
         throw Failure::PointOutOfRange(point);
     int32_t record = steps.IndexEntry(static_cast<int32_t>(point));

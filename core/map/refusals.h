@@ -40,6 +40,8 @@ void RefuseZeroExtent(const MapFrame &frame);
 // throws overflow naming the point and the record where it does not fit
 // 32 bits.
 CanvasPoint PlaceOnCanvas(const MapFrame &frame, const PointRecord &point, int32_t record);
+// Whether PlaceOnCanvas places the point rather than throwing.
+bool PlacesOnCanvas(const MapFrame &frame, const PointRecord &point);
 
 // DXF: the height of its texts in map units, as tall against the map as
 // the screen's text (from the frame's ScaleY); throws overflow where it is
@@ -48,6 +50,8 @@ double DxfTextHeight(const MapFrame &frame);
 // DXF: throws bad-value, naming the point and record, for a placed point
 // whose elevation is no finite number.
 void RefuseDxfElevation(const PointRecord &point, int32_t record);
+// Whether RefuseDxfElevation takes the point.
+bool HasDxfElevation(const PointRecord &point);
 
 // The steps of one instruction, carried out by a drawing run or retraced
 // by the check. CarryOutInstruction calls them in this order:
@@ -62,6 +66,8 @@ class InstructionSteps
 {
 public:
     virtual ~InstructionSteps() = default;
+    // A point is about to be looked up (before its range is checked).
+    virtual void LookingUp(int64_t point) { (void)point; }
     // The point index's entry of a point from 0 to 10000; 0 where it has none.
     virtual int32_t IndexEntry(int32_t point) = 0;
     // The place of `record`, which the instruction names as `point`

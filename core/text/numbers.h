@@ -57,6 +57,19 @@ template <CheckedInt Int> Int RoundToInt(double value)
 #endif
 }
 
+// Whether RoundToInt<Int> takes `value` rather than throwing, for those who
+// must know without the cost of a throw (the file check, over every point).
+template <CheckedInt Int> bool RoundsToInt(double value)
+{
+    constexpr double low = static_cast<double>(std::numeric_limits<Int>::min()) - 0.5;
+    constexpr double high = static_cast<double>(std::numeric_limits<Int>::max()) + 0.5;
+    if (!(value >= low && value <= high))
+        return false;
+    const double rounded = std::nearbyint(value);
+    return rounded >= static_cast<double>(std::numeric_limits<Int>::min())
+           && rounded <= static_cast<double>(std::numeric_limits<Int>::max());
+}
+
 inline int16_t RoundToInt16(double value) { return RoundToInt<int16_t>(value); }
 inline int32_t RoundToInt32(double value) { return RoundToInt<int32_t>(value); }
 

@@ -2,7 +2,10 @@
 // Copyright 2026 The chartis authors
 #include "core/check/check.h"
 
+#include <bit>
 #include <chrono>
+#include <cstring>
+#include <limits>
 #include <map>
 #include <ostream>
 #include <tuple>
@@ -155,6 +158,32 @@ INSTANTIATE_TEST_SUITE_P(
                   "1, 100, 200, 10\n2, 100, 250, 11\n0, 0, 0, 0\n",
                   nullptr,
                   {{"list.txt", 0, 0, E, "zero-extent"}}},
+        // The drawing run and the DXF export stop before they start; the
+        // sheet lays out a frame of its own and draws the point.
+        CheckCase{"OnePoint",
+                  "1, 100, 200, 10\n0, 0, 0, 0\n",
+                  "S, 25, 1, 0\nL, 0, 0, 0\n",
+                  {{"list.txt", 0, 0, E, "zero-extent"}},
+                  "η σχεδίαση και η εξαγωγή DXF δεν θα ξεκινήσουν: διαίρεση με το μηδέν: όλα τα σημεία της βάσης "
+                  "έχουν την ίδια X, οπότε δεν βγαίνει κλίμακα για τον χάρτη. Το φύλλο (chartis sheet, χωρίς "
+                  "επιλογές: A4 κατακόρυφο, κλίμακα 1:100) όμως σχεδιάζεται"},
+        // Their distance is no double: the scales become 0, so that point 3
+        // lands at the canvas's corner and points 1 and 2, whose distance
+        // from the corners is none either, nowhere. No listed scale fits the
+        // sheet.
+        CheckCase{"HugeCoordinates",
+                  "1, 1e308, 1e308, 10\n2, -1e308, -1e308, 11\n3, 0, 0, 12\n0, 0, 0, 0\n",
+                  "S, 25, 3, 0\nL, 1, 3, 1\nL, 0, 0, 0\n",
+                  {{"list.txt", 0, 0, W, "sheet-refused"},
+                   {"list.txt", 2, 1, I, "unused-point"},
+                   {"map.img", 2, 1, E, "canvas-overflow"}},
+                  "Το φύλλο (chartis sheet, χωρίς επιλογές: A4 κατακόρυφο) δεν θα σχεδιαστεί: ο χάρτης δεν χωρά"},
+        // The chain's third record lands nowhere; the drawing stops there.
+        CheckCase{"HugeCoordinateInAChain",
+                  "1, 100, 200, 10\n2, 150, 250, 11\n3, 1e308, 230, 12\n4, -1e308, 210, 13\n0, 0, 0, 0\n",
+                  "S, 25, 4, 0\nD, 1, 1, 4\nL, 0, 0, 0\n",
+                  {{"list.txt", 0, 0, W, "sheet-refused"}, {"map.img", 2, 1, E, "canvas-overflow"}},
+                  "Το φύλλο"},
         // The map file, against the list.
         CheckCase{"UnknownStyle",
                   Five,
@@ -260,6 +289,73 @@ TEST(Check, MapAgainstTheDatabase)
     EXPECT_NE(findings[0].Message.find("εγγραφή 8"), std::string::npos) << findings[0].Message;
     EXPECT_EQ(findings[1].Instruction, 2);
     EXPECT_EQ(findings[1].InstructionText, "L, 1, 1, 9");
+}
+
+// A record of 28 bytes as the database holds it (little-endian).
+std::string Record(int32_t number, double x, double y, double elevation)
+{
+    std::string bytes(28, '\0');
+    auto put = [&bytes](size_t at, const auto &value) {
+        auto v = value;
+        std::memcpy(bytes.data() + at, &v, sizeof v);
+    };
+    put(0, number), put(4, x), put(12, y), put(20, elevation);
+    return bytes;
+}
+
+// A database that no build wrote, against what each command does with it:
+// the check says where the drawing run, the DXF export and the sheet stop.
+TEST(Check, WhatEachCommandDoesWithADatabase)
+{
+    if constexpr (std::endian::native != std::endian::little)
+        GTEST_SKIP() << "the records are written as this machine holds them";
+    struct Row
+    {
+        const char *name;
+        std::string database;
+        std::vector<Expected> expected;
+        const char *said;
+    };
+    const std::string header = Record(2, 0, 0, 0) + Record(2, 10, 40, 0) + Record(2, 30, 20, 0);
+    const Row rows[] = {
+        // Corners whose distance is no double: every point lands at the
+        // canvas's corner and the drawing runs through, but the DXF's texts
+        // would be infinitely tall, and the sheet fits no scale.
+        {"HugeCorners",
+         Record(2, 0, 0, 0) + Record(2, -1e308, 1e308, 0) + Record(2, 1e308, -1e308, 0) + Record(1, 10, 20, 5)
+             + Record(2, 30, 40, 6),
+         {{"db.raf", 0, 0, W, "sheet-refused"}, {"db.raf", 0, 0, W, "dxf-refused"}},
+         "υπερχείλιση: ένας αριθμός του αρχείου DXF βγαίνει άπειρος"},
+        // An elevation that is no number: drawn, but not written to a DXF.
+        {"NoElevation",
+         header + Record(1, 10, 20, std::numeric_limits<double>::quiet_NaN()) + Record(2, 30, 40, 6),
+         {{"map.img", 1, 1, W, "dxf-elevation"}},
+         "η εξαγωγή DXF (chartis dxf) θα σταματήσει σε αυτή την εντολή: το σημείο 1 (εγγραφή 4) έχει υψόμετρο"},
+        // A point far outside the header's corners fits neither the screen's
+        // canvas nor the sheet's.
+        {"PointOutsideTheCorners",
+         header + Record(1, 10, 20, 1) + Record(2, 3e9, 40, 6),
+         {{"map.img", 1, 1, W, "sheet-overflow"}, {"map.img", 1, 1, E, "canvas-overflow"}},
+         "κλίμακα 1:200) θα σταματήσει σε αυτή την εντολή: υπερχείλιση: η θέση του σημείου 2 (εγγραφή 5)"},
+        // One point: the sheet draws it, the others do not start; the map's
+        // points are still checked for the sheet.
+        {"OnePoint",
+         Record(1, 0, 0, 0) + Record(1, 10, 20, 0) + Record(1, 10, 20, 0) + Record(1, 10, 20, 5),
+         {{"db.raf", 0, 0, E, "zero-extent"}, {"map.img", 1, 1, E, "missing-point"}},
+         "Η σχεδίαση και η εξαγωγή DXF δεν θα ξεκινήσουν: διαίρεση με το μηδέν"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        TempFolder folder;
+        auto database = folder.Write("db.raf", row.database);
+        auto map = folder.Write("map.img", "L, 1, 1, 2\nS, 25, 1, 0\nL, 0, 0, 0\n");
+        auto findings = CheckFiles({{}, database, map});
+        EXPECT_EQ(Found(findings), row.expected) << FindingsText(findings);
+        bool said = false;
+        for (const auto &finding : findings)
+            said = said || finding.Message.find(row.said) != std::string::npos;
+        EXPECT_TRUE(said) << FindingsText(findings);
+    }
 }
 
 TEST(Check, DatabaseOlderThanItsList)
