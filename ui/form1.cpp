@@ -207,6 +207,7 @@ void Form1::CheckFilesClick()
     // The ground too while the map window shows it, so that the report
     // covers what is on the screen (as `chartis check --tin`).
     files.Ground = study_->Ground().Options().Any();
+    files.UniformScale = session_.UniformScale; // the drawing's, as «Κλίμακα» has set it
     if (checked.isEmpty()) {
         dialogs_.ShowMessage(
             QString::fromUtf8("Διάλεξε πρώτα από το μενού «Αρχείο» τα αρχεία που θέλεις να ελεγχθούν."), this);

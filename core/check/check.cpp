@@ -853,24 +853,23 @@ private:
                         const std::string &before)
     {
         std::string sheet = SheetName(outcomes);
-        if (outcomes.SheetRefused())
-            sheetStopped_ = true;
         if (const auto &refused = outcomes.DrawingRefused()) {
             stopped_ = dxfStopped_ = true;
             std::string text = before + (before.empty() ? "Η" : "η")
-                               + " σχεδίαση και η εξαγωγή DXF δεν θα ξεκινήσουν: " + refused->Text() + ". ";
-            if (const auto &noSheet = outcomes.SheetRefused())
-                text += "Ούτε το " + sheet + " σχεδιάζεται: " + noSheet->Text() + ".";
-            else
-                text += "Το " + sheet + " όμως σχεδιάζεται, με τα σημεία στη θέση τους.";
+                               + " σχεδίαση και η εξαγωγή DXF δεν θα ξεκινήσουν: " + refused->Text() + ".";
+            if (!outcomes.SheetRefused())
+                text += " Το " + sheet + " όμως σχεδιάζεται, με τα σημεία στη θέση τους.";
             Add(to, file, {}, Severity::Error, "zero-extent",
                 text + " Διόρθωση: χρειάζονται τουλάχιστον δύο σημεία με διαφορετικά X και Y.");
-            return;
         }
-        if (const auto &noSheet = outcomes.SheetRefused())
+        if (const auto &noSheet = outcomes.SheetRefused()) {
+            sheetStopped_ = true;
             Add(to, file, {}, Severity::Warning, "sheet-refused",
-                "Το " + sheet + " δεν θα σχεδιαστεί: " + noSheet->Text()
-                    + ". Η σχεδίαση στην οθόνη δεν επηρεάζεται από αυτό.");
+                "Το " + sheet + " δεν θα σχεδιαστεί: " + noSheet->Text() + "."
+                    + (outcomes.DrawingRefused() ? "" : " Η σχεδίαση στην οθόνη δεν επηρεάζεται από αυτό."));
+        }
+        if (outcomes.DrawingRefused())
+            return;
         if (outcomes.DxfRefused())
             dxfRefusedIn_ = &to;
     }
@@ -1194,8 +1193,9 @@ private:
     class CheckSteps : public InstructionSteps
     {
     public:
-        CheckSteps(Checker &checker, const PointSource &points, InstructionFindings &findings)
-            : checker_(checker), points_(points), findings_(findings)
+        // `sheetOnly`: the steps as only the sheet takes them, on its frame.
+        CheckSteps(Checker &checker, const PointSource &points, InstructionFindings &findings, bool sheetOnly = false)
+            : checker_(checker), points_(points), findings_(findings), sheetOnly_(sheetOnly)
         {
         }
         void LookingUp(int64_t point) override
@@ -1206,16 +1206,21 @@ private:
         int32_t IndexEntry(int32_t point) override { return points_.Index[static_cast<size_t>(point)]; }
         CanvasPoint Place(int32_t record, int32_t point) override
         {
+            (void)point;
+            if (sheetOnly_)
+                return checker_.PlaceOnSheet(points_, record, record);
             checker_.MarkUsed(record);
             checker_.PlaceRecords(points_, record, record, findings_);
-            (void)point;
             return {};
         }
         void Segment(const MapInstruction &, CanvasPoint, CanvasPoint) override {}
         void ChainStart(const MapInstruction &, CanvasPoint) override {}
         void ChainRecords(const MapInstruction &instruction, int32_t first, int32_t last) override
         {
-            checker_.CheckChain(instruction, first, last, points_, findings_);
+            if (sheetOnly_)
+                checker_.PlaceOnSheet(points_, first, last);
+            else
+                checker_.CheckChain(instruction, first, last, points_, findings_);
         }
         void Symbol(const MapInstruction &, CanvasPoint) override {}
 
@@ -1226,6 +1231,7 @@ private:
         Checker &checker_;
         const PointSource &points_;
         InstructionFindings &findings_;
+        bool sheetOnly_;
         int64_t lookingUp_ = 0;
         int lookups_ = 0;
     };
@@ -1236,8 +1242,20 @@ private:
         try {
             CarryOutInstruction(instruction, steps);
         } catch (const Failure &failure) {
-            if (failure.Kind() == FailureKind::Overflow)
-                return CanvasOverflow(failure, findings);
+            if (failure.Kind() == FailureKind::Overflow) {
+                CanvasOverflow(failure, findings);
+                // The sheet places the points on its own frame: it goes on
+                // where the screen's stopped.
+                if (sheetStopped_)
+                    return;
+                CheckSteps sheet(*this, points, findings, true);
+                try {
+                    CarryOutInstruction(instruction, sheet);
+                } catch (const Failure &stop) {
+                    SheetStops(stop, *points.Outcomes, findings);
+                }
+                return;
+            }
             // A chain's third lookup is of the point after its first.
             if (CodeCharacter(instruction) == "D" && steps.Lookups() == 3)
                 return MissingPoint(points, steps.LookingUpPoint(),
@@ -1257,12 +1275,10 @@ private:
     {
         const CommandOutcomes &outcomes = *points.Outcomes;
         if (!sheetStopped_) {
-            if (auto record = outcomes.FirstOffSheet(first, last)) {
-                sheetStopped_ = true;
-                findings.Add(Severity::Warning, "sheet-overflow",
-                             "το " + SheetName(outcomes) + " θα σταματήσει σε αυτή την εντολή: "
-                                 + Failure::CanvasOverflow(points.NumberOf(*record), *record).Text()
-                                 + ". Η σχεδίαση στην οθόνη δεν επηρεάζεται από αυτό.");
+            try {
+                PlaceOnSheet(points, first, last);
+            } catch (const Failure &failure) {
+                SheetStops(failure, outcomes, findings);
             }
         }
         auto unplaced = outcomes.FirstUnplaced(first, last);
@@ -1278,6 +1294,23 @@ private:
         }
         if (unplaced)
             throw Failure::CanvasOverflow(points.NumberOf(*unplaced), *unplaced);
+    }
+
+    // The first of the records that the sheet cannot place throws as the
+    // sheet's run does.
+    static CanvasPoint PlaceOnSheet(const PointSource &points, int32_t first, int32_t last)
+    {
+        if (auto record = points.Outcomes->FirstOffSheet(first, last))
+            throw Failure::CanvasOverflow(points.NumberOf(*record), *record);
+        return {};
+    }
+
+    // Where the sheet stops and the drawing on the screen does not say so.
+    void SheetStops(const Failure &failure, const CommandOutcomes &outcomes, InstructionFindings &findings)
+    {
+        sheetStopped_ = true;
+        findings.Add(Severity::Warning, "sheet-stops",
+                     "το " + SheetName(outcomes) + " θα σταματήσει σε αυτή την εντολή: " + failure.Text() + ".");
     }
 
     // A record that the screen's frame cannot place: the drawing run and

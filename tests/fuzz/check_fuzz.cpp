@@ -5,12 +5,19 @@
 //   byte 0   bit 0  the coordinate list is chosen
 //            bit 1  the map file is chosen
 //            bit 2  a database (that does not exist) is chosen
+//            bit 3  separate scales for X and Y
 //   2 bytes  the length of the list part (little-endian)
 //   then the list part, then the map file.
 // The check writes nothing, and agrees with the build and the map reader:
 // it reports an error of reading the list exactly where the build fails
 // (and none where the build succeeds), and one of reading the map file
 // exactly where reading its instructions up to the end marker fails.
+// Where the list builds, the drawing run is made on the database built,
+// on the DXF export's screen, and so is the sheet's (its frame laid out as
+// chartis sheet lays it out without options): the check's first error is
+// where the run stops, and of the same kind, and where it finds none the
+// run draws the whole map; what it says of the sheet is where the sheet's
+// run stops.
 
 #include <filesystem>
 #include <functional>
@@ -21,8 +28,12 @@
 
 #include "core/build/databasebuild.h"
 #include "core/check/check.h"
+#include "core/check/commandoutcomes.h"
+#include "core/export/dxf.h"
+#include "core/export/sheet.h"
 #include "core/io/valuereader.h"
 #include "core/map/drawmap.h"
+#include "core/map/nodrawing.h"
 #include "core/map/session.h"
 #include "core/text/failure.h"
 #include "tests/fuzz/fuzzsupport.h"
@@ -71,6 +82,173 @@ std::optional<TextPlace> ReadFailure(const std::function<void()> &read)
     return std::nullopt;
 }
 
+// Where a drawing run stopped: before its first instruction (0), at an
+// instruction, or in reading the map file; or nowhere.
+struct RunOutcome
+{
+    bool Failed = false;
+    FailureKind Kind = FailureKind::Io;
+    int64_t Instruction = 0; // the last one begun
+    TextPlace Place;         // of the failure, where it has one
+    std::string Text;
+};
+
+class InstructionWatch : public DrawObserver
+{
+public:
+    explicit InstructionWatch(RunOutcome &outcome) : outcome_(outcome) {}
+    void InstructionBegins(int64_t number, TextPlace, const MapInstruction &) override
+    {
+        outcome_.Instruction = number;
+    }
+
+private:
+    RunOutcome &outcome_;
+};
+
+RunOutcome Draw(const fs::path &database, const fs::path &map, bool uniform, bool sheet)
+{
+    RunOutcome outcome;
+    InstructionWatch watch(outcome);
+    try {
+        Session session;
+        session.UniformScale = uniform;
+        NoDrawing windows(DxfExportScreen);
+        DrawOptions options{{}, &watch, false};
+        SheetPlacement placement;
+        if (sheet) {
+            // As the sheet plans itself: its scale and grid from the header.
+            PointDatabase points(database, false);
+            Session header;
+            ReadDatabaseHeader(header, points);
+            const SheetLayout layout = LayoutSheet(CheckedSheetPaper, CheckedSheetLandscape);
+            placement = PlaceMap(layout, header.Frame, 0);
+            GridLinesOf(layout, placement, GridInterval(placement.Scale));
+            options.Layout = [&placement](Session &run, WindowSystem &) { SetSheetFrame(run.Frame, placement); };
+        }
+        DrawMap(session, windows, database, map, options);
+    } catch (const Failure &failure) {
+        fuzz::CheckFailure(failure, {FailureKind::EndOfFile, FailureKind::BadValue, FailureKind::NoRecord,
+                                     FailureKind::PointRange, FailureKind::Overflow, FailureKind::DivisionByZero,
+                                     FailureKind::DoesNotFit});
+        outcome.Failed = true;
+        outcome.Kind = failure.Kind();
+        outcome.Place = {failure.Line(), failure.Column()};
+        outcome.Text = failure.Text();
+    }
+    return outcome;
+}
+
+std::string Said(const RunOutcome &run)
+{
+    if (!run.Failed)
+        return "draws the map";
+    return "fails (" + std::string(FailureKindName(run.Kind)) + ") after instruction " + std::to_string(run.Instruction)
+           + " begun: " + run.Text;
+}
+
+// What the check's finding says the run meets: its kind, and which
+// instruction it stops at (0: before the first).
+struct Foreseen
+{
+    FailureKind Kind;
+    int64_t Instruction;
+};
+
+std::optional<FailureKind> KindOf(const chartis::Finding &finding)
+{
+    const std::string &kind = finding.Kind;
+    if (kind == "missing-point")
+        return FailureKind::NoRecord;
+    if (kind == "point-range")
+        return FailureKind::PointRange;
+    if (kind == "canvas-overflow")
+        return FailureKind::Overflow;
+    if (kind == "zero-extent")
+        return FailureKind::DivisionByZero;
+    if (kind == "sheet-refused")
+        return FailureKind::DoesNotFit;
+    return std::nullopt;
+}
+
+// The run must stop where and as the finding says: a read of the map file
+// at the finding's place (or where its joined code began), anything else
+// at its instruction.
+void ExpectStop(const RunOutcome &run, const chartis::Finding &finding, const std::string &what)
+{
+    auto mismatch = [&] {
+        fuzz::Finding(what + ": the check says " + finding.Kind + " at instruction " + std::to_string(finding.Instruction)
+                      + " (" + finding.Message + "), the run " + Said(run));
+    };
+    if (!run.Failed)
+        mismatch();
+    if (IsReadError(finding)) {
+        if (run.Kind != FailureKind::BadValue && run.Kind != FailureKind::EndOfFile)
+            mismatch();
+        bool joined = finding.Kind == "blank-separated" || finding.Kind == "semicolon";
+        if (!joined && (run.Place.Line != finding.Line || run.Place.Column != finding.Column))
+            mismatch();
+        return;
+    }
+    auto kind = KindOf(finding);
+    if (!kind || run.Kind != *kind)
+        mismatch();
+    // A failure before any instruction has none; in an instruction, the
+    // watch saw it begin.
+    int64_t instruction = finding.File.filename() == "map.img" ? finding.Instruction : 0;
+    if (instruction != 0 && finding.Instruction == 0)
+        mismatch();
+    if (run.Instruction != instruction)
+        mismatch();
+}
+
+// The check's findings against the runs on the database the list built.
+void CompareRuns(const std::vector<chartis::Finding> &findings, const fs::path &database, const fs::path &map,
+                 bool uniform)
+{
+    for (const auto &finding : findings)
+        if (finding.Kind == "points-not-checked")
+            return; // it says nothing of the points
+    // The drawing run: the first error.
+    const chartis::Finding *firstError = nullptr;
+    for (const auto &finding : findings)
+        if (finding.Level == Severity::Error) {
+            firstError = &finding;
+            break;
+        }
+    RunOutcome screen = Draw(database, map, uniform, false);
+    if (!firstError) {
+        if (screen.Failed)
+            fuzz::Finding("the check finds no error, the drawing run " + Said(screen));
+    } else {
+        ExpectStop(screen, *firstError, "the drawing run");
+    }
+
+    // The sheet: stopped by what stops its run, not by what stops only the
+    // screen's (a zero extent, a point that the screen's frame cannot place).
+    const chartis::Finding *sheetStop = nullptr;
+    for (const auto &finding : findings) {
+        bool stops = finding.Kind == "sheet-refused" || finding.Kind == "sheet-stops"
+                     || (finding.Level == Severity::Error && finding.Kind != "zero-extent"
+                         && finding.Kind != "canvas-overflow");
+        if (stops) {
+            sheetStop = &finding;
+            break;
+        }
+    }
+    RunOutcome sheet = Draw(database, map, uniform, true);
+    if (!sheetStop) {
+        if (sheet.Failed)
+            fuzz::Finding("the check says nothing stops the sheet, its run " + Said(sheet));
+    } else if (sheetStop->Kind == "sheet-stops") {
+        if (!sheet.Failed || sheet.Instruction != sheetStop->Instruction)
+            fuzz::Finding("the check says the sheet stops at instruction " + std::to_string(sheetStop->Instruction)
+                          + ", its run " + Said(sheet));
+    } else {
+        ExpectStop(sheet, *sheetStop, "the sheet's run");
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -84,6 +262,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     auto listPart = input.Take(input.Word());
     auto mapPart = input.Rest();
     CheckedFiles files;
+    files.UniformScale = (flags & 8) == 0;
     if (flags & 1) {
         files.CoordinateList = listFile.Path();
         listFile.Write(listPart);
@@ -116,6 +295,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             Session session;
             BuildDatabase(session, files.CoordinateList, builtPath);
         });
+        if (!built && !files.MapFile.empty())
+            CompareRuns(findings, builtPath, files.MapFile, files.UniformScale);
         if (!built && unlink(builtPath.c_str()) != 0)
             fuzz::Finding("a successful build left no database");
         fuzz::CheckScratchFiles({"list.txt", "map.img"}, "the build left the file");

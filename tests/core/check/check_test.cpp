@@ -335,7 +335,7 @@ TEST(Check, WhatEachCommandDoesWithADatabase)
         // canvas nor the sheet's.
         {"PointOutsideTheCorners",
          header + Record(1, 10, 20, 1) + Record(2, 3e9, 40, 6),
-         {{"map.img", 1, 1, W, "sheet-overflow"}, {"map.img", 1, 1, E, "canvas-overflow"}},
+         {{"map.img", 1, 1, W, "sheet-stops"}, {"map.img", 1, 1, E, "canvas-overflow"}},
          "κλίμακα 1:200) θα σταματήσει σε αυτή την εντολή: υπερχείλιση: η θέση του σημείου 2 (εγγραφή 5)"},
         // One point: the sheet draws it, the others do not start; the map's
         // points are still checked for the sheet.
