@@ -347,11 +347,21 @@ public:
             LongOutlineTriangles(*points_);
         DxfRefused();
         AddGroups();
-        for (auto *part : {&list_, &database_, &map_}) {
+        for (auto *part : {&list_, &database_}) {
             std::stable_sort(part->begin(), part->end(), [](const Finding &a, const Finding &b) {
                 return std::pair(a.Line, a.Column) < std::pair(b.Line, b.Column);
             });
         }
+        // The map file's in the order the drawing run meets them: by their
+        // instruction, then by place. A read that fails where no instruction
+        // has begun (the file ends without its end marker) comes after every
+        // instruction, though its place may be the last one's line.
+        auto order = [](const Finding &f) {
+            int64_t rank = f.Instruction > 0 ? f.Instruction : f.Line == 0 ? 0 : std::numeric_limits<int64_t>::max();
+            return std::tuple(rank, f.Line, f.Column);
+        };
+        std::stable_sort(map_.begin(), map_.end(),
+                         [&order](const Finding &a, const Finding &b) { return order(a) < order(b); });
         std::vector<Finding> all = std::move(list_);
         all.insert(all.end(), std::make_move_iterator(database_.begin()), std::make_move_iterator(database_.end()));
         all.insert(all.end(), std::make_move_iterator(map_.begin()), std::make_move_iterator(map_.end()));
@@ -616,6 +626,7 @@ private:
         source.AddPlace(entryPlace_);
         entries.Places.Add(entry.X, entry.Y);
         if (entry.Number < 0 || entry.Number > HighestPointNumber) {
+            numbersOutOfRange_ = true;
             AddList(entryPlace_, Severity::Error, "point-range",
                     "Ο αριθμός σημείου " + std::to_string(entry.Number)
                         + " είναι έξω από τα όρια 0 έως 10000. Η βάση δημιουργείται, αλλά η σχεδίαση θα "
@@ -660,7 +671,10 @@ private:
             int32_t record = static_cast<int32_t>(i) + FirstPointRecord;
             outcomes.Add(record, {entries.Source->NumberOf(record), places[i].first, places[i].second, 0});
         }
-        CommandsFrames(list_, files_.CoordinateList, outcomes, "Η βάση δημιουργείται, αλλά ");
+        // The drawing run builds the index before it makes the scales: where
+        // a point number stops it there, the extents are said after it.
+        CommandsFrames(list_, files_.CoordinateList, outcomes, "Η βάση δημιουργείται, αλλά ",
+                       numbersOutOfRange_ ? entries.End : TextPlace{});
         listRead_ = true;
         if (firstSplitLine_ == 0) {
             entries.Source->FindBreaks();
@@ -850,7 +864,7 @@ private:
     // and the DXF export lay the points out on the screen's frame, the
     // sheet on its own. `before` starts the text of a finding.
     void CommandsFrames(std::vector<Finding> &to, const fs::path &file, const CommandOutcomes &outcomes,
-                        const std::string &before)
+                        const std::string &before, TextPlace place = {})
     {
         std::string sheet = SheetName(outcomes);
         if (const auto &refused = outcomes.DrawingRefused()) {
@@ -859,7 +873,7 @@ private:
                                + " σχεδίαση και η εξαγωγή DXF δεν θα ξεκινήσουν: " + refused->Text() + ".";
             if (!outcomes.SheetRefused())
                 text += " Το " + sheet + " όμως σχεδιάζεται, με τα σημεία στη θέση τους.";
-            Add(to, file, {}, Severity::Error, "zero-extent",
+            Add(to, file, place, Severity::Error, "zero-extent",
                 text + " Διόρθωση: χρειάζονται τουλάχιστον δύο σημεία με διαφορετικά X και Y.");
         }
         if (const auto &noSheet = outcomes.SheetRefused()) {
@@ -1453,9 +1467,10 @@ private:
     std::unique_ptr<PointSource> points_;
     std::vector<char> used_;
     std::vector<int32_t> chainMarks_;
-    bool stopped_ = false;      // the drawing run has stopped before
-    bool sheetStopped_ = false; // ... the sheet
-    bool dxfStopped_ = false;   // ... the DXF export
+    bool numbersOutOfRange_ = false; // the list has point numbers that the index refuses
+    bool stopped_ = false;           // the drawing run has stopped before
+    bool sheetStopped_ = false;      // ... the sheet
+    bool dxfStopped_ = false;        // ... the DXF export
     // Where the DXF export fails whatever it draws: the findings of the
     // points' file, told once the drawing is known to run through.
     std::vector<Finding> *dxfRefusedIn_ = nullptr;

@@ -177,8 +177,8 @@ std::optional<FailureKind> KindOf(const chartis::Finding &finding)
 void ExpectStop(const RunOutcome &run, const chartis::Finding &finding, const std::string &what)
 {
     auto mismatch = [&] {
-        fuzz::Finding(what + ": the check says " + finding.Kind + " at instruction " + std::to_string(finding.Instruction)
-                      + " (" + finding.Message + "), the run " + Said(run));
+        fuzz::Finding(what + ": the check says " + finding.Kind + " at instruction "
+                      + std::to_string(finding.Instruction) + " (" + finding.Message + "), the run " + Said(run));
     };
     if (!run.Failed)
         mismatch();

@@ -67,13 +67,10 @@ TEST(Refusals, PlacesOnCanvasAsPlaceOnCanvasDoes)
         bool placed;
     };
     const Row rows[] = {
-        {zero, {1, -1e308, 1e308, 0}, true},
-        {zero, {2, 1e308, 1e308, 0}, false},
-        {zero, {3, -1e308, -1e308, 0}, false},
-        {zero, {4, 0, 0, 0}, true},
+        {zero, {1, -1e308, 1e308, 0}, true},   {zero, {2, 1e308, 1e308, 0}, false},
+        {zero, {3, -1e308, -1e308, 0}, false}, {zero, {4, 0, 0, 0}, true},
         {tiny, {5, 0, 1, 0}, false}, // 0 times infinity
-        {tiny, {6, 5e-324, 1, 0}, false},
-        {usual, {7, 1234.56, 2111.11, 0}, true},
+        {tiny, {6, 5e-324, 1, 0}, false},      {usual, {7, 1234.56, 2111.11, 0}, true},
         {usual, {8, 6e7, 2111.11, 0}, false},
     };
     for (const auto &row : rows) {
