@@ -130,7 +130,7 @@ public:
                 continue;
             }
             // A label across the map area's edge is cut here, as its outline:
-            // a device that keeps no clip (SVG) would show all of it.
+            // an SVG reader that keeps no clip (Qt's own) would show all of it.
             QPainterPath outline;
             outline.addText(at, mapFont_, text);
             painter_.fillPath(outline.intersected(area), Qt::black);
@@ -241,7 +241,7 @@ private:
     {
         if (canvas != Target::MapCanvas)
             return;
-        // Clipped here as well, for the devices that keep no clip (SVG).
+        // Clipped here as well, for the SVG readers that keep no clip.
         auto inside = ClipSegment({x1, y1, x2, y2}, 0, 0, mapWidth_, mapHeight_);
         if (!inside)
             return;

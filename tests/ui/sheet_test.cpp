@@ -418,8 +418,8 @@ private slots:
     }
 
     // A label that reaches past the map area is cut at its edge in every
-    // format, also in SVG, whose writer keeps no clip: read back with Qt's
-    // SVG renderer, the paper's margin beyond the map area stays white.
+    // format, also in SVG read back with Qt's SVG renderer, which keeps no
+    // clip: the paper's margin beyond the map area stays white.
     void aLabelIsCutAtTheMapAreasEdge()
     {
         QTemporaryDir out;
