@@ -389,10 +389,12 @@ private:
 // them mostly end in a number (ST1, P1001, 2001-5): such a name is its stem
 // (what comes before the digits, and how many digits there are) and its
 // number, and a bit a number in a table of the stem's tells exactly whether
-// it was met. A table is kept for the first few stems and numbers below
-// about a million (a bit a name for a file numbered in order); every other
-// name goes through the filter. Which way a name goes depends on the name
-// alone, so that a name always comes to the same place.
+// it was met: a bit a name for a file numbered in order. Tables are kept
+// for the first few stems, and grow as their numbers do while all of them
+// together stay within 2 MiB; a table that may not grow stays as it is.
+// Every other name goes through the filter. Which way a name goes never
+// changes once it has gone one way: a name that comes again comes to the
+// same place.
 class MetNames
 {
 public:
@@ -412,18 +414,17 @@ public:
         if (digits > 0 && digits < MostDigits && (digits == name.size() || !IsDigit(name[name.size() - digits - 1]))) {
             for (char c : name.substr(name.size() - digits))
                 number = number * 10 + static_cast<uint32_t>(c - '0');
-            if (number < MostNumbers)
-                stem = StemOf(name.substr(0, name.size() - digits), digits);
+            stem = StemOf(name.substr(0, name.size() - digits), digits);
         }
+        const size_t word = number / 64;
+        if (stem && word >= stem->Bits.size() && !Grow(*stem, word + 1))
+            stem = nullptr;
         if (!stem) {
             if (!filter_)
                 filter_ = std::make_unique<NameFilter>(fileBytes_);
             filter_->Add(NameHash(name));
             return;
         }
-        size_t word = number / 64;
-        if (word >= stem->Bits.size())
-            stem->Bits.resize(std::max<size_t>(word + 1, stem->Bits.size() * 2), 0);
         uint64_t bit = uint64_t{1} << (number % 64);
         if (stem->Bits[word] & bit)
             met_.push_back(NameHash(name));
@@ -442,8 +443,8 @@ public:
     }
 
 private:
-    static constexpr size_t MostDigits = 8, MostStems = 16;
-    static constexpr uint32_t MostNumbers = uint32_t{1} << 20;
+    static constexpr size_t MostDigits = 10, MostStems = 16;                  // up to nine digits: below 10^9
+    static constexpr size_t MostWords = (size_t{2} << 20) / sizeof(uint64_t); // of all tables
     static bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
     struct Stem
@@ -451,7 +452,25 @@ private:
         std::string Text;
         size_t Digits = 0;
         std::vector<uint64_t> Bits;
+        bool Full = false; // may grow no more
     };
+
+    // Whether the stem's table could grow to `words`.
+    bool Grow(Stem &stem, size_t words)
+    {
+        if (stem.Full)
+            return false;
+        // Twice as large, or what is left of the room.
+        const size_t old = stem.Bits.size();
+        const size_t size = std::min(std::max(words, 2 * old), old + (MostWords - words_));
+        if (size < words) {
+            stem.Full = true;
+            return false;
+        }
+        words_ += size - old;
+        stem.Bits.resize(size, 0);
+        return true;
+    }
 
     Stem *StemOf(std::string_view text, size_t digits)
     {
@@ -471,6 +490,7 @@ private:
 
     int64_t fileBytes_;
     std::vector<Stem> stems_;
+    size_t words_ = 0; // of all tables
     size_t last_ = 0;
     std::unique_ptr<NameFilter> filter_;
     std::vector<uint64_t> met_;

@@ -17,10 +17,12 @@
 // where the request allows it. The file is read in one pass (two where
 // names must be numbered and the first of them comes late; one more over
 // the names alone where some name may repeat). The names that repeat are
-// found in a room of fixed size: point numbers in a table of 10000 lines,
-// other names in a filter of at most 2 MiB, which sends a few names that
-// do not repeat to the second look too; only where a file holds millions
-// of names, more than the filter tells apart, do those grow with it.
+// found in a room of fixed size: point numbers in a table of 10000 lines;
+// names that end in a number (ST1, P1001) a bit a number, up to 2 MiB of
+// bits; other names in a filter of at most 2 MiB, which sends a few names
+// that do not repeat to the second look too. Only a file of millions of
+// names that the bits do not hold, more than the filter tells apart, makes
+// that look grow with it.
 
 #include <cstdint>
 #include <filesystem>

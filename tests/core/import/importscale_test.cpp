@@ -82,7 +82,11 @@ INSTANTIATE_TEST_SUITE_P(
     Import, NamesCases,
     testing::Values(FullFilter(), ManyStems(),
                     NamesCase{"LeadingZerosMakeOtherNames", {"P7", "P007", "P07", "7", "007", "P007", "Q7", "P7"}},
-                    NamesCase{"NumbersBeyondTheTables", {"P2000000", "P1048576", "P1048575", "P2000000", "P1048576"}},
+                    NamesCase{"NumbersBeyondTheTablesRoom",
+                              {"P20000000", "P1048576", "P10000000", "P20000000", "P1048576", "P10000000", "P1"}},
+                    NamesCase{"ATableThatFillsItsRoomStaysAsItIs",
+                              {"Q5", "Q16000000", "Q16500000", "Q16800000", "Q16777000", "Q5", "Q16800000", "Q16500000",
+                               "Q16777000"}},
                     NamesCase{"DigitsOnlyNamesBeyond10000", {"10001", "99999999", "10001", "123456789012", "99999999"}},
                     NamesCase{"NamesThatWereNoRowDoNotRepeat", {"A1", "B", "A1", "B", "C2", "C2", "B"}, true, {2, 3}}),
     [](const auto &row) { return std::string(row.param.name); });
