@@ -106,6 +106,7 @@ MapStudy::MapStudy(Form2 &form2, WindowSystem &windows, Session &session)
             return corners;
         });
     labels_->SetPressTaken([this] { return tools_->Active() != MeasureTools::Tool::None; });
+    terrain_->SetPressTaken([this] { return tools_->Active() != MeasureTools::Tool::None; });
     // The list is the active window while the student looks at the map.
     form2.setAttribute(Qt::WA_AlwaysShowToolTips);
 

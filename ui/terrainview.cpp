@@ -453,7 +453,7 @@ bool TerrainView::eventFilter(QObject *watched, QEvent *event)
 
 void TerrainView::Pressed(float x, float y)
 {
-    if ((!options_.Triangles && !Stepping()) || !terrain_ || !locator_)
+    if ((!options_.Triangles && !Stepping()) || !terrain_ || !locator_ || (pressTaken_ && pressTaken_()))
         return;
     std::optional<int32_t> pressed;
     try {

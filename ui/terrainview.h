@@ -21,8 +21,10 @@
 #include <QObject>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "core/terrain/mapterrain.h"
@@ -71,6 +73,9 @@ public:
     // the drawing, as the readout gets them.
     void Pressed(float x, float y);
     std::optional<int32_t> SelectedTriangle() const { return selected_; }
+    // While `taken()` says so, a press belongs to another tool (a measure
+    // picking its points) and selects no triangle.
+    void SetPressTaken(std::function<bool()> taken) { pressTaken_ = std::move(taken); }
     QString WorkingText() const;
     QWidget *Panel() { return panel_; }
 
@@ -128,6 +133,7 @@ private:
     QPushButton *first_ = nullptr, *previous_ = nullptr, *next_ = nullptr, *all_ = nullptr;
     QLabel *stepLabel_ = nullptr;
     std::vector<QShortcut *> mapKeys_;
+    std::function<bool()> pressTaken_;
 };
 
 } // namespace chartis

@@ -190,6 +190,11 @@ private slots:
         while (adding < m && steps->PiecesOf(adding).empty())
             ++adding;
         QVERIFY(adding < m);
+        // A press that picks a measure's point belongs to the tool.
+        lofos.study.Tools().Start(chartis::MeasureTools::Tool::DistanceAzimuth);
+        lofos.Press(steps->Order[adding]);
+        QCOMPARE(ground.Step(), size_t{1});
+        lofos.study.Tools().End();
         lofos.Press(steps->Order[adding]);
         QCOMPARE(ground.Step(), adding + 1);
         QVERIFY(ground.Panel()->findChild<QPlainTextEdit *>()->toPlainText().contains(
