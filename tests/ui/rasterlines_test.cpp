@@ -215,18 +215,23 @@ private slots:
         QCOMPARE(played, QtDrawn(lines, 4.5, false));
     }
 
+    // The rows are compressed in strips of 128 side by side: one strip,
+    // one and a row, several.
     void pngReadsBackAsWritten_data()
     {
         QTest::addColumn<QString>("title");
-        QTest::addRow("Latin-1") << QStringLiteral("Plan, 1:500 — no");
-        QTest::addRow("Greek") << QString::fromUtf8("Λόφος, τοπογραφικό");
-        QTest::addRow("Latin-1 letters") << QString::fromUtf8("Café");
+        QTest::addColumn<QSize>("size");
+        QTest::addRow("Latin-1") << QStringLiteral("Plan, 1:500 - no") << QSize(253, 97);
+        QTest::addRow("Greek") << QString::fromUtf8("Λόφος, τοπογραφικό") << QSize(253, 129);
+        QTest::addRow("Latin-1 letters") << QString::fromUtf8("Café") << QSize(301, 700);
+        QTest::addRow("a pixel") << QStringLiteral("dot") << QSize(1, 1);
     }
     void pngReadsBackAsWritten()
     {
         QFETCH(QString, title);
+        QFETCH(QSize, size);
         // Every channel through all its values, in rows of odd length.
-        QImage image(253, 97, QImage::Format_RGB32);
+        QImage image(size, QImage::Format_RGB32);
         for (int y = 0; y < image.height(); ++y)
             for (int x = 0; x < image.width(); ++x)
                 image.setPixel(x, y, qRgb(x, (x * 7 + y * 13) % 256, (y * 5 + x / 3) % 256));
