@@ -256,8 +256,11 @@ public:
             size_t i = at_ + 1;
             for (;;) {
                 if (i >= line_.size()) {
+                    // The rest of the line, for those that take it as it
+                    // is (the guess); never what an earlier field left.
                     openQuote = true;
                     done_ = true;
+                    value = unquoted_;
                     return true;
                 }
                 if (line_[i] == '"') {
