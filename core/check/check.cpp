@@ -345,7 +345,6 @@ public:
             CheckMap();
         if (points_ && !points_->Vertices.empty())
             LongOutlineTriangles(*points_);
-        DxfRefused();
         AddGroups();
         for (auto *part : {&list_, &database_}) {
             std::stable_sort(part->begin(), part->end(), [](const Finding &a, const Finding &b) {
@@ -451,18 +450,6 @@ private:
             added->Instruction = number;
             added->InstructionText = instruction;
         }
-    }
-
-    // The DXF export fails where the drawing run does; where that runs
-    // through, it still fails for a number that the file cannot hold.
-    void DxfRefused()
-    {
-        if (!dxfRefusedIn_ || !points_ || files_.MapFile.empty() || stopped_ || HasErrors(list_) || HasErrors(database_)
-            || HasErrors(map_))
-            return;
-        Add(*dxfRefusedIn_, points_->File, {}, Severity::Warning, "dxf-refused",
-            "Η εξαγωγή DXF (chartis dxf) θα αποτύχει, ενώ η σχεδίαση ολοκληρώνεται: "
-                + points_->Outcomes->DxfRefused()->Text() + ".");
     }
 
     // ------------------------------------------------------------ the list
@@ -884,8 +871,14 @@ private:
         }
         if (outcomes.DrawingRefused())
             return;
-        if (outcomes.DxfRefused())
-            dxfRefusedIn_ = &to;
+        // The DXF export lays out the screen's frame once the index is
+        // built; where a point number stops that, it stops as the drawing.
+        if (const auto &noDxf = outcomes.DxfRefused(); noDxf && !numbersOutOfRange_) {
+            dxfStopped_ = true;
+            Add(to, file, place, Severity::Warning, "dxf-refused",
+                "Η εξαγωγή DXF (chartis dxf) δεν θα ξεκινήσει: " + noDxf->Text()
+                    + ". Η σχεδίαση στην οθόνη δεν επηρεάζεται από αυτό.");
+        }
     }
 
     // ------------------------------------------------------------ the map file
@@ -1333,7 +1326,9 @@ private:
     {
         std::string text = stopped_
                                ? "Κι εδώ θα σταματήσει η σχεδίαση, αφού διορθωθούν τα προηγούμενα: " + failure.Text()
-                               : "Η σχεδίαση και η εξαγωγή DXF θα σταματήσουν σε αυτή την εντολή: " + failure.Text()
+                               : std::string(dxfStopped_ ? "Η σχεδίαση θα σταματήσει"
+                                                         : "Η σχεδίαση και η εξαγωγή DXF θα σταματήσουν")
+                                     + " σε αυτή την εντολή: " + failure.Text()
                                      + "· ό,τι ακολουθεί δεν σχεδιάζεται, ούτε το υπόμνημα";
         stopped_ = dxfStopped_ = true;
         findings.Add(Severity::Error, "canvas-overflow",
@@ -1471,9 +1466,6 @@ private:
     bool stopped_ = false;           // the drawing run has stopped before
     bool sheetStopped_ = false;      // ... the sheet
     bool dxfStopped_ = false;        // ... the DXF export
-    // Where the DXF export fails whatever it draws: the findings of the
-    // points' file, told once the drawing is known to run through.
-    std::vector<Finding> *dxfRefusedIn_ = nullptr;
     // The map's breaklines, and for each the text of its instruction.
     std::vector<Breakline> breaklines_;
     std::vector<size_t> breaklineText_;

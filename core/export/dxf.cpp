@@ -14,6 +14,7 @@
 #include "core/export/terraindxf.h"
 #include "core/io/wholefile.h"
 #include "core/map/drawmap.h"
+#include "core/map/maplayout.h"
 #include "core/map/mapstyle.h"
 #include "core/map/nodrawing.h"
 #include "core/map/refusals.h"
@@ -403,6 +404,14 @@ void ExportDxf(const Session &session, const std::filesystem::path &database, co
     RefuseOutputOverInput(FileRole::DxfFile, dxf, {{FileRole::Database, database}, {FileRole::MapFile, mapFile}});
     WholeFileWriter file(dxf, FileRole::DxfFile);
     NoDrawing windows(screen);
+    // The screen's layout, and the texts' height that the file states
+    // whatever the map holds: a frame that makes it infinite is refused
+    // before anything is drawn.
+    const FrameLayout layout = [](Session &run, WindowSystem &on) {
+        LayoutMapWindow(run, on);
+        ComputeScales(run);
+        DxfTextHeight(run.Frame);
+    };
 
     // The file is written as the run draws, never held; its header, which
     // comes first, says the extents of all of it and the last handle, so a
@@ -411,7 +420,7 @@ void ExportDxf(const Session &session, const std::filesystem::path &database, co
     DxfGroups nowhere = DxfGroups::Measuring();
     DxfDrawing measure(measured.Frame, nowhere, false);
     Watched measuring(measure, watcher);
-    DrawMap(measured, windows, database, mapFile, DrawOptions{{}, &measuring, false});
+    DrawMap(measured, windows, database, mapFile, DrawOptions{layout, &measuring, false});
     const DrawingSummary summary = measure.Summary();
 
     Session copy = session;
@@ -427,7 +436,7 @@ void ExportDxf(const Session &session, const std::filesystem::path &database, co
     }
     WriteStart(out, header, terrainLayers);
     Watched writing(drawing, watcher);
-    DrawMap(copy, windows, database, mapFile, DrawOptions{{}, &writing, false});
+    DrawMap(copy, windows, database, mapFile, DrawOptions{layout, &writing, false});
     // Files that changed between the two runs would make a header that
     // does not fit what follows it.
     if (!(drawing.Summary() == summary))

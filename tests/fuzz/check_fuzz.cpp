@@ -17,7 +17,8 @@
 // chartis sheet lays it out without options): the check's first error is
 // where the run stops, and of the same kind, and where it finds none the
 // run draws the whole map; what it says of the sheet is where the sheet's
-// run stops.
+// run stops. The DXF export does not start where the check says so, and
+// else fails where the drawing run does.
 
 #include <filesystem>
 #include <functional>
@@ -139,6 +140,27 @@ RunOutcome Draw(const fs::path &database, const fs::path &map, bool uniform, boo
     return outcome;
 }
 
+RunOutcome Export(const fs::path &database, const fs::path &map, bool uniform, const fs::path &dxf)
+{
+    RunOutcome outcome;
+    InstructionWatch watch(outcome);
+    try {
+        Session session;
+        session.UniformScale = uniform;
+        ExportDxf(session, database, map, dxf, DxfExportScreen, &watch);
+        if (unlink(dxf.c_str()) != 0)
+            fuzz::Finding("a DXF export that succeeded left no file");
+    } catch (const Failure &failure) {
+        fuzz::CheckFailure(failure, {FailureKind::EndOfFile, FailureKind::BadValue, FailureKind::NoRecord,
+                                     FailureKind::PointRange, FailureKind::Overflow, FailureKind::DivisionByZero});
+        outcome.Failed = true;
+        outcome.Kind = failure.Kind();
+        outcome.Place = {failure.Line(), failure.Column()};
+        outcome.Text = failure.Text();
+    }
+    return outcome;
+}
+
 std::string Said(const RunOutcome &run)
 {
     if (!run.Failed)
@@ -222,6 +244,18 @@ void CompareRuns(const std::vector<chartis::Finding> &findings, const fs::path &
             fuzz::Finding("the check finds no error, the drawing run " + Said(screen));
     } else {
         ExpectStop(screen, *firstError, "the drawing run");
+    }
+
+    // The DXF export: the drawing run's failure, or its own.
+    RunOutcome dxf = Export(database, map, uniform, database.parent_path() / "out.dxf");
+    bool dxfRefused = false;
+    for (const auto &finding : findings)
+        dxfRefused = dxfRefused || finding.Kind == "dxf-refused";
+    if (dxfRefused) {
+        if (!dxf.Failed || dxf.Kind != FailureKind::Overflow || dxf.Instruction != 0)
+            fuzz::Finding("the check says the DXF export does not start, the export " + Said(dxf));
+    } else if (dxf.Failed != screen.Failed || dxf.Kind != screen.Kind || dxf.Instruction != screen.Instruction) {
+        fuzz::Finding("the drawing run " + Said(screen) + ", the DXF export " + Said(dxf));
     }
 
     // The sheet: stopped by what stops its run, not by what stops only the

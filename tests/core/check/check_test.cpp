@@ -175,6 +175,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "1, 1e308, 1e308, 10\n2, -1e308, -1e308, 11\n3, 0, 0, 12\n0, 0, 0, 0\n",
                   "S, 25, 3, 0\nL, 1, 3, 1\nL, 0, 0, 0\n",
                   {{"list.txt", 0, 0, W, "sheet-refused"},
+                   {"list.txt", 0, 0, W, "dxf-refused"},
                    {"list.txt", 2, 1, I, "unused-point"},
                    {"map.img", 2, 1, E, "canvas-overflow"}},
                   "Το φύλλο (chartis sheet, χωρίς επιλογές: A4 κατακόρυφο) δεν θα σχεδιαστεί: ο χάρτης δεν χωρά"},
@@ -182,7 +183,9 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"HugeCoordinateInAChain",
                   "1, 100, 200, 10\n2, 150, 250, 11\n3, 1e308, 230, 12\n4, -1e308, 210, 13\n0, 0, 0, 0\n",
                   "S, 25, 4, 0\nD, 1, 1, 4\nL, 0, 0, 0\n",
-                  {{"list.txt", 0, 0, W, "sheet-refused"}, {"map.img", 2, 1, E, "canvas-overflow"}},
+                  {{"list.txt", 0, 0, W, "sheet-refused"},
+                   {"list.txt", 0, 0, W, "dxf-refused"},
+                   {"map.img", 2, 1, E, "canvas-overflow"}},
                   "Το φύλλο"},
         // The map file, against the list.
         CheckCase{"UnknownStyle",

@@ -291,7 +291,7 @@ TEST(CommandLine, DxfRefusesWhatNoNumberCanSay)
     auto map = folder.Write("map.img", "L, 1, 1, 2\nS, 25, 1, 0\nL, 0, 0, 0\n");
     auto outcome = RunChartis({"dxf", database.string(), map.string(), "-o", (folder / "a.dxf").string()});
     EXPECT_EQ(outcome.status, ExitFailed);
-    EXPECT_EQ(outcome.err, "υπερχείλιση: ένας αριθμός του αρχείου DXF "
+    EXPECT_EQ(outcome.err, "Η σχεδίαση δεν ξεκίνησε: υπερχείλιση: ένας αριθμός του αρχείου DXF "
                            "βγαίνει άπειρος, γιατί οι γωνίες στην κεφαλίδα της βάσης απέχουν περισσότερο απ' όσο χωρά "
                            "σε αριθμό (έλεγξε τις συντεταγμένες της βάσης)\n");
     EXPECT_FALSE(std::filesystem::exists(folder / "a.dxf"));
