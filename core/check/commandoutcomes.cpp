@@ -31,7 +31,7 @@ CommandOutcomes::CommandOutcomes(const MapFrame &extents, bool uniformScale)
     }
     if (!drawingRefused_) {
         try {
-            DxfTextHeight(screen_);
+            RefuseDxfFrame(screen_);
         } catch (const Failure &failure) {
             dxfRefused_ = failure;
         }

@@ -36,8 +36,8 @@ public:
     // Why the drawing run (and the DXF export) will not start; the sheet
     // lays out its own frame.
     const std::optional<Failure> &DrawingRefused() const { return drawingRefused_; }
-    // Why the DXF export will not start where the drawing does: its texts'
-    // height on this frame is no number.
+    // Why the DXF export will not start where the drawing does: a number
+    // that it states on this frame is none (RefuseDxfFrame).
     const std::optional<Failure> &DxfRefused() const { return dxfRefused_; }
     // Why the sheet is refused before it is drawn; else the scale it takes.
     const std::optional<Failure> &SheetRefused() const { return sheetRefused_; }

@@ -2,6 +2,7 @@
 // Copyright 2026 The chartis authors
 #include "core/export/dxf.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <set>
@@ -31,6 +32,9 @@ namespace {
 // its insertion point (descenders below a top-aligned one, accents above).
 constexpr double MostCharacterWidth = 1.5;
 constexpr double MostTextReach = 1.5;
+// No text of the file is longer (an elevation in its shortest form, a
+// point number, a symbol), and none is taken for longer.
+constexpr size_t MostTextCharacters = 32;
 
 // A styled line is 2 pixels wide on the screen: at 96 dpi half a
 // millimetre, in hundredths of a millimetre.
@@ -202,6 +206,7 @@ void DxfDrawing::TextReach(const Placed &at, std::string_view text)
     size_t characters = 0;
     for (char byte : text)
         characters += !IsUtf8Continuation(byte);
+    characters = std::min(characters, MostTextCharacters);
     const double height = TextHeight();
     const double width = static_cast<double>(characters) * MostCharacterWidth * height;
     const auto &p = at.Point;
@@ -390,6 +395,26 @@ private:
 } // namespace
 
 std::string LineStyleLayer(int32_t style) { return "CHARTIS_STYLE_" + std::to_string(style); }
+
+void RefuseDxfFrame(const MapFrame &frame)
+{
+    // The file's extents lie within the corners and the reach of a text at
+    // them; the numbers it states of them are those of the header and of
+    // the view it opens with.
+    const double height = DxfTextHeight(frame);
+    const double reach = MostTextReach * height;
+    DxfExtents extents;
+    extents.Add(frame.MinX, frame.MinY - reach, 0);
+    extents.Add(frame.MaxX + static_cast<double>(MostTextCharacters) * MostCharacterWidth * height, frame.MaxY + reach,
+                0);
+    DxfGroups nowhere = DxfGroups::Measuring();
+    WriteDxfHeader(nowhere, FirstFree, extents);
+    DxfTables tables;
+    tables.Extents = extents;
+    tables.TextHeight = height;
+    uint64_t next = FirstFree;
+    WriteDxfTables(nowhere, tables, next);
+}
 std::string SymbolLayer(int32_t code) { return "CHARTIS_SYMBOL_" + std::to_string(code); }
 
 void ExportDxf(const Session &session, const std::filesystem::path &database, const std::filesystem::path &mapFile,
@@ -404,13 +429,13 @@ void ExportDxf(const Session &session, const std::filesystem::path &database, co
     RefuseOutputOverInput(FileRole::DxfFile, dxf, {{FileRole::Database, database}, {FileRole::MapFile, mapFile}});
     WholeFileWriter file(dxf, FileRole::DxfFile);
     NoDrawing windows(screen);
-    // The screen's layout, and the texts' height that the file states
-    // whatever the map holds: a frame that makes it infinite is refused
+    // The screen's layout, and the numbers that the file states whatever
+    // the map holds: a frame that makes one of them infinite is refused
     // before anything is drawn.
     const FrameLayout layout = [](Session &run, WindowSystem &on) {
         LayoutMapWindow(run, on);
         ComputeScales(run);
-        DxfTextHeight(run.Frame);
+        RefuseDxfFrame(run.Frame);
     };
 
     // The file is written as the run draws, never held; its header, which

@@ -24,6 +24,7 @@
 #include <string_view>
 
 #include "core/export/dxfwriter.h"
+#include "core/map/mapframe.h"
 #include "core/map/windowsystem.h"
 
 namespace chartis {
@@ -58,6 +59,13 @@ inline constexpr ScreenSize DxfExportScreen{28800, 16200};
 // observer is (a progress bar); what it throws abandons the export, and
 // no file is written. With `terrain`, its contours and triangles follow
 // the map's entities (core/export/terraindxf.h).
+// Throws overflow where a number that the file states whatever the map
+// holds would be no finite number on this frame (the screen's, laid out by
+// the export's drawing run): the texts' height (DxfTextHeight), and the
+// extents of the drawing, which lie within the frame's corners and the
+// reach of a text at them. The export refuses such a frame before it draws.
+void RefuseDxfFrame(const MapFrame &frame);
+
 void ExportDxf(const Session &session, const std::filesystem::path &database, const std::filesystem::path &mapFile,
                const std::filesystem::path &dxf, ScreenSize screen = DxfExportScreen, DrawObserver *watcher = nullptr,
                const MapTerrain *terrain = nullptr);

@@ -179,6 +179,13 @@ INSTANTIATE_TEST_SUITE_P(
                    {"list.txt", 2, 1, I, "unused-point"},
                    {"map.img", 2, 1, E, "canvas-overflow"}},
                   "Το φύλλο (chartis sheet, χωρίς επιλογές: A4 κατακόρυφο) δεν θα σχεδιαστεί: ο χάρτης δεν χωρά"},
+        // The drawing fits, but the DXF's extents, with its texts beside the
+        // points, would be wider than a double holds.
+        CheckCase{"DxfExtentsBeyondDoubles",
+                  "1, 8.5e307, 1, 10\n2, -8.5e307, 2, 11\n0, 0, 0, 0\n",
+                  "L, 1, 1, 2\nS, 25, 1, 0\nL, 0, 0, 0\n",
+                  {{"list.txt", 0, 0, W, "sheet-refused"}, {"list.txt", 0, 0, W, "dxf-refused"}},
+                  "Το φύλλο"},
         // The chain's third record lands nowhere; the drawing stops there.
         CheckCase{"HugeCoordinateInAChain",
                   "1, 100, 200, 10\n2, 150, 250, 11\n3, 1e308, 230, 12\n4, -1e308, 210, 13\n0, 0, 0, 0\n",
