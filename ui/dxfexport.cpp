@@ -33,8 +33,10 @@ bool ChooseAndExportDxf(Dialogs &dialogs, QWidget *over, const Session &session,
             ExportDxf(session, database, mapFile, dxf, screen);
             return;
         }
+        // On a worker thread, so that the file's end and its sync leave
+        // the windows painted.
         WorkProgress progress(*over, WorkProgress::Work::Dxf);
-        ExportDxf(session, database, mapFile, dxf, screen, &progress.ForDraw());
+        progress.Aside([&] { ExportDxf(session, database, mapFile, dxf, screen, &progress.ForDraw()); });
     });
     if (written)
         settings.setValue(QStringLiteral("folders/dxf"), QFileInfo(chosen).absolutePath());

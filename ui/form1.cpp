@@ -285,7 +285,8 @@ void Form1::Db1Click()
     }
     RunCommand(dialogs_, this, [this] {
         WorkProgress progress(*this, WorkProgress::Work::Build);
-        BuildDatabase(session_, ToPath(state_.CoordinatesPath), ToPath(state_.DatabasePath), progress.ForBuild());
+        BuildDatabase(session_, ToPath(state_.CoordinatesPath), ToPath(state_.DatabasePath), progress.ForBuild(),
+                      &progress);
     });
 }
 
@@ -402,7 +403,12 @@ void Form1::PrintClick()
 {
     if (!MapFilesChosen())
         return;
-    RunCommand(dialogs_, form2_.get(), [this] { PrintSheetCommand(form2_.get(), session_, SheetFiles(state_)); });
+    QString note;
+    RunCommand(dialogs_, form2_.get(),
+               [this, &note] { note = PrintSheetCommand(form2_.get(), session_, SheetFiles(state_)); });
+    // A print stopped by the user, in the map window's status line.
+    if (!note.isEmpty())
+        form2_->statusBar()->showMessage(note);
 }
 
 void Form1::ExportSheetClick()

@@ -141,8 +141,10 @@ bool ChooseAndExportGis(Dialogs &dialogs, QWidget *over, const Session &session,
             ExportGis(session, database, mapFile, output, crs, screen);
             return;
         }
+        // On a worker thread, so that GDAL's end of the file and its sync
+        // leave the windows painted.
         WorkProgress progress(*over, WorkProgress::Work::Gis);
-        ExportGis(session, database, mapFile, output, crs, screen, &progress.ForDraw());
+        progress.Aside([&] { ExportGis(session, database, mapFile, output, crs, screen, &progress.ForDraw()); });
     });
 #else
     (void)session, (void)database, (void)crs, (void)screen;

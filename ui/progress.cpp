@@ -29,6 +29,7 @@ namespace {
 std::chrono::milliseconds delay{500};
 std::chrono::milliseconds paintEvery{100};
 std::function<void(const QWidget &, const QLabel &, const QProgressBar &)> paintWatcher;
+std::function<void(WorkProgress::Work, std::optional<WorkPhase>)> toldWatcher;
 
 // The bar counts in a range that an int holds.
 constexpr int64_t BarSteps = 1000;
@@ -39,10 +40,16 @@ QString Count(int64_t items)
 }
 
 // What the panel says: the items so far, and the share done when the whole
-// is known (percent < 0: it is not).
-QString Said(WorkProgress::Work work, int64_t items, int64_t percent)
+// is known (percent < 0: it is not); in a phase of the work's end, what is
+// done then.
+QString Said(WorkProgress::Work work, std::optional<WorkPhase> phase, int64_t items, int64_t percent)
 {
     QString text;
+    if (phase) {
+        text = *phase == WorkPhase::Writing ? QString::fromUtf8("Γράφεται το αρχείο")
+                                            : QString::fromUtf8("Αποθήκευση στον δίσκο");
+        return percent >= 0 ? text + QStringLiteral(" (%1%)").arg(percent) : text + QString::fromUtf8("…");
+    }
     switch (work) {
     case WorkProgress::Work::Build: text = QString::fromUtf8("Διαβάστηκαν %1 σημεία"); break;
     case WorkProgress::Work::Draw: text = QString::fromUtf8("Σχεδιάστηκαν %1 εντολές"); break;
@@ -171,8 +178,15 @@ void WorkProgress::SetPaintWatcher(
     paintWatcher = std::move(watcher);
 }
 
-WorkProgress::WorkProgress(QWidget &window, Work work) : window_(window), work_(work), nextPaint_(delay.count())
+void WorkProgress::SetToldWatcher(std::function<void(Work work, std::optional<WorkPhase> phase)> watcher)
 {
+    toldWatcher = std::move(watcher);
+}
+
+WorkProgress::WorkProgress(QWidget &window, Work work)
+    : window_(window), thread_(std::this_thread::get_id()), nextPaint_(delay.count())
+{
+    said_.What = work;
     clock_.start();
     ++running;
 }
@@ -196,18 +210,108 @@ void WorkProgress::Tell(int64_t items, int64_t done, int64_t total)
         throw Failure::Cancelled();
 }
 
+void WorkProgress::SetWork(Work work)
+{
+    const std::lock_guard lock(saidLock_);
+    said_.What = work;
+    said_.Phase.reset();
+}
+
+void WorkProgress::Told(std::optional<WorkPhase> phase) const
+{
+    Work work{};
+    {
+        const std::lock_guard lock(saidLock_);
+        work = said_.What;
+    }
+    toldWatcher(work, phase);
+}
+
 bool WorkProgress::GoOn(int64_t items, int64_t done, int64_t total)
 {
+    if (toldWatcher) {
+        std::optional<WorkPhase> phase;
+        {
+            const std::lock_guard lock(saidLock_);
+            phase = said_.Phase;
+        }
+        Told(phase);
+    }
     if (cancelled_)
         return false;
+    if (OnWorker()) {
+        // Aside: painted by the windows' thread.
+        const std::lock_guard lock(saidLock_);
+        said_.Items = items, said_.Done = done, said_.Total = total;
+        return true;
+    }
     if (clock_.elapsed() < nextPaint_)
         return true;
+    said_.Items = items, said_.Done = done, said_.Total = total;
+    PaintNow(said_);
+    return !cancelled_;
+}
+
+void WorkProgress::Tell(WorkPhase phase, int64_t done, int64_t total)
+{
+    int64_t items = 0;
+    {
+        const std::lock_guard lock(saidLock_);
+        said_.Phase = phase;
+        items = said_.Items;
+    }
+    Tell(items, done, total);
+}
+
+void WorkProgress::Blocking(WorkPhase phase, const std::function<void()> &call)
+{
+    Tell(phase, 0, 0);
+    if (OnWorker()) {
+        if (toldWatcher)
+            Told(phase);
+        call();
+        return;
+    }
+    std::future<void> done = std::async(std::launch::async, [this, phase, &call] {
+        if (toldWatcher)
+            Told(phase);
+        call();
+    });
+    WaitFor(done);
+    done.get();
+}
+
+void WorkProgress::Aside(const std::function<void()> &job)
+{
+    std::future<void> done = std::async(std::launch::async, job);
+    WaitFor(done);
+    done.get();
+}
+
+void WorkProgress::WaitFor(std::future<void> &done)
+{
+    for (;;) {
+        const qint64 wait = std::clamp<qint64>(nextPaint_ - clock_.elapsed(), 1, 50);
+        if (done.wait_for(std::chrono::milliseconds(wait)) == std::future_status::ready)
+            return;
+        if (clock_.elapsed() < nextPaint_)
+            continue;
+        Shown said;
+        {
+            const std::lock_guard lock(saidLock_);
+            said = said_;
+        }
+        PaintNow(said);
+    }
+}
+
+void WorkProgress::PaintNow(const Shown &said)
+{
     if (!panel_)
         Show();
-    Paint(items, done, total);
+    Paint(said);
     PassEvents();
     nextPaint_ = clock_.elapsed() + paintEvery.count();
-    return !cancelled_;
 }
 
 void WorkProgress::PassEvents()
@@ -227,9 +331,12 @@ void WorkProgress::Show()
     text_ = new QLabel(panel);
     // No events are handled while the work goes on, so the panel is laid
     // out only now: the text gets the room of the longest it will say.
-    text_->setMinimumWidth(text_->fontMetrics().horizontalAdvance(Said(work_, 9'999'999'999, 100)));
+    text_->setMinimumWidth(text_->fontMetrics().horizontalAdvance(Said(said_.What, {}, 9'999'999'999, 100)));
     bar_ = new QProgressBar(panel);
     bar_->setTextVisible(false);
+    // As wide as a status bar's, beside the button: painted ten times a
+    // second, a bar across a whole wide window costs the work time.
+    bar_->setMaximumWidth(text_->fontMetrics().averageCharWidth() * 48);
     auto *cancel = new QPushButton(QString::fromUtf8("Άκυρο"), panel);
     cancel->setObjectName(QStringLiteral("CancelWork"));
     cancel->setToolTip(QString::fromUtf8("Σταματά την εργασία (Esc)"));
@@ -237,6 +344,7 @@ void WorkProgress::Show()
     QObject::connect(cancel, &QPushButton::clicked, panel, [this] { cancelled_ = true; });
     cancel_ = cancel;
     layout->addWidget(text_);
+    layout->addStretch(1);
     layout->addWidget(bar_, 1);
     layout->addWidget(cancel);
     const int height = panel->sizeHint().height();
@@ -253,18 +361,24 @@ void WorkProgress::Show()
     }
 }
 
-void WorkProgress::Paint(int64_t items, int64_t done, int64_t total)
+void WorkProgress::Paint(const Shown &said)
 {
     int64_t percent = -1;
-    if (total > 0) {
-        auto share = std::clamp<int64_t>(done * BarSteps / total, 0, BarSteps);
+    if (said.Total > 0) {
+        auto share = std::clamp<int64_t>(said.Done * BarSteps / said.Total, 0, BarSteps);
         bar_->setRange(0, BarSteps);
         bar_->setValue(static_cast<int>(share));
         percent = share * 100 / BarSteps;
     } else {
         bar_->setRange(0, 0); // busy: how much is left is not known
     }
-    text_->setText(Said(work_, items, percent));
+    if (cancelled_) {
+        // Heard, but the work runs on to its next word (a writer's end).
+        text_->setText(QString::fromUtf8("Σταματά…"));
+        cancel_->setEnabled(false);
+    } else {
+        text_->setText(Said(said.What, said.Phase, said.Items, percent));
+    }
     panel_->repaint();
     if (paintWatcher)
         paintWatcher(*panel_, *text_, *bar_);

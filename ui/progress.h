@@ -13,16 +13,30 @@
 // Failure::Cancelled. The user can start no other command until this one
 // ends. The bar and the wait cursor go when the object does, however the
 // command ended.
+//
+// Work that touches no window (a file written, a painter on a device of
+// its own) runs Aside, on a worker thread: then this thread does nothing
+// but paint the bar and let the windows repaint, whatever the work is
+// doing (a PDF writer finishing its file), and the work's words of
+// progress only say how far it is and hear Cancel. A call that blocks
+// within work on this thread (an fsync) goes through Blocking, the same
+// way. What the user sees is the same.
 
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QString>
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <future>
+#include <mutex>
+#include <optional>
+#include <thread>
 
 #include "core/build/databasebuild.h"
+#include "core/io/workwatch.h"
 #include "core/map/drawmap.h"
 
 class QLabel;
@@ -31,7 +45,7 @@ class QWidget;
 
 namespace chartis {
 
-class WorkProgress
+class WorkProgress : public WorkWatch
 {
 public:
     enum class Work {
@@ -46,7 +60,7 @@ public:
     };
 
     WorkProgress(QWidget &window, Work work);
-    ~WorkProgress();
+    ~WorkProgress() override;
     WorkProgress(const WorkProgress &) = delete;
     WorkProgress &operator=(const WorkProgress &) = delete;
 
@@ -57,8 +71,22 @@ public:
     // The same without throwing: false once the user stopped the work.
     bool GoOn(int64_t items, int64_t done = 0, int64_t total = 0);
     // The next phase of the same command, said from now on.
-    void SetWork(Work work) { work_ = work; }
+    void SetWork(Work work);
     bool Cancelled() const { return cancelled_; }
+
+    // The last part of the work, where a file is finished and put on the
+    // disk: said on the bar. Throws Failure::Cancelled once the user
+    // stopped the work.
+    void Tell(WorkPhase phase, int64_t done, int64_t total) override;
+    // `call` on a worker thread while this one keeps the bar and the
+    // windows painted; rethrows what it threw. A Cancel meanwhile is heard
+    // at the next word of progress.
+    void Blocking(WorkPhase phase, const std::function<void()> &call) override;
+    // `job` on a worker thread, with all it tells, while this thread keeps
+    // the bar and the windows painted and hears Cancel, which the job's
+    // next word of progress throws. For work that touches no window and
+    // nothing this thread uses meanwhile. Rethrows what it threw.
+    void Aside(const std::function<void()> &job);
     // Whether some command's work is under way: what waits on timers
     // (the redraw on save) waits until it has ended.
     static bool Running() { return running > 0; }
@@ -85,6 +113,11 @@ public:
     // Told each time the panel (its text and its bar) has been painted; for tests.
     static void
     SetPaintWatcher(std::function<void(const QWidget &panel, const QLabel &text, const QProgressBar &bar)> watcher);
+    // Told of every word of progress, on the thread that says it, with its
+    // phase (none: the work's own count), and at the start of a blocking
+    // call, on the thread that makes it; for tests, which may hold the
+    // work there.
+    static void SetToldWatcher(std::function<void(Work work, std::optional<WorkPhase> phase)> watcher);
 
 private:
     class Observer : public DrawObserver
@@ -109,6 +142,7 @@ private:
             if (next_)
                 next_->InstructionsEnded(instructions);
         }
+        WorkWatch *Watch() override { return &progress_; }
 
         DrawObserver *next_ = nullptr;
 
@@ -116,23 +150,38 @@ private:
         WorkProgress &progress_;
     };
 
+    // How far the work is, as the bar shows it.
+    struct Shown
+    {
+        Work What;
+        std::optional<WorkPhase> Phase;
+        int64_t Items = 0, Done = 0, Total = 0;
+    };
+
+    bool OnWorker() const { return std::this_thread::get_id() != thread_; }
+    void Told(std::optional<WorkPhase> phase) const;
+    // Waits for `done` here, painting when due.
+    void WaitFor(std::future<void> &done);
+    void PaintNow(const Shown &said);
     void Show();
-    void Paint(int64_t items, int64_t done, int64_t total);
+    void Paint(const Shown &said);
     // The windows repaint; the cancel button and Esc are heard.
     void PassEvents();
     friend class InputGate;
     static inline int running = 0;
 
     QWidget &window_;
-    Work work_;
+    const std::thread::id thread_; // the windows'
     QElapsedTimer clock_;
     qint64 nextPaint_;        // milliseconds on the clock
     QPointer<QWidget> panel_; // along the window's bottom edge
     QLabel *text_ = nullptr;
     QProgressBar *bar_ = nullptr;
     QWidget *cancel_ = nullptr;
-    bool cancelled_ = false;
+    std::atomic<bool> cancelled_ = false;
     bool waitCursor_ = false;
+    mutable std::mutex saidLock_; // a worker tells while this thread paints
+    Shown said_;
     Observer observer_{*this};
 };
 

@@ -312,8 +312,12 @@ QString ExportSheetCommand(QWidget *parent, const Session &session, const SheetR
     if (!parent) {
         placement = ExportSheet(session, request, ToPath(name), *SheetFormatOf(name));
     } else {
+        // On a worker thread: the writers' long ends (a PDF's, a PNG's)
+        // leave the windows painted.
         WorkProgress progress(*parent, WorkProgress::Work::Sheet);
-        placement = ExportSheet(session, request, ToPath(name), *SheetFormatOf(name), &progress.ForDraw());
+        progress.Aside([&] {
+            placement = ExportSheet(session, request, ToPath(name), *SheetFormatOf(name), &progress.ForDraw());
+        });
     }
     return QString::fromUtf8("Γράφτηκε το %1: 1:%2, %3 %4")
         .arg(chosen.fileName())
@@ -322,12 +326,12 @@ QString ExportSheetCommand(QWidget *parent, const Session &session, const SheetR
         .arg(QString::fromUtf8(request.Landscape ? "οριζόντιο" : "κατακόρυφο"));
 }
 
-void PrintSheetCommand(QWidget *parent, const Session &session, const SheetRequest &files)
+QString PrintSheetCommand(QWidget *parent, const Session &session, const SheetRequest &files)
 {
     SheetDialog dialog(session, files, parent);
     dialog.ForPrinting(true);
     if (dialog.exec() != QDialog::Accepted)
-        return;
+        return {};
     const SheetRequest request = dialog.Request();
     QPrinter printer(QPrinter::HighResolution);
     PreparePrinter(printer, request);
@@ -335,9 +339,25 @@ void PrintSheetCommand(QWidget *parent, const Session &session, const SheetReque
     preview.setWindowTitle(QString::fromUtf8("Εκτύπωση φύλλου"));
     // No exception may leave a slot: the first is kept for after the preview.
     std::exception_ptr failed;
+    bool stopped = false;
     QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview, [&](QPrinter *target) {
         try {
-            PrintSheet(*target, session, request);
+            if (!parent) {
+                PrintSheet(*target, session, request);
+                return;
+            }
+            WorkProgress progress(preview, WorkProgress::Work::Sheet);
+            // Printed to a file, the PDF is written as an export's is, on
+            // a worker thread; the printer itself is only painted here.
+            if (target->outputFormat() == QPrinter::PdfFormat && !target->outputFileName().isEmpty())
+                progress.Aside([&] { PrintSheet(*target, session, request, &progress.ForDraw()); });
+            else
+                PrintSheet(*target, session, request, &progress.ForDraw());
+        } catch (const Failure &failure) {
+            if (failure.Kind() == FailureKind::Cancelled)
+                stopped = true;
+            else if (!failed)
+                failed = std::current_exception();
         } catch (...) {
             if (!failed)
                 failed = std::current_exception();
@@ -346,6 +366,7 @@ void PrintSheetCommand(QWidget *parent, const Session &session, const SheetReque
     preview.exec();
     if (failed)
         std::rethrow_exception(failed);
+    return stopped ? QString::fromUtf8("Η εκτύπωση σταμάτησε: ό,τι είχε ετοιμαστεί δεν στάλθηκε") : QString();
 }
 
 } // namespace chartis

@@ -476,8 +476,11 @@ double GridIntervalOf(const SheetRequest &request, const SheetPlacement &placeme
 
 // The painter's end, where the writer writes the rest of its file; a
 // write that failed on the way fails the export.
-void EndPainting(QPainter &painter, const WorkFileDevice &device, const std::filesystem::path &output)
+void EndPainting(QPainter &painter, const WorkFileDevice &device, const std::filesystem::path &output,
+                 WorkWatch *watch = nullptr)
 {
+    if (watch)
+        watch->Tell(WorkPhase::Writing, 0, 0);
     const bool ended = !painter.isActive() || painter.end();
     device.Check();
     if (!ended)
@@ -603,6 +606,7 @@ SheetPlacement ExportSheet(const Session &session, const SheetRequest &request, 
         GridLinesOf(layout, placement, GridIntervalOf(request, placement));
     FileReplacement file(output, FileRole::Sheet);
     WorkFileDevice device(file);
+    WorkWatch *watch = watcher ? watcher->Watch() : nullptr;
     const QString title = SheetTitle(request);
     switch (format) {
     case SheetFormat::Pdf: {
@@ -617,7 +621,7 @@ SheetPlacement ExportSheet(const Session &session, const SheetRequest &request, 
         if (!painter.begin(&pdf))
             throw Failure::CannotWrite(output, "δεν ξεκινά η γραφή του PDF");
         PaintSheet(painter, PdfDotsPerInch / MmPerInch, session, request, placement, true, watcher);
-        EndPainting(painter, device, output);
+        EndPainting(painter, device, output, watch);
         break;
     }
     case SheetFormat::Svg: {
@@ -628,7 +632,7 @@ SheetPlacement ExportSheet(const Session &session, const SheetRequest &request, 
         if (!painter.begin(&svg))
             throw Failure::CannotWrite(output, "δεν ξεκινά η γραφή του SVG");
         PaintSheet(painter, dotsPerMm, session, request, placement, false, watcher);
-        EndPainting(painter, device, output);
+        EndPainting(painter, device, output, watch);
         break;
     }
     case SheetFormat::Png: {
@@ -647,6 +651,8 @@ SheetPlacement ExportSheet(const Session &session, const SheetRequest &request, 
             QPainter painter(&image);
             PaintSheet(painter, dotsPerMm, session, request, placement, false, watcher);
         }
+        if (watch)
+            watch->Tell(WorkPhase::Writing, 0, 0);
         const bool written = WritePng(
             device, image, {{QStringLiteral("Software"), QStringLiteral("chartis")}, {QStringLiteral("Title"), title}});
         device.Check();
@@ -655,7 +661,7 @@ SheetPlacement ExportSheet(const Session &session, const SheetRequest &request, 
         break;
     }
     }
-    device.Commit();
+    device.Commit(watch);
     return placement;
 }
 
@@ -668,8 +674,9 @@ void PreparePrinter(QPrinter &printer, const SheetRequest &request)
     printer.setCreator(QStringLiteral("chartis"));
 }
 
-void PrintSheet(QPrinter &printer, const Session &session, const SheetRequest &request)
+void PrintSheet(QPrinter &printer, const Session &session, const SheetRequest &request, DrawObserver *watcher)
 {
+    WorkWatch *watch = watcher ? watcher->Watch() : nullptr;
     // Printed to a file: a PDF written whole, as an export is, rather than
     // by the printer's own writer, which opens the file by its name and
     // does not say when the disk is full.
@@ -692,18 +699,27 @@ void PrintSheet(QPrinter &printer, const Session &session, const SheetRequest &r
             QPainter painter;
             if (!painter.begin(&pdf))
                 throw Failure::CannotWrite(output, "δεν ξεκινά η γραφή του PDF");
-            PaintSheet(painter, pdf.resolution() / MmPerInch, session, request, placement);
-            EndPainting(painter, device, output);
+            PaintSheet(painter, pdf.resolution() / MmPerInch, session, request, placement, false, watcher);
+            EndPainting(painter, device, output, watch);
         }
-        device.Commit();
+        device.Commit(watch);
         return;
     }
     SheetPlacement placement = PlanSheet(request);
     QPainter painter;
     if (!painter.begin(&printer))
         throw Failure::CannotWrite(ToPath(printer.printerName()), "ο εκτυπωτής δεν ξεκινά");
-    // With the full page, the painter's (0, 0) is the paper's corner.
-    PaintSheet(painter, printer.resolution() / MmPerInch, session, request, placement);
+    try {
+        // With the full page, the painter's (0, 0) is the paper's corner.
+        PaintSheet(painter, printer.resolution() / MmPerInch, session, request, placement, false, watcher);
+        if (watch)
+            watch->Tell(WorkPhase::Writing, 0, 0);
+    } catch (...) {
+        // Stopped or failed: the job is given up, so that the printer gets
+        // nothing of it where the print system allows.
+        printer.abort();
+        throw;
+    }
     painter.end();
 }
 

@@ -89,7 +89,10 @@ SheetPlacement ExportSheet(const Session &session, const SheetRequest &request, 
 
 // Sets the printer's paper and orientation for the request.
 void PreparePrinter(QPrinter &printer, const SheetRequest &request);
-// Prints the sheet on a printer prepared so. Throws Failure.
-void PrintSheet(QPrinter &printer, const Session &session, const SheetRequest &request);
+// Prints the sheet on a printer prepared so. Throws Failure; a print
+// stopped by `watcher` (Cancelled) or failed on the way is given up
+// (QPrinter::abort), as far as the print system allows.
+void PrintSheet(QPrinter &printer, const Session &session, const SheetRequest &request,
+                DrawObserver *watcher = nullptr);
 
 } // namespace chartis

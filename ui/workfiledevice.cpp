@@ -17,10 +17,10 @@ void WorkFileDevice::Check() const
         throw *failed_;
 }
 
-void WorkFileDevice::Commit()
+void WorkFileDevice::Commit(WorkWatch *watch)
 {
     Check();
-    file_.Commit();
+    file_.Commit(watch);
 }
 
 qint64 WorkFileDevice::readData(char *, qint64) { return -1; }

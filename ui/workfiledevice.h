@@ -30,8 +30,9 @@ public:
 
     // Throws the first write that failed, as the writer's own failure.
     void Check() const;
-    // Check(), then the work file in the old file's place.
-    void Commit();
+    // Check(), then the work file in the old file's place (`watch` as
+    // FileReplacement::Commit's).
+    void Commit(WorkWatch *watch = nullptr);
 
 protected:
     qint64 readData(char *data, qint64 maxSize) override;

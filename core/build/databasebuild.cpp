@@ -18,7 +18,7 @@ bool SameFile(const std::filesystem::path &a, const std::filesystem::path &b)
 }
 
 void Build(Session &session, const std::filesystem::path &listPath, const std::filesystem::path &databasePath,
-           const BuildProgress &progress)
+           const BuildProgress &progress, WorkWatch *watch)
 {
     ValueReader list(listPath, FileRole::CoordinateList);
     if (SameFile(listPath, databasePath))
@@ -53,16 +53,16 @@ void Build(Session &session, const std::filesystem::path &listPath, const std::f
     // The end entry's X, Y and elevation are still in the buffer.
     int32_t pointCount = e - 1;
     WriteDatabaseHeader(session, database, pointCount, extents);
-    database.Commit(PointRecordNumber(pointCount));
+    database.Commit(PointRecordNumber(pointCount), watch);
 }
 
 } // namespace
 
 void BuildDatabase(Session &session, const std::filesystem::path &list, const std::filesystem::path &database,
-                   const BuildProgress &progress)
+                   const BuildProgress &progress, WorkWatch *watch)
 {
     try {
-        Build(session, list, database, progress);
+        Build(session, list, database, progress, watch);
     } catch (Failure &failure) {
         failure.Within("Η βάση δεδομένων δεν δημιουργήθηκε");
         throw;

@@ -48,7 +48,11 @@ void ReadListEntry(ValueReader &list, PointRecord &into, AfterValue &&afterValue
 // `progress`, when given, is told now and then (every BuildProgressPoints
 // points) how far the build has come: the points read so far, the bytes of
 // the list read so far and the list's size in bytes (0 where it cannot be
-// told). What it throws abandons the build.
+// told). What it throws abandons the build. `watch`, when given, is told
+// of the build's last part, where the database is written to its end and
+// put on the disk, and carries out the calls that block there; what it
+// throws abandons the build up to the moment the new database takes the
+// old one's place.
 struct BuildProgressReport
 {
     int64_t Points = 0;
@@ -59,6 +63,6 @@ using BuildProgress = std::function<void(const BuildProgressReport &report)>;
 inline constexpr int32_t BuildProgressPoints = 4096;
 
 void BuildDatabase(Session &session, const std::filesystem::path &list, const std::filesystem::path &database,
-                   const BuildProgress &progress = {});
+                   const BuildProgress &progress = {}, WorkWatch *watch = nullptr);
 
 } // namespace chartis

@@ -472,7 +472,7 @@ void ExportDxf(const Session &session, const std::filesystem::path &database, co
     out.Text(0, "ENDSEC");
     WriteDxfObjectsAndEnd(out);
     out.Flush();
-    file.Commit();
+    file.Commit(watcher ? watcher->Watch() : nullptr);
 }
 
 } // namespace chartis

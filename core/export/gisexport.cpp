@@ -21,6 +21,7 @@
 
 #include "core/io/fileio.h"
 #include "core/io/wholefile.h"
+#include "core/map/drawmap.h"
 #include "core/text/failure.h"
 
 namespace chartis {
@@ -408,7 +409,7 @@ void ExportGis(const Session &session, const std::filesystem::path &database, co
     if (bytes == nullptr)
         writer.Fail();
     file.Write(std::string_view(reinterpret_cast<const char *>(bytes), static_cast<size_t>(length)));
-    file.Commit();
+    file.Commit(watcher ? watcher->Watch() : nullptr);
 }
 
 } // namespace chartis

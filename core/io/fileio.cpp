@@ -653,21 +653,33 @@ void FileReplacement::WriteAt(int64_t offset, const char *from, size_t size)
         Fail(error);
 }
 
-void FileReplacement::Commit()
+void FileReplacement::Commit(WorkWatch *watch)
 {
     old_.Close();
+    const auto blocking = [watch](const std::function<void()> &call) {
+        if (watch)
+            watch->Blocking(WorkPhase::Syncing, call);
+        else
+            call();
+    };
     // On the disk before it takes the old file's place, so that a power cut
     // leaves the old file or the whole new one.
-    if (auto error = work_.Sync())
+    std::error_code error;
+    blocking([&] { error = work_.Sync(); });
+    if (error)
         Fail(error);
+    // The last moment at which the work may still be given up.
+    if (watch)
+        watch->Tell(WorkPhase::Syncing, 1, 2);
     // Only the file written here takes the old one's place: never one that
     // was put under the work file's name meanwhile.
     if (!work_.IsAt(workPath_))
         throw Failure::WorkFileReplaced(role_, path_, workPath_);
-    if (auto error = work_.PutInPlace(workPath_, target_))
+    blocking([&] { error = work_.PutInPlace(workPath_, target_); });
+    if (error)
         Fail(error);
     committed_ = true;
-    if (auto error = work_.Close())
+    if ((error = work_.Close()))
         Fail(error);
 }
 

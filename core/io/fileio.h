@@ -18,6 +18,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "core/io/workwatch.h"
 #include "core/text/failure.h"
 
 namespace chartis {
@@ -105,8 +106,10 @@ public:
     // Its bytes on the disk, then in the old file's place. Throws io, also
     // where the work file's name no longer names the file written (another
     // user of the folder put something else there): both names then stay
-    // as they are.
-    void Commit();
+    // as they are. `watch`, when given, carries out the sync and the
+    // rename and is told between them; what it throws there leaves the
+    // old file as it was.
+    void Commit(WorkWatch *watch = nullptr);
     // Throws io about the file.
     [[noreturn]] void Fail(const std::error_code &error) const;
 

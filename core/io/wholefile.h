@@ -33,8 +33,8 @@ public:
         written_ += static_cast<int64_t>(bytes.size());
     }
     // Syncs the work file and renames it onto the target. Throws io; the
-    // target is then untouched.
-    void Commit() { file_.Commit(); }
+    // target is then untouched. `watch` as FileReplacement::Commit's.
+    void Commit(WorkWatch *watch = nullptr) { file_.Commit(watch); }
 
     const std::filesystem::path &WorkFile() const noexcept { return file_.WorkFile(); }
 

@@ -58,6 +58,10 @@ public:
     }
     // The end marker was read after `instructions` instructions; the legend follows.
     virtual void InstructionsEnded(int64_t instructions) { (void)instructions; }
+    // Who watches the rest of the work that the run is part of (an
+    // export's file finished and put on the disk), where the observer is
+    // a progress bar; none by default.
+    virtual WorkWatch *Watch() { return nullptr; }
 };
 
 // How a drawing run gives its canvas a frame, once the header has been

@@ -218,7 +218,7 @@ void DatabaseWriter::MakeRoom(int64_t offset)
         buffer_.resize(std::min(std::max<size_t>(buffer_.size() * 2, 4096), WriteBufferSize));
 }
 
-void DatabaseWriter::Commit(int32_t records)
+void DatabaseWriter::Commit(int32_t records, WorkWatch *watch)
 {
     Flush();
     File &old = file_.Old();
@@ -234,9 +234,11 @@ void DatabaseWriter::Commit(int32_t records)
                 Fail(std::make_error_code(std::errc::io_error));
             file_.WriteAt(at, buffer_.data(), take);
             at += static_cast<int64_t>(take);
+            if (watch)
+                watch->Tell(WorkPhase::Writing, at - newEnd, oldSize - newEnd);
         }
     }
-    file_.Commit();
+    file_.Commit(watch);
 }
 
 // ---------------------------------------------------------------- the program's operations

@@ -204,7 +204,7 @@ public:
     void Write(int32_t record, const PointRecord &from);
     // Gives the new file the old file's bytes past `records` records (they
     // are no part of the new database but are kept), then replaces it.
-    void Commit(int32_t records);
+    void Commit(int32_t records, WorkWatch *watch = nullptr);
 
     // The work file, beside the database.
     const std::filesystem::path &WorkFile() const noexcept { return file_.WorkFile(); }
