@@ -8,7 +8,10 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <fstream>
+#include <random>
 #include <stdexcept>
+#include <string>
 #include <string_view>
 #include <system_error>
 #include <vector>
@@ -276,6 +279,38 @@ void WriteMapFile(const std::filesystem::path &path, int64_t instructions, MapKi
     }
     Instruction(out, "L", 0, 0, 0);
     out.Close();
+}
+
+void WriteSpreadsheetExport(const std::filesystem::path &path, int64_t points, bool lettered)
+{
+    std::mt19937_64 random(25);
+    std::uniform_int_distribution<int64_t> east(40000000, 42000000), north(442000000, 443500000), height(0, 200000);
+    constexpr std::array<const char *, 6> codes{"ΔΡ1", "ΔΡ1", "ΡΕ", "ΣΠ", "ΥΨ", "ΠΕΥ"};
+    std::ofstream out(path, std::ios::binary);
+    out << "Σημείο;N;E;Z;Κωδικός\r\n";
+    std::array<char, 128> line{};
+    std::string name;
+    for (int64_t k = 1; k <= points; ++k) {
+        int64_t e = east(random), n = north(random), z = height(random);
+        if (lettered) {
+            name = "ST";
+            for (int64_t rest = k + int64_t{26} * 26 * 26;; rest /= 26) {
+                name.insert(name.begin() + 2, static_cast<char>('A' + rest % 26));
+                if (rest < 26)
+                    break;
+            }
+        } else {
+            name = "P" + std::to_string(k);
+        }
+        int length = std::snprintf(line.data(), line.size(), "%s;%lld,%02lld;%lld,%02lld;%lld,%02lld;%s\r\n",
+                                   name.c_str(), static_cast<long long>(n / 100), static_cast<long long>(n % 100),
+                                   static_cast<long long>(e / 100), static_cast<long long>(e % 100),
+                                   static_cast<long long>(z / 100), static_cast<long long>(z % 100),
+                                   codes[static_cast<size_t>(k / 7 % 6)]);
+        out.write(line.data(), length);
+    }
+    if (!out.flush())
+        throw std::runtime_error("cannot write " + path.string());
 }
 
 } // namespace chartis::bench

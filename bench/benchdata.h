@@ -49,4 +49,11 @@ std::string MapKindName(MapKind kind); // "survey", "worst", "segments"
 // marker "L, 0, 0, 0".
 void WriteMapFile(const std::filesystem::path &path, int64_t instructions, MapKind kind);
 
+// A Greek spreadsheet's export of `points` points, as the import reads
+// it: a header "Σημείο;N;E;Z;Κωδικός", then "P12;4423420,28;412318,81;
+// 319,80;ΔΡ1" a line (semicolons, decimal commas, CRLF), names P1 to Pn
+// (or, `lettered`, ST followed by letters alone, names without a number),
+// a field code on every point.
+void WriteSpreadsheetExport(const std::filesystem::path &path, int64_t points, bool lettered = false);
+
 } // namespace chartis::bench

@@ -7,6 +7,7 @@
 //   chartis_bench_generate survey FILE
 //   chartis_bench_generate spread FILE RECORDS
 //   chartis_bench_generate map FILE INSTRUCTIONS survey|worst|segments
+//   chartis_bench_generate field FILE POINTS [lettered]
 
 #include <charconv>
 #include <cstdint>
@@ -23,7 +24,8 @@ int Usage()
     std::cerr << "usage: chartis_bench_generate list FILE POINTS\n"
                  "       chartis_bench_generate survey FILE\n"
                  "       chartis_bench_generate spread FILE RECORDS\n"
-                 "       chartis_bench_generate map FILE INSTRUCTIONS survey|worst|segments\n";
+                 "       chartis_bench_generate map FILE INSTRUCTIONS survey|worst|segments\n"
+                 "       chartis_bench_generate field FILE POINTS [lettered]\n";
     return 2;
 }
 
@@ -43,6 +45,9 @@ int main(int argc, char **argv)
         int64_t count = 0;
         if (what == "list" && argc == 4 && Count(argv[3], count)) {
             WriteCoordinateList(argv[2], count);
+        } else if (what == "field" && (argc == 4 || (argc == 5 && std::string_view(argv[4]) == "lettered"))
+                   && Count(argv[3], count)) {
+            WriteSpreadsheetExport(argv[2], count, argc == 5);
         } else if (what == "survey" && argc == 3) {
             WriteSurveyList(argv[2]);
         } else if (what == "spread" && argc == 4 && Count(argv[3], count)) {

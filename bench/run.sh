@@ -27,6 +27,8 @@
 #     std::unordered_map), with a peak memory no more than the floor's;
 #     matplotlib's triangulation and contouring and GDAL's grid-then-contour
 #     route on the same points beside it, for information;
+#   - peak RSS of an import of 10^6 spreadsheet rows within 2 MiB of one
+#     of 10^5, for names that end in a number and for names without one;
 #   - peak RSS of dxf (200 long chains), check (10^6 repeated mistakes)
 #     and sheet (the same chains as PDF, SVG and PNG; 600 chains as SVG and
 #     PDF) within 64 MiB of the same command on a tiny map.
@@ -402,6 +404,34 @@ if [[ -x $chartis && -x $generate && -x /usr/bin/time ]]; then
   rm -f "$work"/chains.* "$work"/tiny.*
 else
   row "rss-exports" - - - - "not built"
+  problems=1
+fi
+
+# The import of a spreadsheet's export of 10^5 and of 10^6 points, with its
+# map file: names P1 to Pn (their repeats found in a bit a number) and
+# names without a number (in the filter, and looked at again): the peak
+# within 2 MiB of the smaller file's.
+if [[ -x $chartis && -x $generate && -x /usr/bin/time ]]; then
+  echo "== import (peak resident set size of whole runs)"
+  for kind in numbered lettered; do
+    lettered=()
+    [[ $kind == numbered ]] || lettered=(lettered)
+    "$generate" field "$work/field-1e5.csv" 100000 "${lettered[@]}"
+    "$generate" field "$work/field-1e6.csv" 1000000 "${lettered[@]}"
+    if small=$(export_peak_kib "import-$kind-1e5" 0 "$chartis" import "$work/field-1e5.csv" -o "$work/field-1e5.txt" \
+                 --map "$work/field-1e5.img" --force) &&
+       large=$(export_peak_kib "import-$kind-1e6" 0 "$chartis" import "$work/field-1e6.csv" -o "$work/field-1e6.txt" \
+                 --map "$work/field-1e6.img" --force); then
+      echo "import, names $kind: 10^5 points $(mib "$small"), 10^6 points $(mib "$large")"
+      rss_row "rss-import-$kind-1e5-to-1e6" "$small" "$large"
+    else
+      row "rss-import-$kind-1e5-to-1e6" - - - "2 MiB" failed
+      problems=1
+    fi
+    rm -f "$work"/field-*
+  done
+else
+  row "rss-import" - - - - "not built"
   problems=1
 fi
 

@@ -16,6 +16,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/benchdata.h"
 #include "bench/ratioreporter.h"
 #include "core/build/databasebuild.h"
 #include "core/import/importpoints.h"
@@ -34,26 +35,6 @@ struct Size
 };
 constexpr std::array<Size, 2> Sizes{{{100000, "1e5"}, {1000000, "1e6"}}};
 
-// "P12;4423420,28;412318,81;319,80;ΔΡ3" a line, after a header.
-void WriteSpreadsheet(const fs::path &path, int64_t points)
-{
-    std::mt19937_64 random(25);
-    std::uniform_int_distribution<int64_t> east(40000000, 42000000), north(442000000, 443500000), height(0, 200000);
-    constexpr std::array<const char *, 6> codes{"ΔΡ1", "ΔΡ1", "ΡΕ", "ΣΠ", "ΥΨ", "ΠΕΥ"};
-    std::ofstream out(path, std::ios::binary);
-    out << "Σημείο;N;E;Z;Κωδικός\r\n";
-    std::array<char, 128> line{};
-    for (int64_t k = 1; k <= points; ++k) {
-        int64_t e = east(random), n = north(random), z = height(random);
-        int length = std::snprintf(line.data(), line.size(), "P%lld;%lld,%02lld;%lld,%02lld;%lld,%02lld;%s\r\n",
-                                   static_cast<long long>(k), static_cast<long long>(n / 100),
-                                   static_cast<long long>(n % 100), static_cast<long long>(e / 100),
-                                   static_cast<long long>(e % 100), static_cast<long long>(z / 100),
-                                   static_cast<long long>(z % 100), codes[static_cast<size_t>(k / 7 % 6)]);
-        out.write(line.data(), length);
-    }
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -70,7 +51,7 @@ int main(int argc, char **argv)
         request.List = folder.Path() / (std::string("list-") + size.Name + ".txt");
         request.MapFile = folder.Path() / (std::string("map-") + size.Name + ".img");
         request.Replace = true;
-        WriteSpreadsheet(request.Input, size.Points);
+        bench::WriteSpreadsheetExport(request.Input, size.Points);
         auto result = ImportPoints(request);
         if (result.Points != size.Points) {
             std::cerr << "the import of " << size.Name << " points wrote " << result.Points << "\n";
