@@ -18,7 +18,8 @@
 // where the run stops, and of the same kind, and where it finds none the
 // run draws the whole map; what it says of the sheet is where the sheet's
 // run stops. The DXF export does not start where the check says so, and
-// else fails where the drawing run does.
+// else fails where the drawing run does. The map is checked against the
+// database built, too, and held to the same.
 
 #include <filesystem>
 #include <functional>
@@ -204,6 +205,11 @@ void ExpectStop(const RunOutcome &run, const chartis::Finding &finding, const st
     };
     if (!run.Failed)
         mismatch();
+    if (finding.Kind == "database") { // the header or the index: before the frame
+        if (run.Instruction != 0)
+            mismatch();
+        return;
+    }
     if (IsReadError(finding)) {
         if (run.Kind != FailureKind::BadValue && run.Kind != FailureKind::EndOfFile)
             mismatch();
@@ -329,8 +335,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             Session session;
             BuildDatabase(session, files.CoordinateList, builtPath);
         });
-        if (!built && !files.MapFile.empty())
+        if (!built && !files.MapFile.empty()) {
             CompareRuns(findings, builtPath, files.MapFile, files.UniformScale);
+            // The same map checked against the database itself.
+            CheckedFiles against{{}, builtPath, files.MapFile};
+            against.UniformScale = files.UniformScale;
+            CompareRuns(CheckFiles(against), builtPath, files.MapFile, files.UniformScale);
+        }
         if (!built && unlink(builtPath.c_str()) != 0)
             fuzz::Finding("a successful build left no database");
         fuzz::CheckScratchFiles({"list.txt", "map.img"}, "the build left the file");
