@@ -60,7 +60,7 @@ void CommandOutcomes::Add(int32_t record, const PointRecord &point)
         offSheet_.push_back(record);
 }
 
-std::optional<int32_t> CommandOutcomes::FirstIn(const std::vector<int32_t> &records, int32_t first, int32_t last)
+std::optional<int32_t> CommandOutcomes::FirstOf(const std::vector<int32_t> &records, int32_t first, int32_t last)
 {
     auto at = std::lower_bound(records.begin(), records.end(), first);
     if (at == records.end() || *at > last)

@@ -61,7 +61,14 @@ public:
     const MapFrame &Sheet() const { return sheet_; }
 
 private:
-    static std::optional<int32_t> FirstIn(const std::vector<int32_t> &records, int32_t first, int32_t last);
+    // Most maps have none of them: that is asked first, for every point.
+    static std::optional<int32_t> FirstIn(const std::vector<int32_t> &records, int32_t first, int32_t last)
+    {
+        if (records.empty() || records.back() < first)
+            return std::nullopt;
+        return FirstOf(records, first, last);
+    }
+    static std::optional<int32_t> FirstOf(const std::vector<int32_t> &records, int32_t first, int32_t last);
 
     MapFrame screen_, sheet_;
     std::optional<Failure> drawingRefused_, dxfRefused_, sheetRefused_;
