@@ -16,7 +16,9 @@
 #   - peak RSS of a draw of 10^7 instructions within 2 MiB of one of 10^4
 #     (the canvases are the same size in both);
 #   - a sheet of 10^5 survey-like instructions to PDF within 3x of the
-#     screen's drawing run of the same map (PNG shown beside it);
+#     screen's drawing run of the same map (PNG shown beside it), and the
+#     PNG within 2x of the PDF of the same map, for those 10^5 instructions
+#     and for 200 chains through 10^4 points (lofos shown beside them);
 #   - the import of a 10^6-point spreadsheet export within 2x of the build
 #     of the list it writes;
 #   - the file check of a 10^6-point list with a 10^6-instruction map
