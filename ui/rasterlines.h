@@ -14,7 +14,10 @@
 //   - at each of its points a round dot of the pen's width, which makes
 //     the round ends and the round joins; a dot is an image of the disc,
 //     drawn once for each eighth of a pixel of the dot's place and then
-//     copied.
+//     copied;
+//   - thousands of them in bands of the image's rows side by side on the
+//     processors, each band drawing what reaches its rows (pixels on the
+//     rows where two bands meet may differ by a shade from one drawing).
 // The lines cover what the round-capped polyline covers; only pixels on an
 // antialiased edge differ, by a shade, where a dot and a line or two
 // segments overlap (each is blended over the other, where the polyline's
@@ -27,7 +30,9 @@
 #include <QColor>
 #include <QImage>
 #include <QPolygonF>
+#include <QThreadPool>
 
+#include <functional>
 #include <vector>
 
 class QPainter;
@@ -37,6 +42,11 @@ namespace chartis {
 class RoundPens
 {
 public:
+    RoundPens();
+    ~RoundPens();
+    RoundPens(const RoundPens &) = delete;
+    RoundPens &operator=(const RoundPens &) = delete;
+
     // The polylines with round caps and joins, in `colour` and `width`
     // device units wide.
     void DrawPolylines(QPainter &painter, const QColor &colour, double width, const std::vector<QPolygonF> &lines);
@@ -54,8 +64,15 @@ private:
     };
     const Discs &DiscsOf(const QColor &colour, double diameter);
     static void Draw(QPainter &painter, const Discs &discs, QPointF centre);
+    // `draw(painter, top, bottom)` for bands of the image's rows side by
+    // side on the processors, each painter drawing on rows [top, bottom)
+    // only, in the image's coordinates; on `painter` itself, for all rows,
+    // where that is not worth it (`work` lines and dots) or not an image.
+    void InBands(QPainter &painter, size_t work, const std::function<void(QPainter &, int, int)> &draw);
 
-    std::vector<Discs> discs_; // of the pens used so far
+    static constexpr int Bands = 8; // at most
+    std::vector<Discs> discs_;      // of the pens used so far
+    QThreadPool bands_;             // the bands but this thread's
 };
 
 } // namespace chartis

@@ -28,20 +28,25 @@ namespace {
 const QColor Ink(180, 30, 60);
 constexpr int Side = 160;
 
-QImage Paper()
+QImage Paper(int side = Side)
 {
-    QImage image(Side, Side, QImage::Format_RGB32);
+    QImage image(side, side, QImage::Format_RGB32);
     image.fill(Qt::white);
     return image;
 }
 
 // As the sheet drew its lines before: one round-capped, round-joined
 // polyline each, or round points.
-QImage QtDrawn(const std::vector<QPolygonF> &lines, double width, bool dots)
+// The sheet clips its map to the map area, whose edges fall between pixels.
+QRectF ClipOf(int side) { return QRectF(10.4, 12.6, side - 23.1, side - 20.9); }
+
+QImage QtDrawn(const std::vector<QPolygonF> &lines, double width, bool dots, int side = Side)
 {
-    QImage image = Paper();
+    QImage image = Paper(side);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing, true);
+    if (side != Side)
+        painter.setClipRect(ClipOf(side));
     painter.setPen(QPen(Ink, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     for (const QPolygonF &line : lines) {
         if (dots)
@@ -52,11 +57,13 @@ QImage QtDrawn(const std::vector<QPolygonF> &lines, double width, bool dots)
     return image;
 }
 
-QImage FastDrawn(const std::vector<QPolygonF> &lines, double width, bool dots)
+QImage FastDrawn(const std::vector<QPolygonF> &lines, double width, bool dots, int side = Side)
 {
-    QImage image = Paper();
+    QImage image = Paper(side);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing, true);
+    if (side != Side)
+        painter.setClipRect(ClipOf(side));
     RoundPens pens;
     if (dots)
         for (const QPolygonF &at : lines)
@@ -83,11 +90,11 @@ bool AllAround(const QImage &image, int x, int y, QRgb value)
 }
 
 // A zigzag through rows of points, as a chain through a survey's records.
-QPolygonF Zigzag()
+QPolygonF Zigzag(int rows = 6, int columns = 12)
 {
     QPolygonF line;
-    for (int row = 0; row < 6; ++row)
-        for (int column = 0; column < 12; ++column)
+    for (int row = 0; row < rows; ++row)
+        for (int column = 0; column < columns; ++column)
             line << QPointF(12.3 + column * 11.7 + (column * 7 % 5) * 0.6, 15.2 + row * 22.1 + (column * 3 % 4) * 1.3);
     return line;
 }
@@ -104,6 +111,7 @@ private slots:
         QTest::addColumn<std::vector<QPolygonF>>("lines");
         QTest::addColumn<double>("width");
         QTest::addColumn<bool>("dots");
+        QTest::addColumn<int>("side");
         const std::vector<QPolygonF> straight{{{10.5, 20.25}, {150.2, 20.25}}, {{20.3, 40.1}, {140.7, 130.9}}};
         const std::vector<QPolygonF> hairpin{{{20.4, 60.3}, {140.6, 70.1}, {25.2, 80.7}}};
         const std::vector<QPolygonF> square{{{30.5, 30.5}, {130.5, 30.5}, {130.5, 130.5}, {30.5, 130.5}, {30.5, 30.5}}};
@@ -112,14 +120,23 @@ private slots:
         const std::vector<QPolygonF> zigzag{Zigzag()};
         const std::vector<QPolygonF> dots{
             {{10.5, 10.5}, {30.13, 30.77}, {50.99, 70.01}, {100.5, 20.37}, {140.25, 140.6}}};
+        // Thousands of lines and dots are drawn in bands of rows side by
+        // side, clipped as the map is.
+        const std::vector<QPolygonF> long_{Zigzag(30, 50), Zigzag(25, 40)};
+        QPolygonF many;
+        for (int k = 0; k < 3000; ++k)
+            many << QPointF(15 + (k * 37 % 600) + (k % 7) * 0.13, 14 + (k * 53 % 630) + (k % 11) * 0.21);
         for (double width : {2.1, 4.13, 7.5}) {
             const QByteArray w = QByteArray::number(width);
-            QTest::addRow("straight segments, %s wide", w.constData()) << straight << width << false;
-            QTest::addRow("a hairpin turn, %s wide", w.constData()) << hairpin << width << false;
-            QTest::addRow("a closed square, %s wide", w.constData()) << square << width << false;
-            QTest::addRow("points repeated, %s wide", w.constData()) << repeated << width << false;
-            QTest::addRow("a zigzag chain, %s wide", w.constData()) << zigzag << width << false;
-            QTest::addRow("dots, %s across", w.constData()) << dots << width << true;
+            QTest::addRow("straight segments, %s wide", w.constData()) << straight << width << false << Side;
+            QTest::addRow("a hairpin turn, %s wide", w.constData()) << hairpin << width << false << Side;
+            QTest::addRow("a closed square, %s wide", w.constData()) << square << width << false << Side;
+            QTest::addRow("points repeated, %s wide", w.constData()) << repeated << width << false << Side;
+            QTest::addRow("a zigzag chain, %s wide", w.constData()) << zigzag << width << false << Side;
+            QTest::addRow("dots, %s across", w.constData()) << dots << width << true << Side;
+            QTest::addRow("long chains in bands, %s wide", w.constData()) << long_ << width << false << 660;
+            QTest::addRow("many dots in bands, %s across", w.constData())
+                << std::vector<QPolygonF>{many} << width << true << 660;
         }
     }
     void drawsWhatQtDraws()
@@ -127,12 +144,13 @@ private slots:
         QFETCH(std::vector<QPolygonF>, lines);
         QFETCH(double, width);
         QFETCH(bool, dots);
-        const QImage expected = QtDrawn(lines, width, dots);
-        const QImage drawn = FastDrawn(lines, width, dots);
+        QFETCH(int, side);
+        const QImage expected = QtDrawn(lines, width, dots, side);
+        const QImage drawn = FastDrawn(lines, width, dots, side);
         const QRgb ink = Ink.rgb(), white = QColor(Qt::white).rgb();
         int covered = 0, shaded = 0;
-        for (int y = 0; y < Side; ++y) {
-            for (int x = 0; x < Side; ++x) {
+        for (int y = 0; y < side; ++y) {
+            for (int x = 0; x < side; ++x) {
                 const QRgb want = expected.pixel(x, y), got = drawn.pixel(x, y);
                 // Inside a line: a shade off at most, where the edges of two
                 // segments meet inside it (each blended over the other);
