@@ -32,6 +32,7 @@
 #include "core/store/pointdatabase.h"
 #include "core/text/failure.h"
 #include "core/text/utf8.h"
+#include "ui/pdfstream.h"
 #include "ui/pngwriter.h"
 #include "ui/qtext.h"
 #include "ui/rasterlines.h"
@@ -610,17 +611,13 @@ SheetPlacement ExportSheet(const Session &session, const SheetRequest &request, 
     const QString title = SheetTitle(request);
     switch (format) {
     case SheetFormat::Pdf: {
-        QPdfWriter pdf(&device);
-        pdf.setPageLayout(QPageLayout(PageSizeOf(request.PaperSize),
-                                      request.Landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
-                                      QMarginsF(0, 0, 0, 0)));
-        pdf.setResolution(PdfDotsPerInch);
-        pdf.setTitle(title);
-        pdf.setCreator(QStringLiteral("chartis"));
+        // Written as it is painted: the memory stays the same for any map.
+        const double dotsPerMm = PdfDotsPerInch / MmPerInch;
+        PdfStream pdf(device, PaperPixels(layout, dotsPerMm), PdfDotsPerInch, title, QStringLiteral("chartis"));
         QPainter painter;
         if (!painter.begin(&pdf))
             throw Failure::CannotWrite(output, "δεν ξεκινά η γραφή του PDF");
-        PaintSheet(painter, PdfDotsPerInch / MmPerInch, session, request, placement, true, watcher);
+        PaintSheet(painter, dotsPerMm, session, request, placement, true, watcher);
         EndPainting(painter, device, output, watch);
         break;
     }
