@@ -183,6 +183,8 @@ public:
             PoDoFo::PdfInfo *info = document_->GetInfo();
             if (!stream_.title_.isEmpty())
                 info->SetTitle(Utf8(InfoText(stream_.title_)));
+            if (!stream_.author_.isEmpty())
+                info->SetAuthor(Utf8(InfoText(stream_.author_)));
             info->SetCreator(Utf8(InfoText(stream_.creator_)));
             info->SetProducer(Utf8(QStringLiteral("chartis")));
             document_->Close();
@@ -301,21 +303,22 @@ public:
                     opaque = opaque && qAlpha(row[x]) == 255;
                 }
             }
-            auto &picture = images_.emplace_back(std::make_unique<PoDoFo::PdfImage>(document_.get()));
+            PoDoFo::PdfImage *picture = images_.emplace_back(std::make_unique<PoDoFo::PdfImage>(document_.get())).get();
             picture->SetImageColorSpace(PoDoFo::ePdfColorSpace_DeviceRGB);
             PoDoFo::PdfMemoryInputStream rgbData(rgb.data(), static_cast<PoDoFo::pdf_long>(rgb.size()));
             picture->SetImageData(width, height, 8, &rgbData);
             if (!opaque) {
-                auto &mask = images_.emplace_back(std::make_unique<PoDoFo::PdfImage>(document_.get()));
+                PoDoFo::PdfImage *mask =
+                    images_.emplace_back(std::make_unique<PoDoFo::PdfImage>(document_.get())).get();
                 mask->SetImageColorSpace(PoDoFo::ePdfColorSpace_DeviceGray);
                 PoDoFo::PdfMemoryInputStream alphaData(alpha.data(), static_cast<PoDoFo::pdf_long>(alpha.size()));
                 mask->SetImageData(width, height, 8, &alphaData);
-                picture->SetImageSoftmask(mask.get());
+                picture->SetImageSoftmask(mask);
             }
             // The image's unit square, upright, on the rectangle.
             painter_->Save();
             painter_->SetTransformationMatrix(rect.width(), 0, 0, -rect.height(), rect.x(), rect.y() + rect.height());
-            painter_->DrawImage(0, 0, picture.get(), 1.0 / width, 1.0 / height);
+            painter_->DrawImage(0, 0, picture, 1.0 / width, 1.0 / height);
             painter_->Restore();
         });
     }
@@ -480,8 +483,9 @@ private:
         const QColor colour = pen_.color().toRgb();
         painter_->Save();
         painter_->SetColor(colour.redF(), colour.greenF(), colour.blueF());
-        if (colour.alpha() != 255)
-            painter_->SetExtGState(Opacity(colour.alphaF(), 1));
+        // A text is filled with its pen's colour, not the brush's.
+        if (const double alpha = colour.alphaF() * painter()->opacity(); alpha != fillAlpha_)
+            painter_->SetExtGState(Opacity(alpha, strokeAlpha_));
         // Upright text at the baseline's start.
         painter_->SetTransformationMatrix(1, 0, 0, -1, at.x(), at.y());
         const double size = font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF() * stream_.dotsPerInch_ / 72;
@@ -636,6 +640,8 @@ private:
             }
             if (fillAlpha < 1 || strokeAlpha < 1)
                 painter_->SetExtGState(Opacity(fillAlpha, strokeAlpha));
+            fillAlpha_ = fillAlpha;
+            strokeAlpha_ = strokeAlpha;
         }
     }
 
@@ -667,13 +673,14 @@ private:
     QBrush brush_;
     bool styleDirty_ = true, clipDirty_ = true;
     bool styleOpen_ = false, clipOpen_ = false;
-    QPainterPath clip_; // the open clip, in device units
-    std::string path_;  // the path's points not yet in the content stream
+    QPainterPath clip_;                      // the open clip, in device units
+    std::string path_;                       // the path's points not yet in the content stream
+    double fillAlpha_ = 1, strokeAlpha_ = 1; // of the open group
 };
 
-PdfStream::PdfStream(QIODevice &device, QSize size, int dotsPerInch, QString title, QString creator)
-    : device_(device), size_(size), dotsPerInch_(dotsPerInch), title_(std::move(title)), creator_(std::move(creator)),
-      engine_(std::make_unique<PdfStreamEngine>(*this))
+PdfStream::PdfStream(QIODevice &device, QSize size, int dotsPerInch, QString title, QString author, QString creator)
+    : device_(device), size_(size), dotsPerInch_(dotsPerInch), title_(std::move(title)), author_(std::move(author)),
+      creator_(std::move(creator)), engine_(std::make_unique<PdfStreamEngine>(*this))
 {
 }
 

@@ -17,7 +17,8 @@
 // rectangles, ellipses and points; texts in their own font, embedded as a
 // subset with the characters it stands for (a reader finds the text),
 // each glyph where Qt's layout puts it; images (with their alpha as a soft
-// mask). The title and the creator go into the document's information.
+// mask). The title, the author and the creator go into the document's
+// information.
 //
 // Every write to the device is checked: after the first that fails
 // nothing more is written, and the painter's end() returns false.
@@ -38,7 +39,8 @@ class PdfStream : public QPaintDevice
 {
 public:
     // `size` in device units of `dotsPerInch`: the page is exactly as large.
-    PdfStream(QIODevice &device, QSize size, int dotsPerInch, QString title, QString creator);
+    // An empty title or author is left out of the document's information.
+    PdfStream(QIODevice &device, QSize size, int dotsPerInch, QString title, QString author, QString creator);
     ~PdfStream() override;
     PdfStream(const PdfStream &) = delete;
     PdfStream &operator=(const PdfStream &) = delete;
@@ -53,7 +55,7 @@ private:
     QIODevice &device_;
     QSize size_;
     int dotsPerInch_;
-    QString title_, creator_;
+    QString title_, author_, creator_;
     std::unique_ptr<PdfStreamEngine> engine_;
 };
 

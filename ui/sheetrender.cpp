@@ -613,7 +613,8 @@ SheetPlacement ExportSheet(const Session &session, const SheetRequest &request, 
     case SheetFormat::Pdf: {
         // Written as it is painted: the memory stays the same for any map.
         const double dotsPerMm = PdfDotsPerInch / MmPerInch;
-        PdfStream pdf(device, PaperPixels(layout, dotsPerMm), PdfDotsPerInch, title, QStringLiteral("chartis"));
+        PdfStream pdf(device, PaperPixels(layout, dotsPerMm), PdfDotsPerInch, title, PaperText(request.Author),
+                      QStringLiteral("chartis"));
         QPainter painter;
         if (!painter.begin(&pdf))
             throw Failure::CannotWrite(output, "δεν ξεκινά η γραφή του PDF");
