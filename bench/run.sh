@@ -32,8 +32,9 @@
 #   - peak RSS of an import of 10^6 spreadsheet rows within 2 MiB of one
 #     of 10^5, for names that end in a number and for names without one;
 #   - peak RSS of dxf (200 long chains), check (10^6 repeated mistakes)
-#     and sheet (the same chains as PDF, SVG and PNG; 600 chains as SVG and
-#     PDF) within 64 MiB of the same command on a tiny map.
+#     and sheet (the same chains as PDF, SVG and PNG; 600 and 1200 chains
+#     as SVG and PDF, with their times) within 64 MiB of the same command on
+#     a tiny map.
 # and, for information, the DXF export of 10^5 instructions against the
 # screen's drawing run of the same map, and the DXF's bytes an instruction.
 #   - one step through a recorded run of 10^5 instructions, or a change of
@@ -385,23 +386,28 @@ if [[ -x $chartis && -x $generate && -x /usr/bin/time ]]; then
       problems=1
     fi
   done
-  # Three times the chains, three times the file: the SVG, written as it is
-  # painted, takes what the tiny map takes. Qt's PDF writer keeps the page's
-  # content in memory until the painter ends, and at the end reads it all
-  # again to compress it (about 16 bytes an instruction's point, twice).
-  for ((i = 0; i < 600; ++i)); do echo "D, $((1 + i % 8)), 1, 10000"; done > "$work/export-chains600.img"
-  echo "L, 0, 0, 0" >> "$work/export-chains600.img"
-  for format in svg pdf; do
-    if [[ -n ${tiny_sheet_kib[$format]:-} ]] &&
-       large=$(export_peak_kib "sheet-chains600-$format" 0 "$chartis" sheet "$work/export.raf" \
-                 "$work/export-chains600.img" -o "$work/chains600.$format" --paper A3 --landscape); then
-      echo "sheet $format: 600 long chains $(mib "$large") ($(du -m "$work/chains600.$format" | cut -f1) MB written)"
-      export_row "rss-sheet-$format-600-chains" "${tiny_sheet_kib[$format]}" "$large"
-    else
-      row "rss-sheet-$format-600-chains" - - - "64 MiB" failed
-      problems=1
-    fi
-    rm -f "$work/chains600.$format"
+  # Three and six times the chains, as many times the file: the SVG and the
+  # PDF, both written as they are painted (the PDF by PoDoFo's streamed
+  # document, which compresses the page on the way), take what the tiny map
+  # takes. (Qt's PDF writer, used before, kept the page's content in memory
+  # until the painter ended and then compressed a copy of it: 14 bytes an
+  # instruction's point, +98 MiB at 600 chains, +176 MiB at 1200.)
+  for chains in 600 1200; do
+    for ((i = 0; i < chains; ++i)); do echo "D, $((1 + i % 8)), 1, 10000"; done > "$work/export-chains$chains.img"
+    echo "L, 0, 0, 0" >> "$work/export-chains$chains.img"
+    for format in svg pdf; do
+      if [[ -n ${tiny_sheet_kib[$format]:-} ]] &&
+         large=$(export_peak_kib "sheet-chains$chains-$format" 0 "$chartis" sheet "$work/export.raf" \
+                   "$work/export-chains$chains.img" -o "$work/chains$chains.$format" --paper A3 --landscape); then
+        took=$(awk -F': ' '/Elapsed \(wall clock\)/ { print $2 }' "$work/sheet-chains$chains-$format.time")
+        echo "sheet $format: $chains long chains $(mib "$large") ($(du -m "$work/chains$chains.$format" | cut -f1) MB written in $took)"
+        export_row "rss-sheet-$format-$chains-chains" "${tiny_sheet_kib[$format]}" "$large"
+      else
+        row "rss-sheet-$format-$chains-chains" - - - "64 MiB" failed
+        problems=1
+      fi
+      rm -f "$work/chains$chains.$format"
+    done
   done
   rm -f "$work"/chains.* "$work"/tiny.*
 else
