@@ -143,6 +143,7 @@ private:
                 next_->InstructionsEnded(instructions);
         }
         WorkWatch *Watch() override { return &progress_; }
+        bool WatchesPoints() const override { return next_ && next_->WatchesPoints(); }
 
         DrawObserver *next_ = nullptr;
 

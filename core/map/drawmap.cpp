@@ -26,14 +26,15 @@ namespace {
 struct Run : InstructionSteps
 {
     Run(Session &session_, WindowSystem &windows_, PointDatabase &database_, DrawObserver *observer_)
-        : session(session_), windows(windows_), database(database_), observer(observer_)
+        : session(session_), windows(windows_), database(database_),
+          pointObserver(observer_ && observer_->WatchesPoints() ? observer_ : nullptr)
     {
     }
 
     Session &session;
     WindowSystem &windows;
     PointDatabase &database;
-    DrawObserver *observer;
+    DrawObserver *pointObserver; // the run's observer, where it watches the points
 
     int32_t IndexEntry(int32_t point) override { return LookupPoint(session, point); }
 
@@ -42,8 +43,8 @@ struct Run : InstructionSteps
     {
         auto position = point != ThroughChain ? MapToCanvas(session, database, record, point)
                                               : MapToCanvas(session, database, record);
-        if (observer)
-            observer->PointPlaced(record, session.RecordBuffer, position);
+        if (pointObserver)
+            pointObserver->PointPlaced(record, session.RecordBuffer, position);
         return position;
     }
 

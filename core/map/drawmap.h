@@ -58,6 +58,10 @@ public:
     }
     // The end marker was read after `instructions` instructions; the legend follows.
     virtual void InstructionsEnded(int64_t instructions) { (void)instructions; }
+    // Whether PointPlaced is wanted, asked once as the run starts: one that
+    // only counts the instructions (a progress bar) spares the run a call
+    // for every point.
+    virtual bool WatchesPoints() const { return true; }
     // Who watches the rest of the work that the run is part of (an
     // export's file finished and put on the disk), where the observer is
     // a progress bar; none by default.

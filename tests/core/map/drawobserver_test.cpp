@@ -35,6 +35,9 @@ public:
                          + std::to_string(position.X) + " " + std::to_string(position.Y));
     }
     void InstructionsEnded(int64_t instructions) override { lines_.push_back("ended " + std::to_string(instructions)); }
+    bool WatchesPoints() const override { return Points; }
+
+    bool Points = true;
 
 private:
     std::vector<std::string> &lines_;
@@ -80,6 +83,23 @@ TEST_F(Observed, TellsEachInstructionAndPointInTheRunsOrder)
                                                "placed 5 point 2 at 1400 1400", "pen map 2", "pen map 1",
                                                "placed 6 point 3 at 900 900", "pen map 2", "pen map 1",
                                                "begin 3 line 3 S", "placed 6 point 3 at 900 900"}));
+}
+
+// One that only counts the instructions is told no points, and the run
+// draws the same.
+TEST_F(Observed, OneThatWatchesNoPointsIsToldTheInstructionsAlone)
+{
+    auto map = folder.Write("map.img", "L, 3, 1, 2\nD, 9, 1, 3\nS, 4, 3, 0\nL, 0, 0, 0\n");
+    DrawMap(session, windows, folder / "db.raf", map, options);
+    std::vector<std::string> withoutPoints;
+    for (const std::string &line : lines)
+        if (line.rfind("placed ", 0) != 0)
+            withoutPoints.push_back(line);
+    lines.clear();
+    observer.Points = false;
+    Session again;
+    DrawMap(again, windows, folder / "db.raf", map, options);
+    EXPECT_EQ(lines, withoutPoints);
 }
 
 TEST_F(Observed, EndsAfterTheLastInstructionBeforeTheLegend)
