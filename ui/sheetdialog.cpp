@@ -12,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -342,17 +343,24 @@ QString PrintSheetCommand(QWidget *parent, const Session &session, const SheetRe
     bool stopped = false;
     QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview, [&](QPrinter *target) {
         try {
-            if (!parent) {
+            // The preview's pages are made without the bar: its view shows
+            // the pages that the preview's engine is replacing meanwhile,
+            // and a repaint of it then would play pages that are gone.
+            const bool previewing = target->paintEngine() && target->paintEngine()->type() == QPaintEngine::Picture;
+            if (!parent || previewing) {
                 PrintSheet(*target, session, request);
                 return;
             }
-            WorkProgress progress(preview, WorkProgress::Work::Sheet);
+            // The print itself, from the preview: the bar over it.
+            WorkProgress progress(preview.isVisible() ? static_cast<QWidget &>(preview) : *parent,
+                                  WorkProgress::Work::Sheet);
             // Printed to a file, the PDF is written as an export's is, on
             // a worker thread; the printer itself is only painted here.
             if (target->outputFormat() == QPrinter::PdfFormat && !target->outputFileName().isEmpty())
                 progress.Aside([&] { PrintSheet(*target, session, request, &progress.ForDraw()); });
             else
                 PrintSheet(*target, session, request, &progress.ForDraw());
+            stopped = false; // a later preview or print went through
         } catch (const Failure &failure) {
             if (failure.Kind() == FailureKind::Cancelled)
                 stopped = true;

@@ -8,16 +8,20 @@
 // database byte for byte and no file of an export or a print.
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QProgressBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
 #include <QWidget>
 
 #include <atomic>
@@ -35,6 +39,7 @@
 #include "ui/form2.h"
 #include "ui/progress.h"
 #include "ui/qtext.h"
+#include "ui/sheetdialog.h"
 #include "ui/sheetrender.h"
 #include "ui/twips.h"
 
@@ -296,6 +301,60 @@ private slots:
                                  : what == 2            ? "\x89PNG"
                                                         : "  0\nSECTION";
         QVERIFY2(written.startsWith(start), written.left(16).constData());
+    }
+
+    // «Εκτύπωση…» from the map window: the preview's pages are made
+    // without passing the windows' events (a repaint of the preview then
+    // would play the pages its engine is replacing), and nothing is said.
+    void thePreviewsPagesAreMadeWithoutRepaintingThePreview()
+    {
+        QTemporaryDir folder;
+        QByteArray map;
+        for (int i = 1; i < 3000; ++i)
+            map += "L," + QByteArray::number(1 + i % 8) + "," + QByteArray::number(1 + i % 2000) + ","
+                   + QByteArray::number(1 + (i * 7) % 2000) + "\n";
+        map += "L,0,0,0\n";
+        const QString list = Write(folder.filePath(QStringLiteral("list.txt")), List(2000, 0));
+        const QString database = folder.filePath(QStringLiteral("db.raf"));
+        chartis::test::FakeDialogs dialogs;
+        Form1 form(dialogs);
+        dialogs.Answers = {list, database};
+        for (const char *item : {"ff1", "ff2", "Db1"})
+            form.findChild<QAction *>(QString::fromLatin1(item))->trigger();
+        QWidget &window = *form.MapWindow();
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        chartis::SheetRequest files;
+        files.Database = chartis::ToPath(database);
+        files.MapFile = chartis::ToPath(Write(folder.filePath(QStringLiteral("map.img")), map));
+
+        WorkProgress::SetDelay(0ms);
+        int paints = 0;
+        WorkProgress::SetPaintWatcher([&paints](const QWidget &panel, const QLabel &, const QProgressBar &) {
+            if (++paints == 1)
+                QCoreApplication::postEvent(panel.window(),
+                                            new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+        });
+        // The sheet dialog accepted, then the preview closed, once each is open.
+        bool previewed = false;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (auto *preview = qobject_cast<QPrintPreviewDialog *>(modal)) {
+                previewed = true;
+                preview->reject();
+            } else if (auto *dialog = qobject_cast<chartis::SheetDialog *>(modal)) {
+                dialog->accept();
+            }
+        });
+        poll.start(20);
+        const QString note = chartis::PrintSheetCommand(&window, form.RunSession(), files);
+        poll.stop();
+        WorkProgress::SetPaintWatcher({});
+        WorkProgress::SetDelay(500ms);
+        QVERIFY(previewed);
+        QCOMPARE(paints, 0);
+        QCOMPARE(note, QString());
     }
 };
 
