@@ -587,13 +587,23 @@ private:
         }
         if (styleDirty_) {
             styleDirty_ = false;
+            const QTransform t = painter()->combinedTransform();
+            const double opacity = painter()->opacity();
+            // A pen set again as it was (the sheet sets one for every line)
+            // leaves the group open.
+            if (styleOpen_ && pen_ == openPen_ && brush_ == openBrush_ && t == openTransform_
+                && opacity == openOpacity_)
+                return;
             CloseStyle();
+            styleDirty_ = false;
             painter_->Save();
             styleOpen_ = true;
-            const QTransform t = painter()->combinedTransform();
+            openPen_ = pen_;
+            openBrush_ = brush_;
+            openTransform_ = t;
+            openOpacity_ = opacity;
             if (!t.isIdentity())
                 painter_->SetTransformationMatrix(t.m11(), t.m12(), t.m21(), t.m22(), t.dx(), t.dy());
-            const double opacity = painter()->opacity();
             double fillAlpha = opacity, strokeAlpha = opacity;
             if (brush_.style() != Qt::NoBrush) {
                 const QColor colour = brush_.color().toRgb();
@@ -673,9 +683,13 @@ private:
     QBrush brush_;
     bool styleDirty_ = true, clipDirty_ = true;
     bool styleOpen_ = false, clipOpen_ = false;
-    QPainterPath clip_;                      // the open clip, in device units
-    std::string path_;                       // the path's points not yet in the content stream
-    double fillAlpha_ = 1, strokeAlpha_ = 1; // of the open group
+    QPainterPath clip_; // the open clip, in device units
+    std::string path_;  // the path's points not yet in the content stream
+    // The open group's.
+    QPen openPen_;
+    QBrush openBrush_;
+    QTransform openTransform_;
+    double openOpacity_ = 1, fillAlpha_ = 1, strokeAlpha_ = 1;
 };
 
 PdfStream::PdfStream(QIODevice &device, QSize size, int dotsPerInch, QString title, QString author, QString creator)
