@@ -360,8 +360,12 @@ bool ImportWindow::Import()
     ImportResult result;
     bool done = RunCommand(dialogs_, this, [&] {
         WorkProgress progress(*this, WorkProgress::Work::Build);
-        result = ImportPoints(request, [&](const ImportProgressReport &report) {
-            return progress.GoOn(report.Rows, report.BytesRead, report.TotalBytes);
+        // Beside the window, which paints the bar and hears «Άκυρο» also
+        // while the files are put on the disk at the end.
+        progress.Aside([&] {
+            result = ImportPoints(request, [&](const ImportProgressReport &report) {
+                return progress.GoOn(report.Rows, report.BytesRead, report.TotalBytes);
+            });
         });
     });
     if (!done)

@@ -12,12 +12,17 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <QThread>
+
+#include <atomic>
+#include <chrono>
 #include <memory>
 
 #include "tests/ui/fakedialogs.h"
 #include "ui/checkwindow.h"
 #include "ui/form1.h"
 #include "ui/importwindow.h"
+#include "ui/progress.h"
 
 using chartis::Form1;
 using chartis::ImportWindow;
@@ -178,6 +183,31 @@ private slots:
         dialogs_.PressOther = true;
         QVERIFY(window.Import());
         QCOMPARE(Read(Path("field.txt")), QByteArray("1, 412318, 4423420, 319\n2, 412319, 4423421, 320\n0, 0, 0, 0\n"));
+    }
+
+    // The import runs beside the window: the window's thread is free to
+    // paint the bar and hear «Άκυρο» until the files are on the disk.
+    void TheImportRunsBesideTheWindow()
+    {
+        using namespace std::chrono_literals;
+        QByteArray rows;
+        for (int i = 1; i <= 20000; ++i)
+            rows += QByteArray::number(i % 9000 + 1) + ";4423420,5;412318,25;" + QByteArray::number(i % 300) + "\n";
+        Write(Path("field.csv"), rows);
+        Form1 form(dialogs_);
+        auto &window = OpenFromTheMenu(form, Path("field.csv"));
+        std::atomic<int> aside = 0, here = 0;
+        chartis::WorkProgress::SetDelay(0ms);
+        chartis::WorkProgress::SetToldWatcher([&](chartis::WorkProgress::Work, std::optional<chartis::WorkPhase>) {
+            (QThread::currentThread() == form.thread() ? here : aside)++;
+        });
+        const bool imported = window.Import();
+        chartis::WorkProgress::SetToldWatcher({});
+        chartis::WorkProgress::SetDelay(500ms);
+        QVERIFY(imported);
+        QVERIFY(aside > 0);
+        QCOMPARE(here.load(), 0);
+        QVERIFY(Read(Path("field.txt")).endsWith("0, 0, 0, 0\n"));
     }
 
     void TheCheckOffersTheImportForASpreadsheetsList()
