@@ -379,7 +379,12 @@ void WorkProgress::Paint(const Shown &said)
     } else {
         text_->setText(Said(said.What, said.Phase, said.Items, percent));
     }
-    panel_->repaint();
+    // The text and the bar alone: the frame and «Άκυρο» stay as they were
+    // (but when the button was just disabled).
+    text_->repaint();
+    bar_->repaint();
+    if (cancelled_)
+        cancel_->repaint();
     if (paintWatcher)
         paintWatcher(*panel_, *text_, *bar_);
 }

@@ -123,11 +123,12 @@ private:
     class Observer : public DrawObserver
     {
     public:
+        static constexpr int64_t TellEvery = 256;
         explicit Observer(WorkProgress &progress) : progress_(progress) {}
         void InstructionBegins(int64_t number, TextPlace place, const MapInstruction &instruction) override
         {
             // The clock is looked at only now and then.
-            if (number % 256 == 0)
+            if (number % TellEvery == 0)
                 progress_.Tell(number);
             if (next_)
                 next_->InstructionBegins(number, place, instruction);
@@ -144,6 +145,7 @@ private:
         }
         WorkWatch *Watch() override { return &progress_; }
         bool WatchesPoints() const override { return next_ && next_->WatchesPoints(); }
+        int64_t InstructionsApart() const override { return next_ ? next_->InstructionsApart() : TellEvery; }
 
         DrawObserver *next_ = nullptr;
 

@@ -2,6 +2,7 @@
 // Copyright 2026 The chartis authors
 #include "core/map/drawmap.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "core/io/valuereader.h"
@@ -165,14 +166,19 @@ void DrawMap(Session &session, WindowSystem &windows, const std::filesystem::pat
 
     Run run(session, windows, *database, options.Observer);
     InstructionStream instructions(*map, &session, &*database);
+    // The observer's next instruction is counted down in a plain integer.
+    const int64_t apart = options.Observer ? std::max<int64_t>(options.Observer->InstructionsApart(), 1) : 0;
+    int64_t untilTold = apart;
     int64_t number = 1;
     for (;; ++number) {
         try {
             const MapInstruction &instruction = instructions.Next();
             if (instruction.FirstPoint == 0)
                 break;
-            if (options.Observer)
+            if (options.Observer && --untilTold == 0) {
+                untilTold = apart;
                 options.Observer->InstructionBegins(number, instructions.Place(), instruction);
+            }
             CarryOutInstruction(instruction, run);
         } catch (Failure &failure) {
             DrawingStopped(failure, number, instructions.Place());

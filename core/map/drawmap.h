@@ -62,6 +62,10 @@ public:
     // only counts the instructions (a progress bar) spares the run a call
     // for every point.
     virtual bool WatchesPoints() const { return true; }
+    // Told of every instruction (1), or only of every n-th, asked once as
+    // the run starts: a progress bar looks at its clock only now and then,
+    // and spares the run a call for the instructions between.
+    virtual int64_t InstructionsApart() const { return 1; }
     // Who watches the rest of the work that the run is part of (an
     // export's file finished and put on the disk), where the observer is
     // a progress bar; none by default.

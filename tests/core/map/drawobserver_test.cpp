@@ -36,8 +36,10 @@ public:
     }
     void InstructionsEnded(int64_t instructions) override { lines_.push_back("ended " + std::to_string(instructions)); }
     bool WatchesPoints() const override { return Points; }
+    int64_t InstructionsApart() const override { return Apart; }
 
     bool Points = true;
+    int64_t Apart = 1;
 
 private:
     std::vector<std::string> &lines_;
@@ -100,6 +102,46 @@ TEST_F(Observed, OneThatWatchesNoPointsIsToldTheInstructionsAlone)
     Session again;
     DrawMap(again, windows, folder / "db.raf", map, options);
     EXPECT_EQ(lines, withoutPoints);
+}
+
+// One told only of every n-th instruction (a progress bar) hears of those
+// alone, with their own numbers and places, and of the end as ever; the
+// run draws the same.
+TEST_F(Observed, OneToldOfEveryNthInstructionHearsThoseAndTheEnd)
+{
+    std::string text;
+    for (int i = 0; i < 7; ++i)
+        text += "S, 4, 3, 0\n";
+    auto map = folder.Write("map.img", text + "L, 0, 0, 0\n");
+    observer.Points = false;
+    struct Case
+    {
+        int64_t Apart;
+        std::vector<std::string> Told;
+    };
+    const std::vector<Case> cases{
+        {3, {"begin 3 line 3 S", "begin 6 line 6 S", "ended 7"}},
+        {7, {"begin 7 line 7 S", "ended 7"}},
+        {8, {"ended 7"}},
+        {0,
+         {"begin 1 line 1 S", "begin 2 line 2 S", "begin 3 line 3 S", "begin 4 line 4 S", "begin 5 line 5 S",
+          "begin 6 line 6 S", "begin 7 line 7 S", "ended 7"}},
+    };
+    std::vector<std::string> drawn;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Apart);
+        lines.clear();
+        observer.Apart = c.Apart;
+        Session again;
+        DrawMap(again, windows, folder / "db.raf", map, options);
+        std::vector<std::string> told, operations;
+        for (const std::string &line : lines)
+            (line.rfind("begin ", 0) == 0 || line.rfind("ended ", 0) == 0 ? told : operations).push_back(line);
+        EXPECT_EQ(told, c.Told);
+        if (drawn.empty())
+            drawn = operations;
+        EXPECT_EQ(operations, drawn);
+    }
 }
 
 TEST_F(Observed, EndsAfterTheLastInstructionBeforeTheLegend)
