@@ -32,7 +32,6 @@ namespace chartis {
 
 namespace {
 
-constexpr double MmPerInch = 25.4;
 constexpr double PointsPerInch = 72;
 // What waits in memory before it goes to the device.
 constexpr size_t BufferBytes = size_t{64} * 1024;
@@ -693,7 +692,7 @@ private:
 };
 
 PdfStream::PdfStream(QIODevice &device, QSize size, int dotsPerInch, QString title, QString author, QString creator)
-    : device_(device), size_(size), dotsPerInch_(dotsPerInch), title_(std::move(title)), author_(std::move(author)),
+    : StreamDevice(size, dotsPerInch), device_(device), title_(std::move(title)), author_(std::move(author)),
       creator_(std::move(creator)), engine_(std::make_unique<PdfStreamEngine>(*this))
 {
 }
@@ -701,24 +700,5 @@ PdfStream::PdfStream(QIODevice &device, QSize size, int dotsPerInch, QString tit
 PdfStream::~PdfStream() = default;
 
 QPaintEngine *PdfStream::paintEngine() const { return engine_.get(); }
-
-int PdfStream::metric(PaintDeviceMetric metric) const
-{
-    switch (metric) {
-    case PdmWidth: return size_.width();
-    case PdmHeight: return size_.height();
-    case PdmWidthMM: return static_cast<int>(std::lround(size_.width() * MmPerInch / dotsPerInch_));
-    case PdmHeightMM: return static_cast<int>(std::lround(size_.height() * MmPerInch / dotsPerInch_));
-    case PdmDpiX:
-    case PdmDpiY:
-    case PdmPhysicalDpiX:
-    case PdmPhysicalDpiY: return dotsPerInch_;
-    case PdmNumColors: return 0x7FFFFFFF;
-    case PdmDepth: return 32;
-    case PdmDevicePixelRatio: return 1;
-    case PdmDevicePixelRatioScaled: return static_cast<int>(devicePixelRatioFScale());
-    default: return QPaintDevice::metric(metric);
-    }
-}
 
 } // namespace chartis

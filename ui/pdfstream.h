@@ -23,11 +23,12 @@
 // Every write to the device is checked: after the first that fails
 // nothing more is written, and the painter's end() returns false.
 
-#include <QPaintDevice>
 #include <QSize>
 #include <QString>
 
 #include <memory>
+
+#include "ui/streamdevice.h"
 
 class QIODevice;
 
@@ -35,7 +36,7 @@ namespace chartis {
 
 class PdfStreamEngine;
 
-class PdfStream : public QPaintDevice
+class PdfStream : public StreamDevice
 {
 public:
     // `size` in device units of `dotsPerInch`: the page is exactly as large.
@@ -47,14 +48,9 @@ public:
 
     QPaintEngine *paintEngine() const override;
 
-protected:
-    int metric(PaintDeviceMetric metric) const override;
-
 private:
     friend class PdfStreamEngine;
     QIODevice &device_;
-    QSize size_;
-    int dotsPerInch_;
     QString title_, author_, creator_;
     std::unique_ptr<PdfStreamEngine> engine_;
 };

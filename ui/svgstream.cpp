@@ -512,32 +512,13 @@ private:
 };
 
 SvgStream::SvgStream(QIODevice &device, QSize size, int dotsPerInch, QString title, QString description)
-    : device_(device), size_(size), dotsPerInch_(dotsPerInch), title_(std::move(title)),
-      description_(std::move(description)), engine_(std::make_unique<SvgStreamEngine>(*this))
+    : StreamDevice(size, dotsPerInch), device_(device), title_(std::move(title)), description_(std::move(description)),
+      engine_(std::make_unique<SvgStreamEngine>(*this))
 {
 }
 
 SvgStream::~SvgStream() = default;
 
 QPaintEngine *SvgStream::paintEngine() const { return engine_.get(); }
-
-int SvgStream::metric(PaintDeviceMetric metric) const
-{
-    switch (metric) {
-    case PdmWidth: return size_.width();
-    case PdmHeight: return size_.height();
-    case PdmWidthMM: return static_cast<int>(std::lround(size_.width() * MmPerInch / dotsPerInch_));
-    case PdmHeightMM: return static_cast<int>(std::lround(size_.height() * MmPerInch / dotsPerInch_));
-    case PdmDpiX:
-    case PdmDpiY:
-    case PdmPhysicalDpiX:
-    case PdmPhysicalDpiY: return dotsPerInch_;
-    case PdmNumColors: return 0x7FFFFFFF;
-    case PdmDepth: return 32;
-    case PdmDevicePixelRatio: return 1;
-    case PdmDevicePixelRatioScaled: return static_cast<int>(devicePixelRatioFScale());
-    default: return QPaintDevice::metric(metric);
-    }
-}
 
 } // namespace chartis

@@ -19,11 +19,12 @@
 // Every write to the device is checked: after the first that fails
 // nothing more is written, and the painter's end() returns false.
 
-#include <QPaintDevice>
 #include <QSize>
 #include <QString>
 
 #include <memory>
+
+#include "ui/streamdevice.h"
 
 class QIODevice;
 
@@ -31,7 +32,7 @@ namespace chartis {
 
 class SvgStreamEngine;
 
-class SvgStream : public QPaintDevice
+class SvgStream : public StreamDevice
 {
 public:
     // `size` in device units of `dotsPerInch`; the SVG's user units are the
@@ -43,14 +44,9 @@ public:
 
     QPaintEngine *paintEngine() const override;
 
-protected:
-    int metric(PaintDeviceMetric metric) const override;
-
 private:
     friend class SvgStreamEngine;
     QIODevice &device_;
-    QSize size_;
-    int dotsPerInch_;
     QString title_, description_;
     std::unique_ptr<SvgStreamEngine> engine_;
 };
