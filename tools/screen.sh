@@ -15,6 +15,11 @@
 #                                the locale, it is made in the scratch folder (localedef, from
 #                                Debian's locales) and found there through LOCPATH
 #   screen_shot FILE [GEOMETRY]  the whole screen, cut to GEOMETRY (WxH+X+Y), as docs/FILE
+#   screen_menu X Y              a press on the main window's menu at X, then on its item at Y
+#                                (the window at the screen's top left, 1600 x 900)
+#   screen_choose Y PATH         the Αρχείο item at Y, then PATH typed into its dialog
+#   screen_draw_lofos            lofos chosen, built into the scratch folder and drawn, or
+#                                stops where the clicks missed their menus
 #
 # `work` is a scratch folder of the run, removed at the end with everything
 # started through these functions.
@@ -93,4 +98,32 @@ screen_shot() {
     convert "$work/screen.png" -strip "$root/docs/$1"
   fi
   echo "wrote $root/docs/$1"
+}
+
+screen_menu() {
+  xdotool mousemove "$1" 9 click 1
+  sleep 0.5
+  xdotool mousemove "$(($1 + 20))" "$2" click 1
+  sleep 1
+}
+
+screen_choose() {
+  screen_menu 30 "$1"
+  xdotool type --delay 5 "$2"
+  sleep 0.3
+  xdotool key Return
+  sleep 1
+}
+
+screen_draw_lofos() {
+  screen_choose 32 "$root/examples/lofos.txt"
+  screen_choose 54 "$work/lofos.raf"
+  screen_choose 76 "$root/examples/lofos.img"
+  screen_menu 150 32 # Δημιουργία βάσης δεδομένων → Δημιούργησε Β. Δ.
+  screen_menu 305 32 # Σχεδίασε χάρτη → Σχεδίασε
+  sleep 1
+  if [[ ! -s "$work/lofos.raf" ]]; then
+    echo "$0: the database was not built; the clicks missed their menus" >&2
+    exit 1
+  fi
 }

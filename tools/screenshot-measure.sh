@@ -21,33 +21,16 @@ screen_start 1600x900
 screen_own $!
 sleep 2
 
-menu() { xdotool mousemove "$1" 9 click 1; sleep 0.5; xdotool mousemove "$(($1 + 20))" "$2" click 1; sleep 1; }
-choose() { # item's y in the Αρχείο menu, then the path typed into the dialog
-  menu 30 "$1"
-  xdotool type --delay 5 "$2"
-  sleep 0.3
-  xdotool key Return
-  sleep 1
-}
-choose 32 "$root/examples/lofos.txt"
-choose 54 "$work/lofos.raf"
-choose 76 "$root/examples/lofos.img"
-menu 150 32 # Δημιουργία βάσης δεδομένων → Δημιούργησε Β. Δ.
-menu 305 32 # Σχεδίασε χάρτη → Σχεδίασε
-sleep 1
-if [[ ! -s "$work/lofos.raf" ]]; then
-  echo "$0: the database was not built; the clicks missed their menus" >&2
-  exit 1
-fi
+screen_draw_lofos
 
-menu 10 139 # the map window's Χάρτης → Αριθμοί σημείων
+screen_menu 10 139 # the map window's Χάρτης → Αριθμοί σημείων
 xdotool mousemove 175 610 # the houses beside the road
 for _ in 1 2 3 4; do
   xdotool click 4 # the wheel, one notch in
   sleep 0.2
 done
 sleep 0.5
-menu 145 29  # Εργαλεία → Απόσταση και αζιμούθιο
+screen_menu 145 29  # Εργαλεία → Απόσταση και αζιμούθιο
 xdotool mousemove 682 541 click 1 # point 8
 sleep 0.5
 xdotool mousemove 141 167 click 1 # point 13

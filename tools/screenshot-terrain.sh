@@ -27,27 +27,10 @@ mkdir -p "$HOME"
 screen_own $!
 sleep 2
 
-menu() { xdotool mousemove "$1" 9 click 1; sleep 0.5; xdotool mousemove "$(($1 + 20))" "$2" click 1; sleep 1; }
-choose() { # item's y in the Αρχείο menu, then the path typed into the dialog
-  menu 30 "$1"
-  xdotool type --delay 5 "$2"
-  sleep 0.3
-  xdotool key Return
-  sleep 1
-}
-choose 32 "$root/examples/lofos.txt"
-choose 54 "$work/lofos.raf"
-choose 76 "$root/examples/lofos.img"
-menu 150 32 # Δημιουργία βάσης δεδομένων → Δημιούργησε Β. Δ.
-menu 305 32 # Σχεδίασε χάρτη → Σχεδίασε
-sleep 1
-if [[ ! -s "$work/lofos.raf" ]]; then
-  echo "$0: the database was not built; the clicks missed their menus" >&2
-  exit 1
-fi
+screen_draw_lofos
 # The map window's Χάρτης: Τρίγωνα, then Ισοϋψείς.
-menu 10 183
-menu 10 205
+screen_menu 10 183
+screen_menu 10 205
 # A triangle east of the summit selected, the pointer in it.
 xdotool mousemove 700 380 click 1
 sleep 0.5
@@ -64,7 +47,7 @@ sleep 0.7
 screen_shot terrain-window.png
 
 # Ισοϋψείς…, its dialog in the middle of the screen.
-menu 10 161
+screen_menu 10 161
 dialog=$(xdotool search --sync --name '^Ισοϋψείς$' | head -1)
 xdotool windowmove "$dialog" 0 0
 sleep 0.7
@@ -76,7 +59,7 @@ sleep 0.5
 
 # Βήμα-βήμα κατασκευή ισοϋψών, then a press on a triangle in the middle of
 # the map: the construction up to it.
-menu 10 227
+screen_menu 10 227
 xdotool windowsize "$panel" 960 300
 xdotool windowmove "$panel" 0 0
 sleep 0.5

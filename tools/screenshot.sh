@@ -23,27 +23,10 @@ screen_start 1600x900
 screen_own $!
 sleep 2
 
-menu() { xdotool mousemove "$1" 9 click 1; sleep 0.5; xdotool mousemove "$(($1 + 20))" "$2" click 1; sleep 1; }
-choose() { # item's y in the Αρχείο menu, then the path typed into the dialog
-  menu 30 "$1"
-  xdotool type --delay 5 "$2"
-  sleep 0.3
-  xdotool key Return
-  sleep 1
-}
-choose 32 "$root/examples/lofos.txt"
-choose 54 "$work/lofos.raf"
-choose 76 "$root/examples/lofos.img"
-menu 150 32 # Δημιουργία βάσης δεδομένων → Δημιούργησε Β. Δ.
-menu 305 32 # Σχεδίασε χάρτη → Σχεδίασε
-sleep 1
+screen_draw_lofos
 xdotool mousemove 760 330 click 1 # near the summit
 sleep 1
 
-if [[ ! -s "$work/lofos.raf" ]]; then
-  echo "$0: the database was not built; the clicks missed their menus" >&2
-  exit 1
-fi
 # The map window fills the screen; its empty lower part is left out.
 screen_shot lofos-map.png 1600x760+0+0
 
