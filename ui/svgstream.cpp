@@ -212,15 +212,9 @@ public:
         Ready();
         for (int k = 0; k < count; ++k) {
             const QRectF rect = rects[k].normalized();
-            out_ += "<rect x=\"";
-            Number(rect.x());
-            out_ += "\" y=\"";
-            Number(rect.y());
-            out_ += "\" width=\"";
-            Number(rect.width());
-            out_ += "\" height=\"";
-            Number(rect.height());
-            out_ += "\"/>\n";
+            out_ += "<rect";
+            Place(rect);
+            out_ += "/>\n";
             Written();
         }
     }
@@ -267,15 +261,9 @@ public:
             return;
         }
         Ready();
-        out_ += "<image x=\"";
-        Number(rect.x());
-        out_ += "\" y=\"";
-        Number(rect.y());
-        out_ += "\" width=\"";
-        Number(rect.width());
-        out_ += "\" height=\"";
-        Number(rect.height());
-        out_ += "\" preserveAspectRatio=\"none\" xlink:href=\"data:image/png;base64,";
+        out_ += "<image";
+        Place(rect);
+        out_ += " preserveAspectRatio=\"none\" xlink:href=\"data:image/png;base64,";
         Flush();
         Write(png.toBase64());
         out_ += "\"/>\n";
@@ -324,6 +312,19 @@ private:
         out.append(text.data(), end);
     }
     void Number(double value) { Number(out_, value); }
+    // ` x="…" y="…" width="…" height="…"` of `rect`.
+    void Place(const QRectF &rect)
+    {
+        out_ += " x=\"";
+        Number(rect.x());
+        out_ += "\" y=\"";
+        Number(rect.y());
+        out_ += "\" width=\"";
+        Number(rect.width());
+        out_ += "\" height=\"";
+        Number(rect.height());
+        out_ += '"';
+    }
     void Point(const QPointF &at)
     {
         Number(at.x());
