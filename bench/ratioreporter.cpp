@@ -10,14 +10,21 @@
 
 namespace chartis::bench {
 
-void Repeated(benchmark::internal::Benchmark *benchmark)
+namespace {
+
+void RepeatedAsTimed(benchmark::internal::Benchmark *benchmark)
 {
     benchmark->Unit(benchmark::kMillisecond)
-        ->UseRealTime()
         ->Repetitions(3)
         ->ComputeStatistics("min", [](const std::vector<double> &v) { return *std::min_element(v.begin(), v.end()); })
         ->ReportAggregatesOnly(true);
 }
+
+} // namespace
+
+void Repeated(benchmark::internal::Benchmark *benchmark) { RepeatedAsTimed(benchmark->UseRealTime()); }
+
+void RepeatedManualTime(benchmark::internal::Benchmark *benchmark) { RepeatedAsTimed(benchmark->UseManualTime()); }
 
 namespace {
 

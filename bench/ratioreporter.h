@@ -21,6 +21,8 @@ namespace chartis::bench {
 // milliseconds, three repetitions of which the fastest counts (other
 // programs on the machine only ever slow a run down).
 void Repeated(benchmark::internal::Benchmark *benchmark);
+// The same for a benchmark that times its iterations itself.
+void RepeatedManualTime(benchmark::internal::Benchmark *benchmark);
 
 // A benchmark program's arguments with the interleaving option, after
 // Google Benchmark has taken its own: what is left (for a QApplication) in

@@ -30,6 +30,7 @@ std::chrono::milliseconds delay{500};
 std::chrono::milliseconds paintEvery{100};
 std::function<void(const QWidget &, const QLabel &, const QProgressBar &)> paintWatcher;
 std::function<void(WorkProgress::Work, std::optional<WorkPhase>)> toldWatcher;
+std::atomic<int64_t> nanosecondsShown{0};
 
 // The bar counts in a range that an int holds.
 constexpr int64_t BarSteps = 1000;
@@ -305,13 +306,18 @@ void WorkProgress::WaitFor(std::future<void> &done)
     }
 }
 
+std::chrono::nanoseconds WorkProgress::TimeShown() { return std::chrono::nanoseconds(nanosecondsShown.load()); }
+
 void WorkProgress::PaintNow(const Shown &said)
 {
+    const auto began = std::chrono::steady_clock::now();
     if (!panel_)
         Show();
     Paint(said);
     PassEvents();
     nextPaint_ = clock_.elapsed() + paintEvery.count();
+    nanosecondsShown +=
+        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - began).count();
 }
 
 void WorkProgress::PassEvents()

@@ -118,6 +118,10 @@ public:
     // call, on the thread that makes it; for tests, which may hold the
     // work there.
     static void SetToldWatcher(std::function<void(Work work, std::optional<WorkPhase> phase)> watcher);
+    // How long all work so far has given to the bar: painting it and
+    // letting the windows repaint, on the thread that does it. For
+    // benchmarks, which take it from a run's time.
+    static std::chrono::nanoseconds TimeShown();
 
 private:
     class Observer : public DrawObserver

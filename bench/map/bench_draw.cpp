@@ -29,7 +29,9 @@
 #include <QPainter>
 #include <QPen>
 
+#include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <exception>
@@ -363,6 +365,34 @@ int main(int argc, char **argv)
             })->Apply(bench::Repeated);
             reporter.Compare("draw-progress-" + bench::MapKindName(set.Kind) + "-" + set.Size, watched, name, 1.02,
                              set.Instructions);
+            // Two runs' times differ by the machine's noise, about as much
+            // as the bar costs; the time the bar takes within each run does
+            // not. Timed here is that time alone, and compared with the
+            // whole watched run: the bar's share of it.
+            auto shown = "Draw/" + bench::MapKindName(set.Kind) + "/" + set.Size + "/BarTime";
+            benchmark::RegisterBenchmark(shown.c_str(), [&b, current](benchmark::State &state) {
+                ImageCanvas &canvas = *b.form->MapCanvas();
+                double share = 0;
+                for (auto _ : state) {
+                    const auto began = std::chrono::steady_clock::now();
+                    const auto shownBefore = WorkProgress::TimeShown();
+                    {
+                        WorkProgress progress(*b.form, WorkProgress::Work::Draw);
+                        DrawOptions options;
+                        options.Observer = &progress.ForDraw();
+                        DrawMap(b.session, *b.windows, b.database, current->File, options);
+                    }
+                    benchmark::DoNotOptimize(canvas.Image().constBits());
+                    const std::chrono::duration<double> bar = WorkProgress::TimeShown() - shownBefore;
+                    const std::chrono::duration<double> run = std::chrono::steady_clock::now() - began;
+                    state.SetIterationTime(bar.count());
+                    share = std::max(share, bar.count() / run.count());
+                }
+                state.counters["share"] = share;
+                state.SetItemsProcessed(state.iterations() * current->Instructions);
+            })->Apply(bench::RepeatedManualTime);
+            reporter.Compare("draw-progress-bar-share-" + bench::MapKindName(set.Kind) + "-" + set.Size, shown, watched,
+                             0.02, set.Instructions);
         }
         // Survey-like maps at their floor; the worst case within half as much again.
         double target = set.Instructions != 1000000 ? 0 : set.Kind == bench::MapKind::Survey ? 1.0 : 1.5;
