@@ -15,8 +15,10 @@
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -340,20 +342,34 @@ QString PrintSheetCommand(QWidget *parent, const Session &session, const SheetRe
     preview.setWindowTitle(QString::fromUtf8("Εκτύπωση φύλλου"));
     // No exception may leave a slot: the first is kept for after the preview.
     std::exception_ptr failed;
-    bool stopped = false;
+    bool stopped = false, previewStopped = false;
     QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview, [&](QPrinter *target) {
+        const bool previewing = target->paintEngine() && target->paintEngine()->type() == QPaintEngine::Picture;
         try {
-            // The preview's pages are made without the bar: its view shows
-            // the pages that the preview's engine is replacing meanwhile,
-            // and a repaint of it then would play pages that are gone.
-            const bool previewing = target->paintEngine() && target->paintEngine()->type() == QPaintEngine::Picture;
-            if (!parent || previewing) {
+            if (!parent) {
                 PrintSheet(*target, session, request);
                 return;
             }
-            // The print itself, from the preview: the bar over it.
+            // The bar over the preview once it is open, over the map
+            // window while its first pages are made.
             WorkProgress progress(preview.isVisible() ? static_cast<QWidget &>(preview) : *parent,
                                   WorkProgress::Work::Sheet);
+            if (previewing) {
+                // The preview's engine drops the pages its view shows as it
+                // starts the new ones: the view may not paint until they
+                // are all there, while the bar and the rest of the windows
+                // do.
+                QWidget *pages = preview.findChild<QPrintPreviewWidget *>();
+                const bool painting = pages && pages->updatesEnabled();
+                if (pages)
+                    pages->setUpdatesEnabled(false);
+                const auto again = qScopeGuard([pages, painting] {
+                    if (pages && painting)
+                        pages->setUpdatesEnabled(true);
+                });
+                PrintSheet(*target, session, request, &progress.ForDraw());
+                return;
+            }
             // Printed to a file, the PDF is written as an export's is, on
             // a worker thread; the printer itself is only painted here.
             if (target->outputFormat() == QPrinter::PdfFormat && !target->outputFileName().isEmpty())
@@ -362,10 +378,16 @@ QString PrintSheetCommand(QWidget *parent, const Session &session, const SheetRe
                 PrintSheet(*target, session, request, &progress.ForDraw());
             stopped = false; // a later preview or print went through
         } catch (const Failure &failure) {
-            if (failure.Kind() == FailureKind::Cancelled)
+            if (failure.Kind() != FailureKind::Cancelled) {
+                if (!failed)
+                    failed = std::current_exception();
+            } else if (previewing) {
+                // A preview stopped half made is no preview: it closes.
+                previewStopped = true;
+                QMetaObject::invokeMethod(&preview, &QDialog::reject, Qt::QueuedConnection);
+            } else {
                 stopped = true;
-            else if (!failed)
-                failed = std::current_exception();
+            }
         } catch (...) {
             if (!failed)
                 failed = std::current_exception();
@@ -374,7 +396,9 @@ QString PrintSheetCommand(QWidget *parent, const Session &session, const SheetRe
     preview.exec();
     if (failed)
         std::rethrow_exception(failed);
-    return stopped ? QString::fromUtf8("Η εκτύπωση σταμάτησε: ό,τι είχε ετοιμαστεί δεν στάλθηκε") : QString();
+    if (stopped)
+        return QString::fromUtf8("Η εκτύπωση σταμάτησε: ό,τι είχε ετοιμαστεί δεν στάλθηκε");
+    return previewStopped ? QString::fromUtf8("Η προεπισκόπηση σταμάτησε: δεν τυπώθηκε τίποτα") : QString();
 }
 
 } // namespace chartis

@@ -90,10 +90,11 @@ private:
 // («Γράφτηκε το lofos.pdf: 1:2000, A3 οριζόντιο»); empty when nothing was.
 QString ExportSheetCommand(QWidget *parent, const Session &session, const SheetRequest &files, Dialogs &dialogs);
 // «Εκτύπωση…»: the sheet dialog, then the print dialog with its preview.
-// Throws Failure once the preview has closed. With a `parent`, the print
-// shows the bar and may be stopped («Άκυρο», Esc): the printer's job is
-// then given up. Returns a note for the map window's status line when a
-// print was stopped so; empty otherwise.
+// Throws Failure once the preview has closed. With a `parent`, the
+// preview's pages and the print show the bar and may be stopped («Άκυρο»,
+// Esc): a preview stopped so closes, a printer's job is given up. Returns
+// a note for the map window's status line when either was stopped; empty
+// otherwise.
 QString PrintSheetCommand(QWidget *parent, const Session &session, const SheetRequest &files);
 
 } // namespace chartis

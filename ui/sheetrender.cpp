@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QPageLayout>
 #include <QPageSize>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPdfWriter>
@@ -714,8 +715,11 @@ void PrintSheet(QPrinter &printer, const Session &session, const SheetRequest &r
             watch->Tell(WorkPhase::Writing, 0, 0);
     } catch (...) {
         // Stopped or failed: the job is given up, so that the printer gets
-        // nothing of it where the print system allows.
-        printer.abort();
+        // nothing of it where the print system allows. A preview's pages
+        // are the preview's own: its engine frees them as it ends, and an
+        // abort would free them twice.
+        if (printer.paintEngine() && printer.paintEngine()->type() != QPaintEngine::Picture)
+            printer.abort();
         throw;
     }
     painter.end();

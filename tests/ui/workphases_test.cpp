@@ -13,9 +13,11 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QGraphicsView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QProgressBar>
 #include <QTemporaryDir>
@@ -303,10 +305,12 @@ private slots:
         QVERIFY2(written.startsWith(start), written.left(16).constData());
     }
 
-    // «Εκτύπωση…» from the map window: the preview's pages are made
-    // without passing the windows' events (a repaint of the preview then
-    // would play the pages its engine is replacing), and nothing is said.
-    void thePreviewsPagesAreMadeWithoutRepaintingThePreview()
+    // «Εκτύπωση…» from the map window: the preview's pages are made with
+    // the bar, over the map window at first and over the preview when they
+    // are made again; its view does not paint the pages being replaced
+    // meanwhile (asked to here, it would play pages that are gone). Esc
+    // while they are made closes the preview, with a note.
+    void thePreviewsPagesShowTheBarAndMayBeStopped()
     {
         QTemporaryDir folder;
         QByteArray map;
@@ -329,32 +333,63 @@ private slots:
         files.MapFile = chartis::ToPath(Write(folder.filePath(QStringLiteral("map.img")), map));
 
         WorkProgress::SetDelay(0ms);
-        int paints = 0;
-        WorkProgress::SetPaintWatcher([&paints](const QWidget &panel, const QLabel &, const QProgressBar &) {
-            if (++paints == 1)
-                QCoreApplication::postEvent(panel.window(),
-                                            new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
-        });
-        // The sheet dialog accepted, then the preview closed, once each is open.
-        bool previewed = false;
-        QTimer poll;
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            QWidget *modal = QApplication::activeModalWidget();
-            if (auto *preview = qobject_cast<QPrintPreviewDialog *>(modal)) {
-                previewed = true;
-                preview->reject();
-            } else if (auto *dialog = qobject_cast<chartis::SheetDialog *>(modal)) {
-                dialog->accept();
+        for (const bool stop : {false, true}) {
+            // Over which window each paint of the bar was, and whether the
+            // preview was open then.
+            QList<const QWidget *> over;
+            QPrintPreviewDialog *open = nullptr;
+            WorkProgress::SetPaintWatcher([&](const QWidget &panel, const QLabel &, const QProgressBar &) {
+                over.append(panel.window());
+                if (open) {
+                    // The preview's view, told to paint now at another
+                    // size (as when its window is resized), which its cache
+                    // of the pages does not hold.
+                    auto *pages = open->findChild<QPrintPreviewWidget *>();
+                    pages->setZoomFactor(pages->zoomFactor() * 1.25);
+                    if (auto *view = open->findChild<QGraphicsView *>())
+                        view->viewport()->repaint();
+                }
+                if (stop && over.size() == 1)
+                    QCoreApplication::postEvent(panel.window(),
+                                                new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+            });
+            // The sheet dialog accepted; the preview's pages made once more
+            // when it is open, then it closes.
+            int polls = 0;
+            QTimer poll;
+            QObject::connect(&poll, &QTimer::timeout, [&] {
+                QWidget *modal = QApplication::activeModalWidget();
+                if (auto *preview = qobject_cast<QPrintPreviewDialog *>(modal)) {
+                    // Once its first pages are all made.
+                    if (open || WorkProgress::Running() || ++polls < 3)
+                        return;
+                    open = preview;
+                    auto *pages = preview->findChild<QPrintPreviewWidget *>();
+                    QVERIFY(pages);
+                    pages->updatePreview();
+                    QVERIFY(pages->updatesEnabled());
+                    QCOMPARE(pages->pageCount(), 1);
+                    preview->reject();
+                } else if (auto *dialog = qobject_cast<chartis::SheetDialog *>(modal)) {
+                    dialog->accept();
+                }
+            });
+            poll.start(20);
+            const QString note = chartis::PrintSheetCommand(&window, form.RunSession(), files);
+            poll.stop();
+            WorkProgress::SetPaintWatcher({});
+            QVERIFY(!over.isEmpty());
+            QCOMPARE(over.first(), &window);
+            if (stop) {
+                QVERIFY(!open);
+                QCOMPARE(note, QString::fromUtf8("Η προεπισκόπηση σταμάτησε: δεν τυπώθηκε τίποτα"));
+            } else {
+                QVERIFY(open);
+                QVERIFY(over.contains(open));
+                QCOMPARE(note, QString());
             }
-        });
-        poll.start(20);
-        const QString note = chartis::PrintSheetCommand(&window, form.RunSession(), files);
-        poll.stop();
-        WorkProgress::SetPaintWatcher({});
+        }
         WorkProgress::SetDelay(500ms);
-        QVERIFY(previewed);
-        QCOMPARE(paints, 0);
-        QCOMPARE(note, QString());
     }
 };
 
