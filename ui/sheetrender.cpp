@@ -11,7 +11,6 @@
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPdfWriter>
 #include <QPen>
 #include <QPolygonF>
 #include <QPrinter>
@@ -689,16 +688,19 @@ void PrintSheet(QPrinter &printer, const Session &session, const SheetRequest &r
         FileReplacement file(output, FileRole::Sheet);
         WorkFileDevice device(file);
         {
-            QPdfWriter pdf(&device);
-            const QPageLayout paper = printer.pageLayout();
-            pdf.setPageLayout(QPageLayout(paper.pageSize(), paper.orientation(), QMarginsF(0, 0, 0, 0)));
-            pdf.setResolution(printer.resolution());
-            pdf.setTitle(printer.docName());
-            pdf.setCreator(printer.creator());
+            // Streamed as an export's PDF is, on the paper the print dialog
+            // chose, so that its end is short and a Cancel is heard all
+            // the way through.
+            const QRectF paper = printer.pageLayout().fullRect(QPageLayout::Millimeter);
+            const double dotsPerMm = PdfDotsPerInch / MmPerInch;
+            const QSize size(static_cast<int>(std::lround(paper.width() * dotsPerMm)),
+                             static_cast<int>(std::lround(paper.height() * dotsPerMm)));
+            PdfStream pdf(device, size, PdfDotsPerInch, printer.docName(), PaperText(request.Author),
+                          printer.creator());
             QPainter painter;
             if (!painter.begin(&pdf))
                 throw Failure::CannotWrite(output, "δεν ξεκινά η γραφή του PDF");
-            PaintSheet(painter, pdf.resolution() / MmPerInch, session, request, placement, false, watcher);
+            PaintSheet(painter, dotsPerMm, session, request, placement, true, watcher);
             EndPainting(painter, device, output, watch);
         }
         device.Commit(watch);
