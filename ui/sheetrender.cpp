@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPen>
+#include <QPicture>
 #include <QPolygonF>
 #include <QPrinter>
 #include <QStringList>
@@ -707,24 +708,55 @@ void PrintSheet(QPrinter &printer, const Session &session, const SheetRequest &r
         return;
     }
     SheetPlacement placement = PlanSheet(request);
-    QPainter painter;
-    if (!painter.begin(&printer))
-        throw Failure::CannotWrite(ToPath(printer.printerName()), "ο εκτυπωτής δεν ξεκινά");
-    try {
-        // With the full page, the painter's (0, 0) is the paper's corner.
-        PaintSheet(painter, printer.resolution() / MmPerInch, session, request, placement, false, watcher);
-        if (watch)
-            watch->Tell(WorkPhase::Writing, 0, 0);
-    } catch (...) {
-        // Stopped or failed: the job is given up, so that the printer gets
-        // nothing of it where the print system allows. A preview's pages
-        // are the preview's own: its engine frees them as it ends, and an
-        // abort would free them twice.
-        if (printer.paintEngine() && printer.paintEngine()->type() != QPaintEngine::Picture)
-            printer.abort();
-        throw;
+    const double dotsPerMm = printer.resolution() / MmPerInch;
+    if (printer.paintEngine() && printer.paintEngine()->type() == QPaintEngine::Picture) {
+        // A preview's pages: painted as they come, and dropped by the
+        // preview where it stops. (An abort would free them twice.)
+        QPainter painter;
+        if (!painter.begin(&printer))
+            throw Failure::CannotWrite(ToPath(printer.printerName()), "ο εκτυπωτής δεν ξεκινά");
+        PaintSheet(painter, dotsPerMm, session, request, placement, false, watcher);
+        return;
     }
-    painter.end();
+    PrintWholeSheet(printer, session, request, placement, watcher);
+}
+
+void PrintWholeSheet(QPrinter &printer, const Session &session, const SheetRequest &request,
+                     const SheetPlacement &placement, DrawObserver *watcher)
+{
+    WorkWatch *watch = watcher ? watcher->Watch() : nullptr;
+    // The print system sends whatever a painter on its printer ended with
+    // (Qt's printers cannot give a job up), so a print stopped halfway
+    // would print half a sheet: the sheet is painted whole first, in the
+    // printer's own units, and only then played onto the printer.
+    QPicture page;
+    {
+        QPainter recorder(&page);
+        PaintSheet(recorder, printer.resolution() / MmPerInch, session, request, placement, false, watcher);
+    }
+    // The last moment at which the print may still be stopped.
+    if (watch)
+        watch->Tell(WorkPhase::Writing, 0, 0);
+    bool begun = false;
+    const auto play = [&] {
+        QPainter painter;
+        if (!painter.begin(&printer))
+            return;
+        begun = true;
+        // With the full page, the painter's (0, 0) is the paper's corner. A
+        // picture plays itself larger on a device of more dots per inch
+        // than its own: it was painted in the printer's dots already.
+        painter.scale(static_cast<double>(page.logicalDpiX()) / printer.logicalDpiX(),
+                      static_cast<double>(page.logicalDpiY()) / printer.logicalDpiY());
+        painter.drawPicture(0, 0, page);
+        painter.end();
+    };
+    if (watch)
+        watch->Blocking(WorkPhase::Writing, play);
+    else
+        play();
+    if (!begun)
+        throw Failure::CannotWrite(ToPath(printer.printerName()), "ο εκτυπωτής δεν ξεκινά");
 }
 
 } // namespace chartis

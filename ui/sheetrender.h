@@ -89,10 +89,16 @@ SheetPlacement ExportSheet(const Session &session, const SheetRequest &request, 
 
 // Sets the printer's paper and orientation for the request.
 void PreparePrinter(QPrinter &printer, const SheetRequest &request);
-// Prints the sheet on a printer prepared so. Throws Failure; a print
-// stopped by `watcher` (Cancelled) or failed on the way is given up
-// (QPrinter::abort), as far as the print system allows.
+// Prints the sheet on a printer prepared so, or into a print preview's
+// pages. Throws Failure; a print stopped by `watcher` (Cancelled) or failed
+// on the way has sent the printer nothing. Printed to a file, it is the
+// export's PDF, written whole.
 void PrintSheet(QPrinter &printer, const Session &session, const SheetRequest &request,
                 DrawObserver *watcher = nullptr);
+// What a printer gets: the sheet painted whole (where the watcher may stop
+// it), then played onto the printer, which can no longer be stopped then.
+// Any printer, also Qt's own PDF printer (the tests' way of seeing it).
+void PrintWholeSheet(QPrinter &printer, const Session &session, const SheetRequest &request,
+                     const SheetPlacement &placement, DrawObserver *watcher = nullptr);
 
 } // namespace chartis

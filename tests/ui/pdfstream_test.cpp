@@ -17,6 +17,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPdfWriter>
+#include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -25,6 +26,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 
 #include "core/build/databasebuild.h"
 #include "core/export/sheet.h"
@@ -349,6 +351,39 @@ private slots:
         QVERIFY2(info.Out.contains(QString::fromUtf8("Author:          Μαρία Παπαδοπούλου\n")), qPrintable(info.Out));
         QVERIFY2(info.Out.contains(QStringLiteral("Creator:         chartis\n")), qPrintable(info.Out));
         QVERIFY2(!info.Err.contains(QStringLiteral("rror")), qPrintable(info.Err));
+    }
+
+    // What a printer gets, the sheet painted whole and then played onto
+    // it, is the sheet painted straight onto it (both on Qt's PDF printer,
+    // which is what a print system's printer is on Linux).
+    void aPrintersSheetIsTheSheetPaintedStraightOntoIt()
+    {
+        const Pair pair{folder_.filePath(QStringLiteral("printed-straight.pdf")),
+                        folder_.filePath(QStringLiteral("printed-whole.pdf"))};
+        const SheetRequest request = LofosRequest();
+        const auto printer = [&request](const QString &path) {
+            auto made = std::make_unique<QPrinter>(QPrinter::HighResolution);
+            PreparePrinter(*made, request);
+            made->setOutputFormat(QPrinter::PdfFormat);
+            made->setOutputFileName(path);
+            return made;
+        };
+        Session session;
+        const SheetPlacement placement = PlanSheet(request);
+        {
+            const auto straight = printer(pair.Qt);
+            QPainter painter(straight.get());
+            PaintSheet(painter, straight->resolution() / 25.4, session, request, placement);
+        }
+        PrintWholeSheet(*printer(pair.Ours), session, request, placement);
+        // A played picture places some texts and dots up to a printer's dot
+        // (0.02 mm) away: a pixel of the rendering here and there.
+        CompareRenderings(pair, QSize(1240, 1753), 1000);
+        const Run straightText = Start(QStringLiteral("pdftotext"), {pair.Qt, QStringLiteral("-")});
+        const Run wholeText = Start(QStringLiteral("pdftotext"), {pair.Ours, QStringLiteral("-")});
+        QCOMPARE(wholeText.Status, 0);
+        QCOMPARE(SortedLines(wholeText.Out), SortedLines(straightText.Out));
+        QVERIFY2(wholeText.Out.contains(QString::fromUtf8("Ισοδιάσταση")), qPrintable(wholeText.Out));
     }
 
     // Every kind of thing the painter may be asked to draw.

@@ -19,7 +19,10 @@
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QPrinterInfo>
+#include <QProcess>
 #include <QProgressBar>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -303,6 +306,71 @@ private slots:
                                  : what == 2            ? "\x89PNG"
                                                         : "  0\nSECTION";
         QVERIFY2(written.startsWith(start), written.left(16).constData());
+    }
+
+    // A print to a real printer stopped while its page is painted: the job
+    // is given up, so that the print system gets none; a print not stopped
+    // reaches it. Only where the machine has a printer of CUPS (none in
+    // the test machines' usual set-up: there the test says so).
+    void aStoppedPrintSendsNoJobToThePrinter()
+    {
+        const QPrinterInfo printerThere = QPrinterInfo::defaultPrinter();
+        if (printerThere.isNull())
+            QSKIP("no printer on this machine");
+        const QString lpstat = QStandardPaths::findExecutable(QStringLiteral("lpstat"));
+        if (lpstat.isEmpty())
+            QSKIP("no lpstat on this machine to count the print system's jobs");
+        const auto jobs = [&] {
+            QProcess process;
+            process.start(lpstat, {QStringLiteral("-W"), QStringLiteral("all"), QStringLiteral("-o"),
+                                   printerThere.printerName()});
+            process.waitForFinished();
+            return process.readAllStandardOutput().count('\n');
+        };
+        QTemporaryDir folder;
+        QByteArray map;
+        for (int i = 1; i < 3000; ++i)
+            map += "L," + QByteArray::number(1 + i % 8) + "," + QByteArray::number(1 + i % 2000) + ","
+                   + QByteArray::number(1 + (i * 7) % 2000) + "\n";
+        map += "L,0,0,0\n";
+        const QString list = Write(folder.filePath(QStringLiteral("list.txt")), List(2000, 0));
+        const QString database = folder.filePath(QStringLiteral("db.raf"));
+        chartis::test::FakeDialogs dialogs;
+        Form1 form(dialogs);
+        dialogs.Answers = {list, database};
+        for (const char *item : {"ff1", "ff2", "Db1"})
+            form.findChild<QAction *>(QString::fromLatin1(item))->trigger();
+        QWidget &window = *form.MapWindow();
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        chartis::SheetRequest sheet;
+        sheet.Database = chartis::ToPath(database);
+        sheet.MapFile = chartis::ToPath(Write(folder.filePath(QStringLiteral("map.img")), map));
+
+        WorkProgress::SetDelay(0ms);
+        for (const bool stop : {true, false}) {
+            const qsizetype before = jobs();
+            QPrinter printer(printerThere, QPrinter::HighResolution);
+            QCOMPARE(printer.outputFormat(), QPrinter::NativeFormat);
+            chartis::PreparePrinter(printer, sheet);
+            WorkProgress::SetPaintWatcher([stop](const QWidget &panel, const QLabel &, const QProgressBar &) {
+                if (stop)
+                    QCoreApplication::postEvent(panel.window(),
+                                                new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+            });
+            bool stopped = false;
+            try {
+                WorkProgress progress(window, Work::Sheet);
+                chartis::PrintSheet(printer, form.RunSession(), sheet, &progress.ForDraw());
+            } catch (const chartis::Failure &failure) {
+                QCOMPARE(failure.Kind(), chartis::FailureKind::Cancelled);
+                stopped = true;
+            }
+            WorkProgress::SetPaintWatcher({});
+            QCOMPARE(stopped, stop);
+            QCOMPARE(jobs(), before + (stop ? 0 : 1));
+        }
+        WorkProgress::SetDelay(500ms);
     }
 
     // «Εκτύπωση…» from the map window: the preview's pages are made with
