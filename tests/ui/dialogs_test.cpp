@@ -16,6 +16,7 @@
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QPushButton>
 #include <QScreen>
 #include <QTabWidget>
@@ -343,6 +344,12 @@ private slots:
         QVERIFY2(said.contains(QString::fromUtf8("Αντίτυπα:")), qPrintable(said.join(u'|')));
         QVERIFY2(said.contains(QString::fromUtf8("Περιοχή εκτύπωσης")), qPrintable(said.join(u'|')));
         QCOMPARE(print.windowTitle(), QString::fromUtf8("Εκτύπωση"));
+        // The print system's own names for its printers are the machine's,
+        // in whatever language it gave them.
+        for (const QPrinterInfo &there : QPrinterInfo::availablePrinters())
+            for (const QString &name :
+                 {there.printerName(), there.description(), there.location(), there.makeAndModel()})
+                said.removeAll(name);
         for (const QString &text : said)
             QVERIFY2(ForeignLetters(QString(text).remove(QStringLiteral("PDF"))).isEmpty(), qPrintable(text));
 
