@@ -9,6 +9,10 @@
 #     that loads nothing but the standard library, by processor time);
 #   - DrawMap of 10^6 instructions within 1.0x of its floor on survey-like
 #     maps, within 1.5x on worst-case ones;
+#   - the same survey-like drawing watched by the windows' progress bar
+#     within 1.02x of the plain one, and the bar's own time (its paints and
+#     the events passed then) within 2 % of the watched run, measured
+#     inside each run, which the machine's noise between runs does not move;
 #   - a drawing whose points lie spread through 10^6 records within 1.3x of
 #     the same drawing from a compact database;
 #   - the decimal fast path the same as from_chars on 2 * 10^7 decimals;
