@@ -292,11 +292,14 @@ void WorkProgress::Aside(const std::function<void()> &job)
 void WorkProgress::WaitFor(std::future<void> &done)
 {
     for (;;) {
-        const qint64 wait = std::clamp<qint64>(nextPaint_ - clock_.elapsed(), 1, 50);
-        if (done.wait_for(std::chrono::milliseconds(wait)) == std::future_status::ready)
-            return;
-        if (clock_.elapsed() < nextPaint_)
+        if (clock_.elapsed() < nextPaint_) {
+            const qint64 wait = std::clamp<qint64>(nextPaint_ - clock_.elapsed(), 1, 50);
+            if (done.wait_for(std::chrono::milliseconds(wait)) == std::future_status::ready)
+                return;
             continue;
+        }
+        if (done.wait_for(std::chrono::milliseconds(0)) == std::future_status::ready)
+            return;
         Shown said;
         {
             const std::lock_guard lock(saidLock_);

@@ -354,28 +354,23 @@ QString PrintSheetCommand(QWidget *parent, const Session &session, const SheetRe
             // window while its first pages are made.
             WorkProgress progress(preview.isVisible() ? static_cast<QWidget &>(preview) : *parent,
                                   WorkProgress::Work::Sheet);
-            if (previewing) {
-                // The preview's engine drops the pages its view shows as it
-                // starts the new ones: the view may not paint until they
-                // are all there, while the bar and the rest of the windows
-                // do.
-                QWidget *pages = preview.findChild<QPrintPreviewWidget *>();
-                const bool painting = pages && pages->updatesEnabled();
-                if (pages)
-                    pages->setUpdatesEnabled(false);
-                const auto again = qScopeGuard([pages, painting] {
-                    if (pages && painting)
-                        pages->setUpdatesEnabled(true);
-                });
-                PrintSheet(*target, session, request, &progress.ForDraw());
+            // The view of a preview may not paint while its engine makes
+            // the new pages: it drops the pages the view shows as it
+            // starts them.
+            QWidget *pages = previewing ? preview.findChild<QPrintPreviewWidget *>() : nullptr;
+            const bool painting = pages && pages->updatesEnabled();
+            if (pages)
+                pages->setUpdatesEnabled(false);
+            const auto again = qScopeGuard([pages, painting] {
+                if (pages && painting)
+                    pages->setUpdatesEnabled(true);
+            });
+            // On a worker thread, as an export is (a printer, a preview's
+            // pages and a PDF may be painted on any thread), while the bar
+            // moves: the sheet's ground is triangulated within one call.
+            progress.Aside([&] { PrintSheet(*target, session, request, &progress.ForDraw()); });
+            if (previewing)
                 return;
-            }
-            // Printed to a file, the PDF is written as an export's is, on
-            // a worker thread; the printer itself is only painted here.
-            if (target->outputFormat() == QPrinter::PdfFormat && !target->outputFileName().isEmpty())
-                progress.Aside([&] { PrintSheet(*target, session, request, &progress.ForDraw()); });
-            else
-                PrintSheet(*target, session, request, &progress.ForDraw());
             stopped = false; // a later preview or print went through
         } catch (const Failure &failure) {
             if (failure.Kind() != FailureKind::Cancelled) {

@@ -374,8 +374,12 @@ TerrainView::Built TerrainView::Build()
         TerrainOptions both = options_;
         both.Contours = true;
         // Long work on a large survey: the bar, and «Άκυρο» or Esc stop it.
+        // On a worker thread: the triangulation says nothing while it
+        // runs, and the bar goes on moving meanwhile.
         WorkProgress progress(form2_, WorkProgress::Work::Draw);
-        terrain_ = BuildMapTerrain(session_, database_, mapFile_, both, {28800, 16200},
+        std::optional<MapTerrain> made;
+        progress.Aside([&] {
+            made = BuildMapTerrain(session_, database_, mapFile_, both, {28800, 16200},
                                    [&progress](TerrainStage stage, int64_t done, int64_t total) {
                                        switch (stage) {
                                        case TerrainStage::Drawing: progress.SetWork(WorkProgress::Work::Draw); break;
@@ -387,6 +391,8 @@ TerrainView::Built TerrainView::Build()
                                        }
                                        progress.Tell(done, done, total);
                                    });
+        });
+        terrain_ = std::move(made);
         locator_ = std::make_unique<SurfaceLocator>(terrain_->Surface);
         return Built::Made;
     } catch (const Failure &failure) {

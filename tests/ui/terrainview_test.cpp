@@ -14,9 +14,12 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <optional>
 
 #include "core/build/databasebuild.h"
 #include "core/map/mapframe.h"
@@ -246,8 +249,24 @@ private slots:
         QStringList said;
         WorkProgress::SetDelay(0ms);
         WorkProgress::SetInterval(0ms);
-        WorkProgress::SetPaintWatcher([&said](const QWidget &panel, const QLabel &text, const QProgressBar &) {
+        // The ground is made on a worker thread, held at its first word of
+        // the triangulation until the bar has said so and heard «Άκυρο».
+        std::atomic<bool> heard = false, held = false;
+        bool clicked = false;
+        WorkProgress::SetToldWatcher([&](WorkProgress::Work work, std::optional<chartis::WorkPhase>) {
+            if (work != WorkProgress::Work::Surface || QThread::currentThread() == qApp->thread()
+                || held.exchange(true))
+                return;
+            for (int waited = 0; !heard && waited < 5000; ++waited)
+                QThread::msleep(1);
+        });
+        WorkProgress::SetPaintWatcher([&](const QWidget &panel, const QLabel &text, const QProgressBar &) {
             said << text.text();
+            if (text.text() == QString::fromUtf8("Σταματά…"))
+                heard = true;
+            if (clicked || !text.text().startsWith(QString::fromUtf8("Τριγωνισμός")))
+                return;
+            clicked = true;
             auto *cancel = panel.findChild<QPushButton *>(QStringLiteral("CancelWork"));
             QVERIFY(cancel && cancel->isVisible());
             const QPoint middle = cancel->rect().center();
@@ -259,7 +278,9 @@ private slots:
         WorkProgress::SetDelay(500ms);
         WorkProgress::SetInterval(100ms);
         WorkProgress::SetPaintWatcher({});
-        QCOMPARE(said, QStringList{QString::fromUtf8("Τριγωνισμός: 0 σημεία (0%)")});
+        WorkProgress::SetToldWatcher({});
+        QVERIFY2(said.contains(QString::fromUtf8("Τριγωνισμός: 0 σημεία")), qPrintable(said.join(u'|')));
+        QVERIFY(heard);
         QVERIFY(!lofos.ground.ContoursItem()->isChecked());
         QCOMPARE(lofos.ground.Terrain(), nullptr);
         QVERIFY(!lofos.ground.SteppingItem()->isEnabled());

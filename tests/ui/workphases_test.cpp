@@ -406,8 +406,19 @@ private slots:
             // preview was open then.
             QList<const QWidget *> over;
             QPrintPreviewDialog *open = nullptr;
-            WorkProgress::SetPaintWatcher([&](const QWidget &panel, const QLabel &, const QProgressBar &) {
+            // Stopped: the pages' worker held at its first word until the
+            // bar has heard Esc.
+            std::atomic<bool> heard = false, held = false;
+            WorkProgress::SetToldWatcher([&](Work, Phase) {
+                if (!stop || QThread::currentThread() == qApp->thread() || held.exchange(true))
+                    return;
+                for (int waited = 0; !heard && waited < 5000; ++waited)
+                    QThread::msleep(1);
+            });
+            WorkProgress::SetPaintWatcher([&](const QWidget &panel, const QLabel &text, const QProgressBar &) {
                 over.append(panel.window());
+                if (text.text() == Stopping)
+                    heard = true;
                 if (open) {
                     // The preview's view, told to paint now at another
                     // size (as when its window is resized), which its cache
@@ -446,6 +457,7 @@ private slots:
             const QString note = chartis::PrintSheetCommand(&window, form.RunSession(), files);
             poll.stop();
             WorkProgress::SetPaintWatcher({});
+            WorkProgress::SetToldWatcher({});
             QVERIFY(!over.isEmpty());
             QCOMPARE(over.first(), &window);
             if (stop) {
