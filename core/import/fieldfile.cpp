@@ -477,20 +477,26 @@ std::string DecodeText(std::string_view text, TextEncoding encoding)
 // ------------------------------------------------------------- lines
 
 // The lines of the file, read in large blocks; a line is valid until the
-// next one is asked for.
+// next one is asked for. Or the lines of one block of it, already read.
 class FieldLines
 {
 public:
     FieldLines(const std::filesystem::path &path, bool carriageReturnsOnly)
         : path_(path), file_(File::OpenForReading(path, FileRole::FieldFile)), size_(file_.SizeWhenOpened()),
-          ender_(carriageReturnsOnly ? '\r' : '\n'), buffer_(size_t{1} << 20)
+          ender_(carriageReturnsOnly ? '\r' : '\n'), buffer_(size_t{1} << 20), data_(buffer_.data())
     {
+    }
+    FieldLines(const std::filesystem::path &path, bool carriageReturnsOnly, const FieldBlock &block)
+        : path_(path), ender_(carriageReturnsOnly ? '\r' : '\n'), data_(block.Bytes.data()), end_(block.Size),
+          offset_(block.Offset), line_(block.FirstLine - 1), atEnd_(true)
+    {
+        FindNul(0);
     }
 
     bool Next(std::string_view &line, int64_t &number)
     {
         for (;;) {
-            const char *start = buffer_.data() + begin_;
+            const char *start = data_ + begin_;
             size_t available = end_ - begin_;
             const void *hit = available ? std::memchr(start, ender_, available) : nullptr;
             if (hit || (atEnd_ && available > 0)) {
@@ -503,7 +509,7 @@ public:
                 if (nul_ < begin_) {
                     // The NUL is in this line (the block's NULs are found
                     // once, as it is read, and not again in every line).
-                    auto before = line.substr(0, nul_ - static_cast<size_t>(start - buffer_.data()));
+                    auto before = line.substr(0, nul_ - static_cast<size_t>(start - data_));
                     FindNul(begin_);
                     throw Failure::BadValue(FileRole::FieldFile, path_,
                                             {line_, Characters(before, TextEncoding::Utf8) + 1}, "",
@@ -524,8 +530,8 @@ private:
     // The first NUL byte at or after `from` in what the buffer holds.
     void FindNul(size_t from)
     {
-        const void *nul = from < end_ ? std::memchr(buffer_.data() + from, '\0', end_ - from) : nullptr;
-        nul_ = nul ? static_cast<size_t>(static_cast<const char *>(nul) - buffer_.data()) : NoNul;
+        const void *nul = from < end_ ? std::memchr(data_ + from, '\0', end_ - from) : nullptr;
+        nul_ = nul ? static_cast<size_t>(static_cast<const char *>(nul) - data_) : NoNul;
     }
 
     void Fill()
@@ -538,8 +544,10 @@ private:
                 nul_ -= begin_;
             begin_ = 0;
         }
-        if (end_ == buffer_.size())
+        if (end_ == buffer_.size()) {
             buffer_.resize(buffer_.size() * 2); // a line longer than the block
+            data_ = buffer_.data();
+        }
         size_t got = file_.Read(buffer_.data() + end_, buffer_.size() - end_, FileRole::FieldFile, path_);
         if (got == 0)
             atEnd_ = true;
@@ -561,9 +569,10 @@ private:
 
     std::filesystem::path path_;
     File file_;
-    int64_t size_;
+    int64_t size_ = 0;
     char ender_;
     std::vector<char> buffer_;
+    const char *data_; // buffer_'s bytes, or the block's
     size_t begin_ = 0, end_ = 0;
     static constexpr size_t NoNul = SIZE_MAX;
     size_t nul_ = NoNul; // the first NUL byte from begin_ on, in buffer_
@@ -571,6 +580,64 @@ private:
     int64_t line_ = 0;
     bool atEnd_ = false;
 };
+
+FieldBlocks::FieldBlocks(const std::filesystem::path &path, const FieldLayout &layout, size_t bytes)
+    : path_(path), file_(File::OpenForReading(path, FileRole::FieldFile)),
+      ender_(layout.CarriageReturnsOnly ? '\r' : '\n'), bytes_(std::max<size_t>(bytes, 16))
+{
+}
+
+int64_t FieldBlocks::Size() const noexcept { return file_.SizeWhenOpened(); }
+
+bool FieldBlocks::Next(FieldBlock &block)
+{
+    // The block begins with what the last one left: the start of a line.
+    size_t used = carry_.size();
+    if (block.Bytes.size() < used + bytes_)
+        block.Bytes.resize(used + bytes_);
+    std::memcpy(block.Bytes.data(), carry_.data(), used);
+    block.Offset = offset_;
+    block.FirstLine = line_;
+    size_t searched = used; // the carried bytes hold no line end
+    size_t end = 0;
+    for (;;) {
+        if (!atEnd_) {
+            size_t got = file_.Read(block.Bytes.data() + used, block.Bytes.size() - used, FileRole::FieldFile, path_);
+            atEnd_ = got < block.Bytes.size() - used;
+            if (offset_ == 0 && used == 0) {
+                std::string_view start(block.Bytes.data(), got);
+                if (start.starts_with("\xFF\xFE") || start.starts_with("\xFE\xFF"))
+                    throw Failure::Utf16Text(FileRole::FieldFile, path_);
+                if (start.starts_with("\xEF\xBB\xBF")) {
+                    std::memmove(block.Bytes.data(), block.Bytes.data() + 3, got - 3);
+                    got -= 3;
+                    offset_ = block.Offset = 3;
+                }
+            }
+            used += got;
+        }
+        // The last line end: lines are short, it is near the end.
+        size_t at = used;
+        while (at > searched && block.Bytes[at - 1] != ender_)
+            --at;
+        if (at > searched) {
+            end = at;
+            break;
+        }
+        if (atEnd_) {
+            end = used;
+            break;
+        }
+        // A line longer than the block: it goes on in the next bytes.
+        searched = used;
+        block.Bytes.resize(2 * block.Bytes.size());
+    }
+    carry_.assign(block.Bytes.data() + end, used - end);
+    block.Size = end;
+    line_ += std::count(block.Bytes.data(), block.Bytes.data() + end, ender_);
+    offset_ += static_cast<int64_t>(end);
+    return end > 0;
+}
 
 // The texts of a row that are not the line's own bytes, kept for the views.
 struct RowScratch
@@ -582,6 +649,12 @@ struct RowScratch
 
 FieldReader::FieldReader(const std::filesystem::path &path, const FieldLayout &layout)
     : lines_(std::make_unique<FieldLines>(path, layout.CarriageReturnsOnly)), layout_(layout),
+      texts_(std::make_unique<RowScratch>())
+{
+}
+
+FieldReader::FieldReader(const std::filesystem::path &path, const FieldLayout &layout, const FieldBlock &block)
+    : lines_(std::make_unique<FieldLines>(path, layout.CarriageReturnsOnly, block)), layout_(layout),
       texts_(std::make_unique<RowScratch>())
 {
 }

@@ -104,6 +104,38 @@ struct FieldRowView
 // it open. Throws open (and bad-value for a NUL byte or UTF-16).
 FieldLayout GuessLayout(const std::filesystem::path &path, const ImportSettings &settings);
 
+// A piece of a field file that ends where a line ends (or the file): its
+// bytes are Bytes[0, Size).
+struct FieldBlock
+{
+    std::vector<char> Bytes; // kept from one block to the next, as large as the largest
+    size_t Size = 0;
+    int64_t Offset = 0;    // of its first byte in the file
+    int64_t FirstLine = 1; // the number of its first line
+};
+
+// Cuts a field file into blocks of whole lines of about `bytes` each (more
+// where a line is longer), one after the other, without its byte-order
+// mark. Throws open.
+class FieldBlocks
+{
+public:
+    FieldBlocks(const std::filesystem::path &path, const FieldLayout &layout, size_t bytes);
+    // The next block; false at the end. Throws bad-value for UTF-16, io.
+    bool Next(FieldBlock &block);
+    int64_t Size() const noexcept;
+
+private:
+    std::filesystem::path path_;
+    File file_;
+    char ender_;
+    size_t bytes_;
+    std::string carry_; // the start of a line that the last block did not end
+    int64_t offset_ = 0;
+    int64_t line_ = 1;
+    bool atEnd_ = false;
+};
+
 class FieldLines;
 struct RowScratch;
 
@@ -113,6 +145,9 @@ class FieldReader
 public:
     // Throws open.
     FieldReader(const std::filesystem::path &path, const FieldLayout &layout);
+    // The rows of one block of the file at `path`, as the reader of the
+    // whole file reads them there. The block outlives the reader.
+    FieldReader(const std::filesystem::path &path, const FieldLayout &layout, const FieldBlock &block);
     ~FieldReader();
     FieldReader(const FieldReader &) = delete;
     FieldReader &operator=(const FieldReader &) = delete;

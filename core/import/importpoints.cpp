@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 
+#include "core/import/blockpipeline.h"
 #include "core/import/codetable.h"
 #include "core/io/wholefile.h"
 #include "core/map/mapstyle.h"
@@ -25,6 +26,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr size_t BufferBytes = size_t{1} << 20;
+constexpr size_t DefaultBlockBytes = size_t{1} << 18; // read by a thread at a time
 constexpr size_t MostListed = 100; // repeated names, skipped rows, unknown codes
 constexpr size_t MostLines = 8;    // of one repeated name
 
@@ -60,6 +62,19 @@ public:
         if (length > buffer_.size() - used_)
             MakeRoom(length);
         (Copy(texts), ...);
+    }
+    // Appends a long text: through the buffer where it is short.
+    void PutText(std::string_view text)
+    {
+        if (text.size() > buffer_.size() - used_) {
+            Flush();
+            if (text.size() >= buffer_.size()) {
+                writer_.Write(text);
+                return;
+            }
+        }
+        std::memcpy(buffer_.data() + used_, text.data(), text.size());
+        used_ += text.size();
     }
     void Commit()
     {
@@ -496,6 +511,41 @@ private:
     std::vector<uint64_t> met_;
 };
 
+// A text of a block's rows: where it lies in the block's Texts.
+struct TextSpan
+{
+    size_t At = 0, Size = 0;
+};
+
+// A row as a thread read it, for the run in the file's order.
+struct ParsedRow
+{
+    int64_t Line = 0;
+    int64_t Column = 0; // where it does not import
+    int64_t End = 0;    // the bytes of the file up to its line's end
+    TextSpan Name;
+    TextSpan Code;   // or the problem, where it does not import
+    TextSpan Values; // ", X, Y, H\n", as the list writes them after its number
+    int32_t Number = 0; // the name as a point number, or 0
+    bool Ok = true;
+};
+
+struct ImportBlock : PipelineBlock
+{
+    std::vector<ParsedRow> Rows;
+    std::string Texts;
+    std::string List, Names; // the block's lines of the list and of the names table
+    int64_t MeasurementBlocks = 0;
+
+    TextSpan Keep(std::string_view text)
+    {
+        TextSpan span{Texts.size(), text.size()};
+        Texts.append(text);
+        return span;
+    }
+    std::string_view TextOf(TextSpan span) const { return std::string_view(Texts).substr(span.At, span.Size); }
+};
+
 class ImportRun
 {
 public:
@@ -510,7 +560,8 @@ public:
     bool Run(bool renumber)
     {
         const FieldLayout &layout = result_.Layout;
-        FieldReader reader(request_.Input, layout);
+        const size_t blockBytes = request_.BlockBytes > 0 ? request_.BlockBytes : DefaultBlockBytes;
+        FieldBlocks blocks(request_.Input, layout, blockBytes);
         Output list(request_.List, FileRole::CoordinateList);
         std::unique_ptr<Output> names;
         std::unique_ptr<Output> map;
@@ -533,64 +584,80 @@ public:
         std::vector<int64_t> firstLine(named && !renumber ? 10001 : 0, 0);
         std::map<int32_t, size_t> repeatedAt;
         if (named && renumber)
-            names_ = std::make_unique<MetNames>(reader.Size());
-        FieldRowView row;
-        NumberText numberText, lineText;
-        std::string quoted;
+            names_ = std::make_unique<MetNames>(blocks.Size());
+        // The rows are read, and their lines of the list and of the names
+        // table written, by the pipeline's threads; what depends on the
+        // rows before (the names met, the repeats, the map's chains) is
+        // done here, in the file's order.
+        const bool counted = renumber || !named;
+        BlockPipeline<ImportBlock> pipeline(
+            blocks, PipelineThreads(request_.Threads, blocks.Size(), blockBytes),
+            [&](ImportBlock &block) { return ReadBlock(block); },
+            [&](ImportBlock &block) { WriteBlock(block, counted, names != nullptr); });
+        NumberText numberText;
         int32_t count = 0;
         int64_t rows = 0;
         std::optional<SkippedRow> firstBad;
         int64_t badRows = 0;
-        while (reader.Next(row)) {
-            if (++rows % ImportProgressRows == 0 && progress_
-                && !progress_({rows, reader.BytesRead(), reader.Size()})) {
-                result_.Cancelled = true;
-                return true;
-            }
-            if (!row.Ok) {
-                ++badRows;
-                if (!request_.SkipBadRows) {
-                    if (!firstBad)
-                        firstBad = SkippedRow{row.Line, row.Column, std::string(row.Problem)};
-                } else if (result_.Skipped.size() < MostListed) {
-                    result_.Skipped.push_back({row.Line, row.Column, std::string(row.Problem)});
+        int64_t measurementBlocks = 0;
+        while (ImportBlock *block = pipeline.Next()) {
+            for (const ParsedRow &row : block->Rows) {
+                if (++rows % ImportProgressRows == 0 && progress_
+                    && !progress_({rows, row.End, blocks.Size()})) {
+                    result_.Cancelled = true;
+                    return true;
                 }
-                continue;
-            }
-            if (firstBad)
-                continue; // only counted: the import fails at the first
-            int32_t number = 0;
-            if (named && !renumber) {
-                number = PointNumberOf(row.Name);
-                if (number == 0) {
-                    result_.FirstName = std::string(row.Name);
-                    result_.FirstNameLine = row.Line;
-                    return false;
+                if (!row.Ok) {
+                    ++badRows;
+                    if (!request_.SkipBadRows) {
+                        if (!firstBad)
+                            firstBad = SkippedRow{row.Line, row.Column, std::string(block->TextOf(row.Code))};
+                    } else if (result_.Skipped.size() < MostListed) {
+                        result_.Skipped.push_back({row.Line, row.Column, std::string(block->TextOf(row.Code))});
+                    }
+                    continue;
                 }
-                if (firstLine[static_cast<size_t>(number)] != 0)
-                    Repeat(repeatedAt, number, row.Name, firstLine[static_cast<size_t>(number)], row.Line);
-                else
-                    firstLine[static_cast<size_t>(number)] = row.Line;
+                if (firstBad)
+                    continue; // only counted: the import fails at the first
+                const std::string_view name = block->TextOf(row.Name);
+                int32_t number = 0;
+                if (!counted) {
+                    number = row.Number;
+                    if (number == 0) {
+                        result_.FirstName = std::string(name);
+                        result_.FirstNameLine = row.Line;
+                        return false;
+                    }
+                    if (firstLine[static_cast<size_t>(number)] != 0)
+                        Repeat(repeatedAt, number, name, firstLine[static_cast<size_t>(number)], row.Line);
+                    else
+                        firstLine[static_cast<size_t>(number)] = row.Line;
+                }
+                count = CheckedAdd<int32_t>(count, 1);
+                if (counted)
+                    number = count;
+                if (names_) {
+                    names_->Add(name);
+                    if (result_.Renamed.size() < ShownNames)
+                        result_.Renamed.push_back({number, std::string(name), row.Line});
+                }
+                if (builder) {
+                    if (counted)
+                        numberText.MoveTo(number);
+                    else
+                        numberText.Set(number);
+                    builder->Add(number, numberText.Text(), block->TextOf(row.Code), row.Line);
+                }
             }
-            count = CheckedAdd<int32_t>(count, 1);
-            if (named && !renumber) {
-                numberText.Set(number);
-            } else {
-                number = count;
-                numberText.Increment();
-            }
-            if (named && renumber) {
-                lineText.MoveTo(row.Line);
-                names->Put(numberText.Text(), ", ", FieldText(row.Name, quoted), ", ", lineText.Text(), "\n");
-                names_->Add(row.Name);
-                if (result_.Renamed.size() < ShownNames)
-                    result_.Renamed.push_back({number, std::string(row.Name), row.Line});
-            }
-            list.Put(numberText.Text(), ", ", row.X, ", ", row.Y, ", ", row.Elevation, "\n");
-            if (builder)
-                builder->Add(number, numberText.Text(), row.Code, row.Line);
+            if (block->Failure)
+                std::rethrow_exception(block->Failure);
+            measurementBlocks += block->MeasurementBlocks;
+            list.PutText(block->List);
+            if (names)
+                names->PutText(block->Names);
+            pipeline.Done(block);
         }
-        result_.MeasurementBlocks = reader.MeasurementBlocks();
+        result_.MeasurementBlocks = measurementBlocks;
         if (firstBad)
             throw Failure::BadFieldRow(request_.Input, {firstBad->Line, firstBad->Column}, firstBad->Problem,
                                        badRows - 1);
@@ -633,6 +700,78 @@ public:
     }
 
 private:
+    // On a thread of the pipeline: the rows of the block.
+    int64_t ReadBlock(ImportBlock &block) const
+    {
+        block.Rows.clear();
+        block.Texts.clear();
+        block.List.clear();
+        block.Names.clear();
+        FieldReader reader(request_.Input, result_.Layout, block.Text);
+        FieldRowView row;
+        int64_t points = 0;
+        try {
+            while (reader.Next(row)) {
+                ParsedRow &parsed = block.Rows.emplace_back();
+                parsed.Line = row.Line;
+                parsed.End = reader.BytesRead();
+                parsed.Ok = row.Ok;
+                if (!row.Ok) {
+                    parsed.Column = row.Column;
+                    parsed.Code = block.Keep(row.Problem);
+                    continue;
+                }
+                ++points;
+                parsed.Name = block.Keep(row.Name);
+                parsed.Code = block.Keep(row.Code);
+                parsed.Number = PointNumberOf(row.Name);
+                parsed.Values = {block.Texts.size(), 0};
+                for (std::string_view value : {row.X, row.Y, row.Elevation}) {
+                    block.Texts.append(", ");
+                    block.Texts.append(value);
+                }
+                block.Texts += '\n';
+                parsed.Values.Size = block.Texts.size() - parsed.Values.At;
+            }
+        } catch (...) {
+            block.MeasurementBlocks = reader.MeasurementBlocks();
+            throw;
+        }
+        block.MeasurementBlocks = reader.MeasurementBlocks();
+        return points;
+    }
+
+    // On a thread of the pipeline, with the points before the block known:
+    // its lines of the list and of the names table. Points are numbered in
+    // the file's order where `counted`, by their names otherwise.
+    static void WriteBlock(ImportBlock &block, bool counted, bool names)
+    {
+        NumberText number, line;
+        number.Set(block.PointsBefore);
+        std::string quoted;
+        for (const ParsedRow &row : block.Rows) {
+            if (!row.Ok)
+                continue;
+            if (counted)
+                number.Increment();
+            else if (row.Number == 0)
+                continue; // the run stops there
+            else
+                number.Set(row.Number);
+            block.List.append(number.Text());
+            block.List.append(block.TextOf(row.Values));
+            if (names) {
+                line.MoveTo(row.Line);
+                block.Names.append(number.Text());
+                block.Names.append(", ");
+                block.Names.append(FieldText(block.TextOf(row.Name), quoted));
+                block.Names.append(", ");
+                block.Names.append(line.Text());
+                block.Names += '\n';
+            }
+        }
+    }
+
     void Repeat(std::map<int32_t, size_t> &at, int32_t number, std::string_view name, int64_t first, int64_t line)
     {
         ++result_.RepeatedNames;

@@ -43,6 +43,11 @@ struct ImportRequest
     std::filesystem::path CodeTable; // empty: the program's own (DefaultCodeTableText)
     bool Replace = false;            // existing outputs are replaced
     bool SkipBadRows = false;        // rows that do not import are left out and listed
+    // The file is read by this many threads beside the caller's (0: as the
+    // machine has cores, up to eight), in blocks of about this many bytes
+    // (0: 256 KiB). The outputs are the same whatever they are.
+    int Threads = 0;
+    size_t BlockBytes = 0;
 };
 
 // How far the import has come: rows read, bytes of the file read, its size
