@@ -5,13 +5,15 @@
 // A field file read by several threads at once. Each thread takes the next
 // block of the file (core/import/fieldfile.h: FieldBlocks, in the file's
 // order) and reads its rows; once the blocks before it have told how many
-// points they hold, it learns how many came before its own and writes its
-// part of the outputs. The caller takes the blocks back one by one in the
-// file's order, and gives each back once it is done with it. A fixed number
-// of blocks is in use at any time, however long the file: the memory stays
-// what those blocks need.
+// points they hold, it learns how many came before its own and makes its
+// parts of the outputs; once the blocks before it have told how long their
+// parts are, it learns where its own go and puts them there. The caller
+// takes the blocks back one by one in the file's order, and gives each back
+// once it is done with it. A fixed number of blocks is in use at any time,
+// however long the file: the memory stays what those blocks need.
 
 #include <algorithm>
+#include <array>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -20,6 +22,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 #include "core/import/fieldfile.h"
@@ -27,12 +30,18 @@
 namespace chartis {
 
 // What the pipeline needs of a block; the user's block type adds the rest.
-struct PipelineBlock
+// Blocks never share a cache line: each is written by its thread row by
+// row while the others are read.
+struct alignas(64) PipelineBlock
 {
+    static constexpr size_t Parts = 2; // of outputs that the threads write
+
     FieldBlock Text;
-    int64_t Points = 0;      // told by the reading step
-    int64_t PointsBefore = 0; // of all the blocks before this one
-    std::exception_ptr Failure; // what stopped its reading; the rows before it are there
+    int64_t Points = 0;                       // told by the reading step
+    int64_t PointsBefore = 0;                 // of all the blocks before this one
+    std::array<int64_t, Parts> Bytes{};       // of its parts, told by the making step
+    std::array<int64_t, Parts> BytesBefore{}; // of the parts of all the blocks before it
+    std::exception_ptr Failure;               // what stopped it; the rows before it are there
     size_t Index = 0;
     bool Ready = false;
 };
@@ -45,13 +54,14 @@ size_t PipelineThreads(int asked, int64_t bytes, size_t blockBytes);
 template <typename Block> class BlockPipeline
 {
 public:
-    // `read` reads the rows of a block and returns its points; `write`
-    // then writes its part of the outputs, with PointsBefore known. Either
-    // may throw: the block then carries the failure, and the caller meets
-    // it where the block comes in the file.
+    // `read` reads the rows of a block and returns its points; `make`
+    // then makes its parts of the outputs, with PointsBefore known, and
+    // tells their Bytes; `put` puts them in their place, with BytesBefore
+    // known. Each may throw: the block then carries the failure, and the
+    // caller meets it where the block comes in the file.
     BlockPipeline(FieldBlocks &blocks, size_t threads, std::function<int64_t(Block &)> read,
-                  std::function<void(Block &)> write)
-        : blocks_(blocks), read_(std::move(read)), write_(std::move(write))
+                  std::function<void(Block &)> make, std::function<void(Block &)> put)
+        : blocks_(blocks), read_(std::move(read)), make_(std::move(make)), put_(std::move(put))
     {
         threads = std::max<size_t>(threads, 1);
         for (size_t k = 0; k < threads + 2; ++k) {
@@ -70,8 +80,8 @@ public:
     BlockPipeline(const BlockPipeline &) = delete;
     BlockPipeline &operator=(const BlockPipeline &) = delete;
 
-    // The next block in the file's order, read and written; null after the
-    // last one.
+    // The next block in the file's order, read and put in place; null
+    // after the last one.
     Block *Next()
     {
         std::unique_lock lock(mutex_);
@@ -83,18 +93,20 @@ public:
                 }
             if (ended_ && wanted_ >= blockCount_)
                 return nullptr;
-            changed_.wait(lock);
+            ready_.wait(lock);
         }
     }
 
     // The block back, for the file's next bytes.
     void Done(Block *block)
     {
-        std::lock_guard lock(mutex_);
-        block->Ready = false;
-        taken_.erase(std::find(taken_.begin(), taken_.end(), block));
-        free_.push_back(block);
-        changed_.notify_all();
+        {
+            std::lock_guard lock(mutex_);
+            block->Ready = false;
+            taken_.erase(std::find(taken_.begin(), taken_.end(), block));
+            free_.push_back(block);
+        }
+        freed_.notify_one();
     }
 
 private:
@@ -104,7 +116,7 @@ private:
             Block *block = nullptr;
             {
                 std::unique_lock lock(mutex_);
-                changed_.wait(lock, [&] { return stop_ || ended_ || !free_.empty(); });
+                freed_.wait(lock, [&] { return stop_ || ended_ || !free_.empty(); });
                 if (stop_ || ended_)
                     return;
                 block = free_.back();
@@ -113,34 +125,58 @@ private:
             }
             if (!Take(*block))
                 return;
-            if (!block->Failure) {
-                try {
-                    block->Points = read_(*block);
-                } catch (...) {
-                    block->Failure = std::current_exception();
-                }
-            }
+            Step(*block, read_, [&] { block->Points = 0; });
+            if (!Tally(*block, counted_, [&] {
+                    block->PointsBefore = points_;
+                    points_ += block->Points;
+                }))
+                return;
+            Step(*block, make_, [&] { block->Bytes = {}; });
+            if (!Tally(*block, placed_, [&] {
+                    for (size_t k = 0; k < Block::Parts; ++k) {
+                        block->BytesBefore[k] = bytes_[k];
+                        bytes_[k] += block->Bytes[k];
+                    }
+                }))
+                return;
+            Step(*block, put_, [] {});
             {
-                std::unique_lock lock(mutex_);
-                changed_.wait(lock, [&] { return stop_ || counted_ == block->Index; });
-                if (stop_)
-                    return;
-                block->PointsBefore = points_;
-                points_ += block->Points;
-                ++counted_;
-                changed_.notify_all();
+                std::lock_guard lock(mutex_);
+                block->Ready = true;
             }
-            if (!block->Failure) {
-                try {
-                    write_(*block);
-                } catch (...) {
-                    block->Failure = std::current_exception();
-                }
-            }
-            std::lock_guard lock(mutex_);
-            block->Ready = true;
-            changed_.notify_all();
+            ready_.notify_one();
         }
+    }
+
+    // A step of a block that has not failed; where it fails, `undo`.
+    template <typename Call, typename Undo> static void Step(Block &block, const Call &call, const Undo &undo)
+    {
+        if (block.Failure)
+            return;
+        try {
+            if constexpr (std::is_same_v<Call, std::function<int64_t(Block &)>>)
+                block.Points = call(block);
+            else
+                call(block);
+        } catch (...) {
+            block.Failure = std::current_exception();
+            undo();
+        }
+    }
+
+    // Once the blocks before this one are through `done`: `tally` it, in
+    // the file's order. False where the pipeline stops.
+    template <typename Add> bool Tally(Block &block, size_t &done, const Add &tally)
+    {
+        std::unique_lock lock(mutex_);
+        turn_.wait(lock, [&] { return stop_ || done == block.Index; });
+        if (stop_)
+            return false;
+        tally();
+        ++done;
+        lock.unlock();
+        turn_.notify_all();
+        return true;
     }
 
     // The file's next bytes into `block`, in the file's order; false at
@@ -165,10 +201,13 @@ private:
         }
         readEnded_ = readEnded_ || !got;
         if (readEnded_) {
-            std::lock_guard lock(mutex_);
-            ended_ = true;
-            blockCount_ = got ? block.Index + 1 : block.Index;
-            changed_.notify_all();
+            {
+                std::lock_guard lock(mutex_);
+                ended_ = true;
+                blockCount_ = got ? block.Index + 1 : block.Index;
+            }
+            ready_.notify_all();
+            freed_.notify_all();
         }
         if (!got)
             GiveBack(block);
@@ -177,10 +216,12 @@ private:
 
     void GiveBack(Block &block)
     {
-        std::lock_guard lock(mutex_);
-        taken_.erase(std::find(taken_.begin(), taken_.end(), &block));
-        free_.push_back(&block);
-        changed_.notify_all();
+        {
+            std::lock_guard lock(mutex_);
+            taken_.erase(std::find(taken_.begin(), taken_.end(), &block));
+            free_.push_back(&block);
+        }
+        freed_.notify_one();
     }
 
     void Stop()
@@ -188,8 +229,10 @@ private:
         {
             std::lock_guard lock(mutex_);
             stop_ = true;
-            changed_.notify_all();
         }
+        freed_.notify_all();
+        turn_.notify_all();
+        ready_.notify_all();
         for (auto &thread : threads_)
             if (thread.joinable())
                 thread.join();
@@ -197,7 +240,7 @@ private:
 
     FieldBlocks &blocks_;
     std::function<int64_t(Block &)> read_;
-    std::function<void(Block &)> write_;
+    std::function<void(Block &)> make_, put_;
     std::vector<std::unique_ptr<Block>> owned_;
     std::vector<std::thread> threads_;
 
@@ -206,10 +249,12 @@ private:
     bool readEnded_ = false;
 
     std::mutex mutex_; // all below
-    std::condition_variable changed_;
+    std::condition_variable freed_, turn_, ready_;
     std::vector<Block *> free_, taken_;
     size_t counted_ = 0; // the blocks whose points are counted
     int64_t points_ = 0; // of those blocks
+    size_t placed_ = 0;  // the blocks whose parts are placed
+    std::array<int64_t, Block::Parts> bytes_{}; // of those blocks' parts
     size_t wanted_ = 0;  // the next block for the caller
     bool ended_ = false; // every block is taken
     size_t blockCount_ = 0;

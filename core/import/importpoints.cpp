@@ -9,7 +9,12 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
 #include <optional>
+#include <system_error>
+#include <thread>
 
 #include "core/import/blockpipeline.h"
 #include "core/import/codetable.h"
@@ -63,18 +68,28 @@ public:
             MakeRoom(length);
         (Copy(texts), ...);
     }
-    // Appends a long text: through the buffer where it is short.
-    void PutText(std::string_view text)
+    // A part of the file at `offset`, from a thread of the pipeline; the
+    // parts from `offset` on are then all written with PutAt, and appends
+    // go on after them once SkipTo tells where they end.
+    void PutAt(int64_t offset, std::string_view text)
     {
-        if (text.size() > buffer_.size() - used_) {
-            Flush();
-            if (text.size() >= buffer_.size()) {
-                writer_.Write(text);
-                return;
-            }
-        }
-        std::memcpy(buffer_.data() + used_, text.data(), text.size());
-        used_ += text.size();
+        // One thread at a time: the system would have them wait for each
+        // other anyway, and busily.
+        std::lock_guard lock(parts_);
+        writer_.WriteAt(offset, text);
+        writer_.StartWriting(offset, static_cast<int64_t>(text.size()));
+    }
+    void SkipTo(int64_t end)
+    {
+        Flush();
+        writer_.AppendFrom(end);
+    }
+    int64_t Written() const { return writer_.Written() + static_cast<int64_t>(used_); }
+    // Its bytes to the disk ahead of Commit.
+    void Sync()
+    {
+        Flush();
+        writer_.Sync();
     }
     void Commit()
     {
@@ -104,10 +119,13 @@ private:
     }
     void Flush()
     {
+        const int64_t at = writer_.Written();
         writer_.Write({buffer_.data(), used_});
+        writer_.StartWriting(at, static_cast<int64_t>(used_));
         used_ = 0;
     }
     WholeFileWriter writer_;
+    std::mutex parts_;
     std::vector<char> buffer_;
     size_t used_ = 0;
 };
@@ -267,6 +285,39 @@ private:
     std::vector<uint64_t> met_;
 };
 
+// The outputs' bytes to the disk, each by a thread of its own (the first
+// by the caller's).
+void SyncAtOnce(std::initializer_list<Output *> outputs)
+{
+    std::vector<Output *> files;
+    for (Output *output : outputs)
+        if (output)
+            files.push_back(output);
+    std::vector<std::exception_ptr> failures(files.size());
+    auto sync = [&](size_t k) {
+        try {
+            files[k]->Sync();
+        } catch (...) {
+            failures[k] = std::current_exception();
+        }
+    };
+    std::vector<std::thread> threads;
+    for (size_t k = 1; k < files.size(); ++k) {
+        try {
+            threads.emplace_back(sync, k);
+        } catch (const std::system_error &) {
+            sync(k); // no thread to be had: one after the other
+        }
+    }
+    if (!files.empty())
+        sync(0);
+    for (auto &thread : threads)
+        thread.join();
+    for (const auto &failure : failures)
+        if (failure)
+            std::rethrow_exception(failure);
+}
+
 bool SameFile(const fs::path &a, const fs::path &b)
 {
     std::error_code error;
@@ -285,21 +336,14 @@ bool Exists(const fs::path &path) { return TypeOf(path) != FileType::Missing; }
 class MapBuilder
 {
 public:
-    MapBuilder(const CodeTable &table, Output &out, MapSummary &summary) : table_(table), out_(out), summary_(summary)
-    {
-    }
+    MapBuilder(Output &out, MapSummary &summary) : out_(out), summary_(summary) {}
 
-    void Add(int32_t number, std::string_view numberText, std::string_view code, int64_t line)
+    // A point with its code, and the code's entry in the table and the
+    // number of its line as the table finds them (CodeTable::Find).
+    void Add(int32_t number, std::string_view numberText, std::string_view code, const CodeEntry *entry,
+             std::string_view lineNumber, int64_t line)
     {
-        // Neighbouring points mostly share their code: it is looked up once.
-        if (!looked_ || code != lastCode_) {
-            lastEntry_ = table_.Find(code, lastNumber_);
-            lastCode_ = code;
-            looked_ = true;
-        }
-        const CodeEntry *entry = lastEntry_;
-        lineNumber_ = lastNumber_;
-        if (entry && entry == chain_ && lineNumber_ == chainNumber_) {
+        if (entry && entry == chain_ && lineNumber == chainNumber_) {
             if (number == last_ + 1 && number > last_) {
                 last_ = number;
             } else {
@@ -332,7 +376,7 @@ public:
         switch (entry->Kind) {
         case CodeKind::Line:
             chain_ = entry;
-            chainNumber_ = lineNumber_;
+            chainNumber_ = lineNumber;
             first_ = last_ = number;
             points_ = 1;
             break;
@@ -386,19 +430,45 @@ private:
         chain_ = nullptr;
     }
 
-    const CodeTable &table_;
     Output &out_;
     MapSummary &summary_;
-    std::string lineNumber_;
     const CodeEntry *chain_ = nullptr;
     std::string chainNumber_;
     int32_t first_ = 0, last_ = 0;
     int64_t points_ = 0;
     std::map<std::string, size_t, std::less<>> unknown_;
-    bool looked_ = false;
-    std::string lastCode_, lastNumber_;
-    const CodeEntry *lastEntry_ = nullptr;
 };
+
+// What MetNames takes of a name: the number at its end (up to nine digits,
+// after no other digit) and how many digits it has, 0 where it has none;
+// and its hash. Found by the threads that read the rows.
+struct NameKey
+{
+    uint64_t Hash = 0;
+    uint32_t Number = 0;
+    uint32_t Digits = 0;
+};
+
+NameKey KeyOf(std::string_view name)
+{
+    constexpr size_t MostDigits = 10;
+    NameKey key;
+    key.Hash = NameHash(name);
+    size_t digits = 0;
+    while (digits < name.size() && digits < MostDigits) {
+        char c = name[name.size() - 1 - digits];
+        if (c < '0' || c > '9')
+            break;
+        ++digits;
+    }
+    if (digits > 0 && digits < MostDigits
+        && (digits == name.size() || name[name.size() - digits - 1] < '0' || name[name.size() - digits - 1] > '9')) {
+        for (char c : name.substr(name.size() - digits))
+            key.Number = key.Number * 10 + static_cast<uint32_t>(c - '0');
+        key.Digits = static_cast<uint32_t>(digits);
+    }
+    return key;
+}
 
 // The names met so far, for the names that repeat. Names as surveyors give
 // them mostly end in a number (ST1, P1001, 2001-5): such a name is its stem
@@ -415,34 +485,22 @@ class MetNames
 public:
     explicit MetNames(int64_t fileBytes) : fileBytes_(fileBytes) {}
 
-    void Add(std::string_view name)
+    // A name and its key (KeyOf).
+    void Add(std::string_view name, const NameKey &key)
     {
-        size_t digits = 0;
-        uint32_t number = 0;
-        while (digits < name.size() && digits < MostDigits) {
-            char c = name[name.size() - 1 - digits];
-            if (c < '0' || c > '9')
-                break;
-            ++digits;
-        }
-        Stem *stem = nullptr;
-        if (digits > 0 && digits < MostDigits && (digits == name.size() || !IsDigit(name[name.size() - digits - 1]))) {
-            for (char c : name.substr(name.size() - digits))
-                number = number * 10 + static_cast<uint32_t>(c - '0');
-            stem = StemOf(name.substr(0, name.size() - digits), digits);
-        }
-        const size_t word = number / 64;
+        Stem *stem = key.Digits > 0 ? StemOf(name.substr(0, name.size() - key.Digits), key.Digits) : nullptr;
+        const size_t word = key.Number / 64;
         if (stem && word >= stem->Bits.size() && !Grow(*stem, word + 1))
             stem = nullptr;
         if (!stem) {
             if (!filter_)
                 filter_ = std::make_unique<NameFilter>(fileBytes_);
-            filter_->Add(NameHash(name));
+            filter_->Add(key.Hash);
             return;
         }
-        uint64_t bit = uint64_t{1} << (number % 64);
+        uint64_t bit = uint64_t{1} << (key.Number % 64);
         if (stem->Bits[word] & bit)
-            met_.push_back(NameHash(name));
+            met_.push_back(key.Hash);
         stem->Bits[word] |= bit;
     }
 
@@ -458,10 +516,8 @@ public:
     }
 
 private:
-    static constexpr size_t MostDigits = 10, MostStems = 16;                  // up to nine digits: below 10^9
+    static constexpr size_t MostStems = 16;
     static constexpr size_t MostWords = (size_t{2} << 20) / sizeof(uint64_t); // of all tables
-    static bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
     struct Stem
     {
         std::string Text;
@@ -512,20 +568,55 @@ private:
 };
 
 // A text of a block's rows: where it lies in the block's Texts.
+// A text that grows at its end, its short parts copied without a call.
+class TextBuffer
+{
+public:
+    void Clear() { used_ = 0; }
+    size_t Size() const { return used_; }
+    const char *Data() const { return bytes_.data(); }
+    std::string_view View() const { return {bytes_.data(), used_}; }
+    void Append(std::string_view text)
+    {
+        CopyText(Room(text.size()), text.data(), text.size());
+        used_ += text.size();
+    }
+    void Append(char c)
+    {
+        *Room(1) = c;
+        ++used_;
+    }
+
+private:
+    char *Room(size_t length)
+    {
+        if (bytes_.size() - used_ < length)
+            bytes_.resize(std::max(2 * bytes_.size(), used_ + length));
+        return bytes_.data() + used_;
+    }
+    std::vector<char> bytes_;
+    size_t used_ = 0;
+};
+
+// A text of a block's rows: in the block's own bytes, or, with the flag
+// bit of At, in its Texts, where the reader changed it.
 struct TextSpan
 {
+    static constexpr size_t InTexts = size_t{1} << (8 * sizeof(size_t) - 1);
     size_t At = 0, Size = 0;
 };
 
 // A row as a thread read it, for the run in the file's order.
+// What the run takes of it, row after row, kept small: the rest is beside
+// it, in the block's Ends, Columns and Values.
 struct ParsedRow
 {
     int64_t Line = 0;
-    int64_t Column = 0; // where it does not import
-    int64_t End = 0;    // the bytes of the file up to its line's end
     TextSpan Name;
-    TextSpan Code;   // or the problem, where it does not import
-    TextSpan Values; // ", X, Y, H\n", as the list writes them after its number
+    TextSpan Code;                    // or the problem, where it does not import
+    const CodeEntry *Entry = nullptr; // of the code, and the number of its line
+    TextSpan LineNumber;
+    NameKey Key;
     int32_t Number = 0; // the name as a point number, or 0
     bool Ok = true;
 };
@@ -533,17 +624,29 @@ struct ParsedRow
 struct ImportBlock : PipelineBlock
 {
     std::vector<ParsedRow> Rows;
-    std::string Texts;
-    std::string List, Names; // the block's lines of the list and of the names table
+    std::vector<int64_t> Ends;    // of each row: the bytes of the file up to its line's end
+    std::vector<int64_t> Columns; // of each row that does not import, where
+    std::vector<TextSpan> Values; // of each row that imports: ", X, Y, H\n", as the list writes them after its number
+    TextBuffer Texts;
+    TextBuffer List, Names; // the block's lines of the list and of the names table
     int64_t MeasurementBlocks = 0;
 
+    // The text where it stays valid while the block is in use.
     TextSpan Keep(std::string_view text)
     {
-        TextSpan span{Texts.size(), text.size()};
-        Texts.append(text);
+        const auto at = reinterpret_cast<uintptr_t>(text.data()), start = reinterpret_cast<uintptr_t>(Text.Bytes.data());
+        if (at >= start && at + text.size() <= start + Text.Size)
+            return {static_cast<size_t>(at - start), text.size()};
+        TextSpan span{Texts.Size() | TextSpan::InTexts, text.size()};
+        Texts.Append(text);
         return span;
     }
-    std::string_view TextOf(TextSpan span) const { return std::string_view(Texts).substr(span.At, span.Size); }
+    std::string_view TextOf(TextSpan span) const
+    {
+        return {(span.At & TextSpan::InTexts) != 0 ? Texts.Data() + (span.At & ~TextSpan::InTexts)
+                                                   : Text.Bytes.data() + span.At,
+                span.Size};
+    }
 };
 
 class ImportRun
@@ -569,7 +672,7 @@ public:
         result_.Map = {};
         if (codes_) {
             map = std::make_unique<Output>(request_.MapFile, FileRole::MapFile);
-            builder = std::make_unique<MapBuilder>(*codes_, *map, result_.Map);
+            builder = std::make_unique<MapBuilder>(*map, result_.Map);
         }
         const bool named = HasNames(layout.Columns);
         if (renumber && named) {
@@ -590,10 +693,17 @@ public:
         // rows before (the names met, the repeats, the map's chains) is
         // done here, in the file's order.
         const bool counted = renumber || !named;
+        const int64_t listStart = list.Written(), namesStart = names ? names->Written() : 0;
         BlockPipeline<ImportBlock> pipeline(
             blocks, PipelineThreads(request_.Threads, blocks.Size(), blockBytes),
-            [&](ImportBlock &block) { return ReadBlock(block); },
-            [&](ImportBlock &block) { WriteBlock(block, counted, names != nullptr); });
+            [&, keys = names_ != nullptr](ImportBlock &block) { return ReadBlock(block, keys); },
+            [&](ImportBlock &block) { MakeBlock(block, counted, names != nullptr); },
+            [&](ImportBlock &block) {
+                list.PutAt(listStart + block.BytesBefore[0], block.List.View());
+                if (names)
+                    names->PutAt(namesStart + block.BytesBefore[1], block.Names.View());
+            });
+        int64_t listBytes = 0, namesBytes = 0;
         NumberText numberText;
         int32_t count = 0;
         int64_t rows = 0;
@@ -601,19 +711,22 @@ public:
         int64_t badRows = 0;
         int64_t measurementBlocks = 0;
         while (ImportBlock *block = pipeline.Next()) {
-            for (const ParsedRow &row : block->Rows) {
+            size_t blockBad = 0;
+            for (size_t r = 0; r < block->Rows.size(); ++r) {
+                const ParsedRow &row = block->Rows[r];
                 if (++rows % ImportProgressRows == 0 && progress_
-                    && !progress_({rows, row.End, blocks.Size()})) {
+                    && !progress_({rows, block->Ends[r], blocks.Size()})) {
                     result_.Cancelled = true;
                     return true;
                 }
                 if (!row.Ok) {
                     ++badRows;
+                    const int64_t column = block->Columns[blockBad++];
                     if (!request_.SkipBadRows) {
                         if (!firstBad)
-                            firstBad = SkippedRow{row.Line, row.Column, std::string(block->TextOf(row.Code))};
+                            firstBad = SkippedRow{row.Line, column, std::string(block->TextOf(row.Code))};
                     } else if (result_.Skipped.size() < MostListed) {
-                        result_.Skipped.push_back({row.Line, row.Column, std::string(block->TextOf(row.Code))});
+                        result_.Skipped.push_back({row.Line, column, std::string(block->TextOf(row.Code))});
                     }
                     continue;
                 }
@@ -637,7 +750,7 @@ public:
                 if (counted)
                     number = count;
                 if (names_) {
-                    names_->Add(name);
+                    names_->Add(name, row.Key);
                     if (result_.Renamed.size() < ShownNames)
                         result_.Renamed.push_back({number, std::string(name), row.Line});
                 }
@@ -646,18 +759,21 @@ public:
                         numberText.MoveTo(number);
                     else
                         numberText.Set(number);
-                    builder->Add(number, numberText.Text(), block->TextOf(row.Code), row.Line);
+                    builder->Add(number, numberText.Text(), block->TextOf(row.Code), row.Entry,
+                                 block->TextOf(row.LineNumber), row.Line);
                 }
             }
             if (block->Failure)
                 std::rethrow_exception(block->Failure);
             measurementBlocks += block->MeasurementBlocks;
-            list.PutText(block->List);
-            if (names)
-                names->PutText(block->Names);
+            listBytes += block->Bytes[0];
+            namesBytes += block->Bytes[1];
             pipeline.Done(block);
         }
         result_.MeasurementBlocks = measurementBlocks;
+        list.SkipTo(listStart + listBytes);
+        if (names)
+            names->SkipTo(namesStart + namesBytes);
         if (firstBad)
             throw Failure::BadFieldRow(request_.Input, {firstBad->Line, firstBad->Column}, firstBad->Problem,
                                        badRows - 1);
@@ -674,7 +790,9 @@ public:
         }
         if (!met_.empty())
             FindRepeatedNames();
-        // The list last: it never stands without the table of its names.
+        // The files' bytes to the disk at once; then each in its place, the
+        // list last: it never stands without the table of its names.
+        SyncAtOnce({&list, names.get(), map.get()});
         if (names)
             names->Commit();
         if (map) {
@@ -701,23 +819,32 @@ public:
 
 private:
     // On a thread of the pipeline: the rows of the block.
-    int64_t ReadBlock(ImportBlock &block) const
+    int64_t ReadBlock(ImportBlock &block, bool keys) const
     {
         block.Rows.clear();
-        block.Texts.clear();
-        block.List.clear();
-        block.Names.clear();
+        block.Ends.clear();
+        block.Columns.clear();
+        block.Values.clear();
+        block.Texts.Clear();
+        block.List.Clear();
+        block.Names.Clear();
         FieldReader reader(request_.Input, result_.Layout, block.Text);
         FieldRowView row;
         int64_t points = 0;
+        // Neighbouring points mostly share their code: it is looked up once.
+        const CodeTable *const codes = codes_;
+        std::string lastCode, lineNumber;
+        const CodeEntry *entry = nullptr;
+        TextSpan lineSpan;
+        bool looked = false;
         try {
             while (reader.Next(row)) {
                 ParsedRow &parsed = block.Rows.emplace_back();
                 parsed.Line = row.Line;
-                parsed.End = reader.BytesRead();
+                block.Ends.push_back(reader.BytesRead());
                 parsed.Ok = row.Ok;
                 if (!row.Ok) {
-                    parsed.Column = row.Column;
+                    block.Columns.push_back(row.Column);
                     parsed.Code = block.Keep(row.Problem);
                     continue;
                 }
@@ -725,13 +852,25 @@ private:
                 parsed.Name = block.Keep(row.Name);
                 parsed.Code = block.Keep(row.Code);
                 parsed.Number = PointNumberOf(row.Name);
-                parsed.Values = {block.Texts.size(), 0};
-                for (std::string_view value : {row.X, row.Y, row.Elevation}) {
-                    block.Texts.append(", ");
-                    block.Texts.append(value);
+                if (keys)
+                    parsed.Key = KeyOf(row.Name);
+                if (codes) {
+                    if (!looked || row.Code != lastCode) {
+                        entry = codes->Find(row.Code, lineNumber);
+                        lastCode = row.Code;
+                        lineSpan = block.Keep(lineNumber);
+                        looked = true;
+                    }
+                    parsed.Entry = entry;
+                    parsed.LineNumber = lineSpan;
                 }
-                block.Texts += '\n';
-                parsed.Values.Size = block.Texts.size() - parsed.Values.At;
+                const size_t values = block.Texts.Size();
+                for (std::string_view value : {row.X, row.Y, row.Elevation}) {
+                    block.Texts.Append(", ");
+                    block.Texts.Append(value);
+                }
+                block.Texts.Append('\n');
+                block.Values.push_back({values | TextSpan::InTexts, block.Texts.Size() - values});
             }
         } catch (...) {
             block.MeasurementBlocks = reader.MeasurementBlocks();
@@ -744,32 +883,35 @@ private:
     // On a thread of the pipeline, with the points before the block known:
     // its lines of the list and of the names table. Points are numbered in
     // the file's order where `counted`, by their names otherwise.
-    static void WriteBlock(ImportBlock &block, bool counted, bool names)
+    static void MakeBlock(ImportBlock &block, bool counted, bool names)
     {
         NumberText number, line;
         number.Set(block.PointsBefore);
         std::string quoted;
+        size_t next = 0;
         for (const ParsedRow &row : block.Rows) {
             if (!row.Ok)
                 continue;
+            const TextSpan values = block.Values[next++];
             if (counted)
                 number.Increment();
             else if (row.Number == 0)
                 continue; // the run stops there
             else
                 number.Set(row.Number);
-            block.List.append(number.Text());
-            block.List.append(block.TextOf(row.Values));
+            block.List.Append(number.Text());
+            block.List.Append(block.TextOf(values));
             if (names) {
                 line.MoveTo(row.Line);
-                block.Names.append(number.Text());
-                block.Names.append(", ");
-                block.Names.append(FieldText(block.TextOf(row.Name), quoted));
-                block.Names.append(", ");
-                block.Names.append(line.Text());
-                block.Names += '\n';
+                block.Names.Append(number.Text());
+                block.Names.Append(", ");
+                block.Names.Append(FieldText(block.TextOf(row.Name), quoted));
+                block.Names.Append(", ");
+                block.Names.Append(line.Text());
+                block.Names.Append('\n');
             }
         }
+        block.Bytes = {static_cast<int64_t>(block.List.Size()), static_cast<int64_t>(block.Names.Size())};
     }
 
     void Repeat(std::map<int32_t, size_t> &at, int32_t number, std::string_view name, int64_t first, int64_t line)
@@ -878,19 +1020,21 @@ ImportResult ImportPoints(const ImportRequest &request, const ImportProgress &pr
     try {
         ImportResult result;
         result.Layout = GuessLayout(request.Input, request.Settings);
-        std::optional<CodeTable> codes;
+        // On the heap: the threads that read the rows look it up.
+        std::unique_ptr<CodeTable> codes;
         if (!request.MapFile.empty())
-            codes = request.CodeTable.empty() ? CodeTable::Default() : CodeTable::Read(request.CodeTable);
+            codes = std::make_unique<CodeTable>(request.CodeTable.empty() ? CodeTable::Default()
+                                                                          : CodeTable::Read(request.CodeTable));
         {
             ImportRun check(request, progress, result, nullptr);
             check.CheckOutput(request.List, FileRole::CoordinateList);
             if (!request.MapFile.empty())
                 check.CheckOutput(request.MapFile, FileRole::MapFile);
         }
-        ImportRun run(request, progress, result, codes ? &*codes : nullptr);
+        ImportRun run(request, progress, result, codes.get());
         if (!run.Run(!HasNames(result.Layout.Columns))) {
             // A name that is no point number: every point is numbered.
-            ImportRun again(request, progress, result, codes ? &*codes : nullptr);
+            ImportRun again(request, progress, result, codes.get());
             result.Repeated.clear();
             result.RepeatedNames = 0;
             result.Skipped.clear();

@@ -250,6 +250,17 @@ std::error_code File::WriteAt(int64_t offset, const char *from, size_t size)
 
 std::error_code File::Sync() { return ::fsync(descriptor_) == 0 ? std::error_code() : SystemError(errno); }
 
+void File::StartWriting(int64_t offset, int64_t size)
+{
+#if defined(__linux__)
+    // Only a hint: what fails shows at the sync.
+    ::sync_file_range(descriptor_, offset, size, SYNC_FILE_RANGE_WRITE);
+#else
+    (void)offset;
+    (void)size;
+#endif
+}
+
 std::error_code File::Close()
 {
     int descriptor = std::exchange(descriptor_, -1);
@@ -496,6 +507,8 @@ std::error_code File::WriteAt(int64_t offset, const char *from, size_t size)
 
 std::error_code File::Sync() { return FlushFileBuffers(HandleOf(handle_)) ? std::error_code() : WindowsError(); }
 
+void File::StartWriting(int64_t, int64_t) {}
+
 std::error_code File::Close()
 {
     auto *handle = std::exchange(handle_, nullptr);
@@ -650,6 +663,14 @@ void FileReplacement::Fail(const std::error_code &error) const { throw Failure::
 void FileReplacement::WriteAt(int64_t offset, const char *from, size_t size)
 {
     if (auto error = work_.WriteAt(offset, from, size))
+        Fail(error);
+}
+
+void FileReplacement::StartWriting(int64_t offset, int64_t size) { work_.StartWriting(offset, size); }
+
+void FileReplacement::Sync()
+{
+    if (auto error = work_.Sync())
         Fail(error);
 }
 

@@ -54,6 +54,10 @@ public:
     std::error_code WriteAt(int64_t offset, const char *from, size_t size);
     // Its bytes to the disk.
     std::error_code Sync();
+    // The system may begin to put these bytes on the disk, without waiting
+    // for them: a later Sync then has less to wait for. Where the system
+    // cannot be told, nothing.
+    void StartWriting(int64_t offset, int64_t size);
     std::error_code Close();
 
     // The file's owner, group and permission bits become those of `model`,
@@ -103,6 +107,10 @@ public:
     const std::filesystem::path &WorkFile() const noexcept { return workPath_; }
     // Throws io.
     void WriteAt(int64_t offset, const char *from, size_t size);
+    // Its bytes on the disk ahead of Commit. Throws io.
+    void Sync();
+    // As File::StartWriting, for the work file.
+    void StartWriting(int64_t offset, int64_t size);
     // Its bytes on the disk, then in the old file's place. Throws io, also
     // where the work file's name no longer names the file written (another
     // user of the folder put something else there): both names then stay

@@ -32,6 +32,17 @@ public:
         file_.WriteAt(written_, bytes.data(), bytes.size());
         written_ += static_cast<int64_t>(bytes.size());
     }
+    // Writes at `offset`: for parts of the file that several threads write
+    // at once, each its own; appends then go on from `end`, once the parts
+    // before it are all asked for with WriteAt. Throws io.
+    void WriteAt(int64_t offset, std::string_view bytes) { file_.WriteAt(offset, bytes.data(), bytes.size()); }
+    // The bytes written so far may go to the disk while the writing goes on.
+    void StartWriting(int64_t offset, int64_t size) { file_.StartWriting(offset, size); }
+    void AppendFrom(int64_t end) { written_ = end; }
+    int64_t Written() const noexcept { return written_; }
+    // Syncs the work file ahead of Commit, which then has little left to
+    // sync: for several files synced at once. Throws io.
+    void Sync() { file_.Sync(); }
     // Syncs the work file and renames it onto the target. Throws io; the
     // target is then untouched. `watch` as FileReplacement::Commit's.
     void Commit(WorkWatch *watch = nullptr) { file_.Commit(watch); }
