@@ -583,8 +583,12 @@ private:
 
 FieldBlocks::FieldBlocks(const std::filesystem::path &path, const FieldLayout &layout, size_t bytes)
     : path_(path), file_(File::OpenForReading(path, FileRole::FieldFile)),
-      ender_(layout.CarriageReturnsOnly ? '\r' : '\n'), bytes_(std::max<size_t>(bytes, 16))
+      ender_(layout.CarriageReturnsOnly ? '\r' : '\n')
 {
+    // No more room than the file needs, where it is small (it may grow
+    // while it is read: the blocks then grow too).
+    const auto size = static_cast<uint64_t>(std::max<int64_t>(file_.SizeWhenOpened(), 0)) + 1;
+    bytes_ = static_cast<size_t>(std::clamp<uint64_t>(size, 16, std::max<uint64_t>(bytes, 16)));
 }
 
 int64_t FieldBlocks::Size() const noexcept { return file_.SizeWhenOpened(); }

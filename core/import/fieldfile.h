@@ -129,7 +129,7 @@ private:
     std::filesystem::path path_;
     File file_;
     char ender_;
-    size_t bytes_;
+    size_t bytes_ = 0;
     std::string carry_; // the start of a line that the last block did not end
     int64_t offset_ = 0;
     int64_t line_ = 1;
