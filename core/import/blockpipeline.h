@@ -251,12 +251,12 @@ private:
     std::mutex mutex_; // all below
     std::condition_variable freed_, turn_, ready_;
     std::vector<Block *> free_, taken_;
-    size_t counted_ = 0; // the blocks whose points are counted
-    int64_t points_ = 0; // of those blocks
-    size_t placed_ = 0;  // the blocks whose parts are placed
+    size_t counted_ = 0;                        // the blocks whose points are counted
+    int64_t points_ = 0;                        // of those blocks
+    size_t placed_ = 0;                         // the blocks whose parts are placed
     std::array<int64_t, Block::Parts> bytes_{}; // of those blocks' parts
-    size_t wanted_ = 0;  // the next block for the caller
-    bool ended_ = false; // every block is taken
+    size_t wanted_ = 0;                         // the next block for the caller
+    bool ended_ = false;                        // every block is taken
     size_t blockCount_ = 0;
     bool stop_ = false;
 };

@@ -6,11 +6,11 @@
 #include <array>
 #include <bit>
 #include <charconv>
+#include <condition_variable>
 #include <cstring>
+#include <exception>
 #include <map>
 #include <memory>
-#include <condition_variable>
-#include <exception>
 #include <mutex>
 #include <optional>
 #include <system_error>
@@ -32,8 +32,8 @@ namespace {
 
 constexpr size_t BufferBytes = size_t{1} << 20;
 constexpr size_t DefaultBlockBytes = size_t{1} << 18; // read by a thread at a time
-constexpr size_t MostListed = 100; // repeated names, skipped rows, unknown codes
-constexpr size_t MostLines = 8;    // of one repeated name
+constexpr size_t MostListed = 100;                    // repeated names, skipped rows, unknown codes
+constexpr size_t MostLines = 8;                       // of one repeated name
 
 // Copies `length` bytes. Most texts of a row are short: they are copied in
 // two words that may overlap, without a call to memcpy.
@@ -634,7 +634,8 @@ struct ImportBlock : PipelineBlock
     // The text where it stays valid while the block is in use.
     TextSpan Keep(std::string_view text)
     {
-        const auto at = reinterpret_cast<uintptr_t>(text.data()), start = reinterpret_cast<uintptr_t>(Text.Bytes.data());
+        const auto at = reinterpret_cast<uintptr_t>(text.data()),
+                   start = reinterpret_cast<uintptr_t>(Text.Bytes.data());
         if (at >= start && at + text.size() <= start + Text.Size)
             return {static_cast<size_t>(at - start), text.size()};
         TextSpan span{Texts.Size() | TextSpan::InTexts, text.size()};
