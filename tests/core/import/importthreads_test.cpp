@@ -95,8 +95,12 @@ std::string Spreadsheet()
                            : k % 5 == 0  ? "ΥΨ"
                            : k % 13 == 0 ? std::string("ΣΠ ") + std::string(300, 'x')
                                          : "ΔΡ" + std::to_string(k / 40);
-        file += name + ";4423" + std::to_string(100 + k) + ",25;412" + std::to_string(300 + k) + ",5;"
-                + std::to_string(k) + ",125;" + code + "\r\n";
+        file += name;
+        file += ";4423" + std::to_string(100 + k);
+        file += ",25;412" + std::to_string(300 + k);
+        file += ",5;" + std::to_string(k);
+        file += ",125;" + code;
+        file += "\r\n";
         if (k % 17 == 0)
             file += ";;;;\r\n";
     }
@@ -215,12 +219,12 @@ TEST(ImportBlocks, ACancelInALaterBlockWritesNothing)
     EXPECT_TRUE(result.Cancelled);
     ASSERT_EQ(told.size(), 2u);
     // The bytes read are those up to the end of the row told.
-    for (size_t k = 0; k < told.size(); ++k) {
+    for (const auto &report : told) {
         size_t end = 0;
-        for (int64_t line = 0; line < told[k].Rows; ++line)
+        for (int64_t line = 0; line < report.Rows; ++line)
             end = field.find('\n', end) + 1;
-        EXPECT_EQ(told[k].BytesRead, static_cast<int64_t>(end));
-        EXPECT_EQ(told[k].TotalBytes, static_cast<int64_t>(field.size()));
+        EXPECT_EQ(report.BytesRead, static_cast<int64_t>(end));
+        EXPECT_EQ(report.TotalBytes, static_cast<int64_t>(field.size()));
     }
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 1);
 }
