@@ -119,8 +119,11 @@ private:
                 freed_.wait(lock, [&] { return stop_ || ended_ || !free_.empty(); });
                 if (stop_ || ended_)
                     return;
-                block = free_.back();
-                free_.pop_back();
+                // The block free the longest: every block is in use
+                // soon, in a short file as in a long one, and the memory
+                // they take is the same in both.
+                block = free_.front();
+                free_.erase(free_.begin());
                 taken_.push_back(block);
             }
             if (!Take(*block))

@@ -596,9 +596,13 @@ int64_t FieldBlocks::Size() const noexcept { return file_.SizeWhenOpened(); }
 bool FieldBlocks::Next(FieldBlock &block)
 {
     // The block begins with what the last one left: the start of a line.
+    // Its room stays the same from block to block, so that the memory
+    // does not grow with the file, but where a line is longer.
     size_t used = carry_.size();
-    if (block.Bytes.size() < used + bytes_)
-        block.Bytes.resize(used + bytes_);
+    if (block.Bytes.size() < bytes_)
+        block.Bytes.resize(bytes_);
+    if (block.Bytes.size() < 2 * used)
+        block.Bytes.resize(2 * used);
     std::memcpy(block.Bytes.data(), carry_.data(), used);
     block.Offset = offset_;
     block.FirstLine = line_;

@@ -124,6 +124,8 @@ public:
     // The next block; false at the end. Throws bad-value for UTF-16, io.
     bool Next(FieldBlock &block);
     int64_t Size() const noexcept;
+    // The bytes of a block (but where a line is longer).
+    size_t BlockBytes() const noexcept { return bytes_; }
 
 private:
     std::filesystem::path path_;

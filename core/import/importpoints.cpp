@@ -573,6 +573,12 @@ class TextBuffer
 {
 public:
     void Clear() { used_ = 0; }
+    // Room for this many bytes without growing.
+    void Reserve(size_t bytes)
+    {
+        if (bytes_.capacity() < bytes)
+            bytes_.reserve(bytes);
+    }
     size_t Size() const { return used_; }
     const char *Data() const { return bytes_.data(); }
     std::string_view View() const { return {bytes_.data(), used_}; }
@@ -590,10 +596,13 @@ public:
 private:
     char *Room(size_t length)
     {
+        // In steps, within the room reserved: the bytes it is made of
+        // take memory only once they are written.
         if (bytes_.size() - used_ < length)
-            bytes_.resize(std::max(2 * bytes_.size(), used_ + length));
+            bytes_.resize(std::max(bytes_.size() + Step, used_ + length));
         return bytes_.data() + used_;
     }
+    static constexpr size_t Step = size_t{1} << 12;
     std::vector<char> bytes_;
     size_t used_ = 0;
 };
@@ -697,7 +706,7 @@ public:
         const int64_t listStart = list.Written(), namesStart = names ? names->Written() : 0;
         BlockPipeline<ImportBlock> pipeline(
             blocks, PipelineThreads(request_.Threads, blocks.Size(), blockBytes),
-            [&, keys = names_ != nullptr](ImportBlock &block) { return ReadBlock(block, keys); },
+            [&, keys = names_ != nullptr](ImportBlock &block) { return ReadBlock(block, blocks.BlockBytes(), keys); },
             [&](ImportBlock &block) { MakeBlock(block, counted, names != nullptr); },
             [&](ImportBlock &block) {
                 list.PutAt(listStart + block.BytesBefore[0], block.List.View());
@@ -820,7 +829,7 @@ public:
 
 private:
     // On a thread of the pipeline: the rows of the block.
-    int64_t ReadBlock(ImportBlock &block, bool keys) const
+    int64_t ReadBlock(ImportBlock &block, size_t blockBytes, bool keys) const
     {
         block.Rows.clear();
         block.Ends.clear();
@@ -829,6 +838,16 @@ private:
         block.Texts.Clear();
         block.List.Clear();
         block.Names.Clear();
+        // Room for what most blocks need, once: what grows as it is needed
+        // would grow with the number of blocks, in steps of twice as much.
+        // Only what is written of it takes memory.
+        const size_t bytes = blockBytes;
+        block.Rows.reserve(bytes / 16);
+        block.Ends.reserve(bytes / 16);
+        block.Values.reserve(bytes / 16);
+        block.Texts.Reserve(bytes);
+        block.List.Reserve(2 * bytes);
+        block.Names.Reserve(2 * bytes);
         FieldReader reader(request_.Input, result_.Layout, block.Text);
         FieldRowView row;
         int64_t points = 0;
