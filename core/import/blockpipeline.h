@@ -21,6 +21,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <type_traits>
 #include <vector>
@@ -71,9 +72,10 @@ public:
         try {
             for (size_t k = 0; k < threads; ++k)
                 threads_.emplace_back([this] { Work(); });
-        } catch (...) {
-            Stop();
-            throw;
+        } catch (const std::system_error &) {
+            // The system has fewer threads to give: those there are do it.
+            if (threads_.empty())
+                throw;
         }
     }
     ~BlockPipeline() { Stop(); }

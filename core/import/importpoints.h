@@ -16,7 +16,9 @@
 // import or over another of its outputs, and over an existing file only
 // where the request allows it. The file is read in one pass (two where
 // names must be numbered and the first of them comes late; one more over
-// the names alone where some name may repeat). The names that repeat are
+// the names alone where some name may repeat), block by block by several
+// threads at once (core/import/blockpipeline.h), which also write the
+// list's lines in their place. The names that repeat are
 // found in a room of fixed size: point numbers in a table of 10000 lines;
 // names that end in a number (ST1, P1001) a bit a number, up to 2 MiB of
 // bits; other names in a filter of at most 2 MiB, which sends a few names

@@ -14,9 +14,13 @@
 // An import either writes a list that the build reads back, point for
 // point as it said, with a map file that the drawing's reader reads to its
 // end marker; or it fails with a failure of the kinds below and writes
-// nothing. The preview of the same file never fails otherwise.
+// nothing. The preview of the same file never fails otherwise. Read in
+// blocks of a few bytes by several threads, the import writes the same
+// files byte for byte, or fails the same way.
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <system_error>
 
@@ -33,6 +37,24 @@ using namespace chartis;
 using chartis::fuzz::Finding;
 
 namespace {
+
+std::string BytesOf(const fs::path &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// What an import gave: its outputs' bytes, or its failure's text.
+std::string OutcomeOf(const ImportRequest &request, const fs::path &names)
+{
+    try {
+        auto result = ImportPoints(request);
+        return BytesOf(request.List) + "\n--\n" + (result.Renumbered ? BytesOf(names) : "") + "\n--\n"
+               + (result.Map.Written ? BytesOf(request.MapFile) : "") + "\n--\n" + ImportResultText(request, result);
+    } catch (const Failure &failure) {
+        return failure.Text();
+    }
+}
 
 void CheckMapFile(const fs::path &path, int64_t points)
 {
@@ -128,6 +150,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         fuzz::CheckScratchFiles({"field.csv"}, "a failed import left a file");
     }
     for (const auto &path : {list, names, map, database})
+        fs::remove(path);
+
+    ImportRequest blocks = request;
+    blocks.Replace = true;
+    blocks.Threads = 3;
+    blocks.BlockBytes = 16;
+    if (OutcomeOf(request, names) != OutcomeOf(blocks, names))
+        Finding("the import read in blocks by several threads gives another outcome");
+    for (const auto &path : {list, names, map})
         fs::remove(path);
     return 0;
 }
