@@ -152,11 +152,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     for (const auto &path : {list, names, map, database})
         fs::remove(path);
 
-    ImportRequest blocks = request;
-    blocks.Replace = true;
+    ImportRequest whole = request;
+    whole.Replace = true;
+    ImportRequest blocks = whole;
     blocks.Threads = 3;
     blocks.BlockBytes = 16;
-    if (OutcomeOf(request, names) != OutcomeOf(blocks, names))
+    const std::string first = OutcomeOf(whole, names);
+    if (OutcomeOf(blocks, names) != first)
         Finding("the import read in blocks by several threads gives another outcome");
     for (const auto &path : {list, names, map})
         fs::remove(path);
