@@ -185,19 +185,21 @@ TEST_P(Blocks, GiveWhatOneBlockGives)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Import, Blocks,
-                         testing::Values(BlocksCase{"SpreadsheetExport", Spreadsheet(), false,
-                                                    "«ST17» στις γραμμές 18, 212"},
-                                         BlocksCase{"LinesEndingInCarriageReturns", OldMac(), false,
-                                                    "Ο χάρτης χρησιμοποιεί την τελευταία εμφάνιση"},
-                                         BlocksCase{"FailureInALaterBlock", Numbered(200, {150, 180}), false,
-                                                    "η γραμμή 150 (στήλη 13) στο αρχείο σημείων"},
-                                         BlocksCase{"BadRowsLeftOutFromSeveralBlocks", Numbered(200, {3, 90, 91, 199}),
-                                                    true, "γραμμή 199, στήλη 13: το X"},
-                                         BlocksCase{"NulByteInALaterBlock", WithNul(120), false, "γραμμή 120"},
-                                         BlocksCase{"GsiWords", Gsi(), false, "Παραλείφθηκαν 13 μπλοκ GSI"},
-                                         BlocksCase{"NoNames", Unnamed(), false, "αριθμήθηκαν 1 έως 200"}),
-                         [](const testing::TestParamInfo<BlocksCase> &param) { return param.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Import, Blocks,
+    testing::Values(BlocksCase{"SpreadsheetExport", Spreadsheet(), false, "«ST17» στις γραμμές 18, 212"},
+                    BlocksCase{"LinesEndingInCarriageReturns", OldMac(), false,
+                               "Ο χάρτης χρησιμοποιεί την τελευταία εμφάνιση"},
+                    BlocksCase{"FailureInALaterBlock", Numbered(200, {150, 180}), false,
+                               "η γραμμή 150 (στήλη 13) στο αρχείο σημείων"},
+                    BlocksCase{"BadRowsLeftOutFromSeveralBlocks", Numbered(200, {3, 90, 91, 199}), true,
+                               "γραμμή 199, στήλη 13: το X"},
+                    BlocksCase{"NulByteInALaterBlock", WithNul(120), false, "γραμμή 120"},
+                    BlocksCase{"GsiWords", Gsi(), false, "Παραλείφθηκαν 13 μπλοκ GSI"},
+                    BlocksCase{"NoNames", Unnamed(), false, "αριθμήθηκαν 1 έως 200"},
+                    BlocksCase{"NoLineEndAfterTheLastRow", Unnamed().substr(0, Unnamed().size() - 1), false,
+                               "αριθμήθηκαν 1 έως 200"}),
+    [](const testing::TestParamInfo<BlocksCase> &param) { return param.param.name; });
 
 TEST(ImportBlocks, ACancelInALaterBlockWritesNothing)
 {
