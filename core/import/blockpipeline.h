@@ -88,8 +88,9 @@ public:
     {
         std::unique_lock lock(mutex_);
         for (;;) {
+            // Ready first: the Index of a block that is not is being set.
             for (Block *block : taken_)
-                if (block->Index == wanted_ && block->Ready) {
+                if (block->Ready && block->Index == wanted_) {
                     ++wanted_;
                     return block;
                 }
