@@ -357,6 +357,29 @@ bool IsBlankLine(std::string_view line, FieldSeparator separator)
     return std::all_of(line.begin(), line.end(), [&](char c) { return IsBlank(c) || c == ignored; });
 }
 
+// The end entry of a coordinate list in the program's own form, "0, 0, 0,
+// 0" (four zeros, with decimals or without): where such a list ends, not a
+// point of number 0 at the origin.
+bool IsEndEntry(std::string_view line, FieldSeparator separator)
+{
+    Fields fields(line, separator);
+    std::string_view value;
+    size_t start = 0;
+    bool open = false;
+    int count = 0;
+    while (fields.Next(value, start, open)) {
+        size_t zeros = 0, marks = 0;
+        for (char c : value) {
+            zeros += c == '0' ? 1 : 0;
+            marks += c == '.' || c == ',' ? 1 : 0;
+        }
+        if (open || zeros == 0 || marks > 1 || zeros + marks != value.size() || value.front() != '0')
+            return false;
+        ++count;
+    }
+    return count == 4;
+}
+
 // ------------------------------------------------------------- GSI
 
 struct GsiWord
@@ -672,6 +695,10 @@ FieldReader::~FieldReader() = default;
 int64_t FieldReader::BytesRead() const noexcept { return lines_->BytesRead(); }
 int64_t FieldReader::Size() const noexcept { return lines_->Size(); }
 int64_t FieldReader::MeasurementBlocks() const noexcept { return measurementBlocks_; }
+
+int64_t FieldReader::EndEntries() const noexcept { return endEntries_; }
+
+int64_t FieldReader::FirstEndEntry() const noexcept { return firstEndEntry_; }
 
 namespace {
 
@@ -1076,6 +1103,11 @@ bool FieldReader::NextLine(std::string_view &line, int64_t &number)
             continue;
         if (IsBlankLine(line, layout_.Columns == ColumnOrder::Gsi ? FieldSeparator::Blanks : layout_.Separator))
             continue;
+        if (layout_.Columns != ColumnOrder::Gsi && IsEndEntry(line, layout_.Separator)) {
+            if (endEntries_++ == 0)
+                firstEndEntry_ = number;
+            continue;
+        }
         return true;
     }
     return false;
@@ -1411,7 +1443,8 @@ FieldLayout GuessLayout(const std::filesystem::path &path, const ImportSettings 
         if (settings.Skip >= 0 ? line.Number > settings.Skip : shape.Data()) {
             if (!firstData)
                 firstData = &line;
-            if (shape.Data()) {
+            // A list's end entry says nothing of its columns.
+            if (shape.Data() && !IsEndEntry(line.Text, layout.Separator)) {
                 data.push_back(&line);
                 shapes.push_back(shape);
             }

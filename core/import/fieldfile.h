@@ -154,7 +154,8 @@ public:
     FieldReader(const FieldReader &) = delete;
     FieldReader &operator=(const FieldReader &) = delete;
 
-    // The next row that is no blank line, header or GSI measurement block;
+    // The next row that is no blank line, header, end entry or GSI
+    // measurement block;
     // false at the end. Rows that do not import come too, with their
     // problem. Throws bad-value for a NUL byte, io.
     bool Next(FieldRow &row);
@@ -170,6 +171,10 @@ public:
     int64_t Size() const noexcept;
     // GSI blocks passed over because they hold no coordinates.
     int64_t MeasurementBlocks() const noexcept;
+    // End entries of a coordinate list of the program's own form ("0, 0,
+    // 0, 0") passed over, and the line of the first.
+    int64_t EndEntries() const noexcept;
+    int64_t FirstEndEntry() const noexcept;
 
 private:
     bool NextLine(std::string_view &line, int64_t &number);
@@ -179,6 +184,7 @@ private:
     std::string_view skimmed_; // the line of the last Skim
     FieldLayout layout_;
     int64_t measurementBlocks_ = 0;
+    int64_t endEntries_ = 0, firstEndEntry_ = 0;
     std::unique_ptr<RowScratch> texts_;
 };
 

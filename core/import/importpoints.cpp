@@ -639,6 +639,7 @@ struct ImportBlock : PipelineBlock
     TextBuffer Texts;
     TextBuffer List, Names; // the block's lines of the list and of the names table
     int64_t MeasurementBlocks = 0;
+    int64_t EndEntries = 0, FirstEndEntry = 0;
 
     // The text where it stays valid while the block is in use.
     TextSpan Keep(std::string_view text)
@@ -719,7 +720,7 @@ public:
         int64_t rows = 0;
         std::optional<SkippedRow> firstBad;
         int64_t badRows = 0;
-        int64_t measurementBlocks = 0;
+        int64_t measurementBlocks = 0, endEntries = 0, firstEndEntry = 0;
         while (ImportBlock *block = pipeline.Next()) {
             size_t blockBad = 0;
             for (size_t r = 0; r < block->Rows.size(); ++r) {
@@ -776,11 +777,16 @@ public:
             if (block->Failure)
                 std::rethrow_exception(block->Failure);
             measurementBlocks += block->MeasurementBlocks;
+            if (endEntries == 0)
+                firstEndEntry = block->FirstEndEntry;
+            endEntries += block->EndEntries;
             listBytes += block->Bytes[0];
             namesBytes += block->Bytes[1];
             pipeline.Done(block);
         }
         result_.MeasurementBlocks = measurementBlocks;
+        result_.EndEntries = endEntries;
+        result_.FirstEndEntry = firstEndEntry;
         list.SkipTo(listStart + listBytes);
         if (names)
             names->SkipTo(namesStart + namesBytes);
@@ -897,6 +903,8 @@ private:
             throw;
         }
         block.MeasurementBlocks = reader.MeasurementBlocks();
+        block.EndEntries = reader.EndEntries();
+        block.FirstEndEntry = reader.FirstEndEntry();
         return points;
     }
 
@@ -1138,6 +1146,12 @@ std::string ImportResultText(const ImportRequest &request, const ImportResult &r
     if (result.MeasurementBlocks > 0)
         text += "Παραλείφθηκαν " + Count(result.MeasurementBlocks, "μπλοκ", "μπλοκ")
                 + " GSI χωρίς συντεταγμένες (μετρήσεις γωνιών και αποστάσεων).\n";
+    if (result.EndEntries > 0)
+        text += "Η γραμμή " + std::to_string(result.FirstEndEntry)
+                + " «0, 0, 0, 0» είναι η εγγραφή τέλους ενός καταλόγου συντεταγμένων, όχι σημείο· δεν εισάχθηκε"
+                + (result.EndEntries > 1 ? " (ούτε οι άλλες " + std::to_string(result.EndEntries - 1) + " όμοιες)"
+                                         : std::string())
+                + ".\n";
     const auto &map = result.Map;
     if (map.Written) {
         text += "Γράφτηκε το αρχείο χάρτη " + Shown(request.MapFile) + " από τους κωδικούς "

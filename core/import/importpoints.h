@@ -121,6 +121,8 @@ struct ImportResult
     std::vector<SkippedRow> Skipped; // the first ones
     int64_t SkippedRows = 0;
     int64_t MeasurementBlocks = 0;
+    int64_t EndEntries = 0;    // "0, 0, 0, 0" lines passed over: a list of the program's own form
+    int64_t FirstEndEntry = 0; // the line of the first
     MapSummary Map;
 };
 inline constexpr size_t ShownNames = 200;

@@ -118,6 +118,13 @@ INSTANTIATE_TEST_SUITE_P(
         ExportCase{"LeadingZerosOfANumberAreNoName", "007,4423420.28,412318.81,319.8\n2,4423421.5,412320.1,320\n",
                    "7, 412318.81, 4423420.28, 319.8\n2, 412320.1, 4423421.5, 320\n0, 0, 0, 0\n", ColumnOrder::PNEZ,
                    FieldSeparator::Comma, DecimalMark::Point, 0},
+        // A list of the program's own form imports as itself: its end entry
+        // is where it ends, no point 0 that would number the rest anew.
+        ExportCase{"TheProgramsOwnListKeepsItsNumbers", GreekGrid, GreekGrid, ColumnOrder::PENZ, FieldSeparator::Comma,
+                   DecimalMark::Point, 0},
+        ExportCase{"AnEndEntryWithDecimalsInTheMiddle",
+                   "1;412318,81;4423420,28;319,8\n0;0,00;0,000;0\n2;412320,1;4423421,5;320\n", GreekGrid,
+                   ColumnOrder::PENZ, FieldSeparator::Semicolon, DecimalMark::Comma, 0},
         ExportCase{"Gsi8",
                    "110001+00000001 81..00+00318810 82..00+00420280 83..00+00319800 71....+000000SP\n"
                    "110002+00000002 81..06+03201000 82..06+04215000 83..06+03200000 \n",
@@ -135,6 +142,28 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto &row) { return std::string(row.param.name); });
 
 // A value of 17 significant digits reads back as the double of its text.
+TEST(Import, TheEndEntryOfAListIsSaidAndNotImported)
+{
+    TempFolder folder;
+    ImportRequest request;
+    request.Input = folder.Write("old.txt", "1, 10, 20, 5\n2, 11, 21, 6\n0, 0, 0, 0\n0,0,0,0\n");
+    request.List = folder / "list.txt";
+    const ImportResult result = ImportPoints(request);
+    EXPECT_EQ(result.Points, 2);
+    EXPECT_FALSE(result.Renumbered);
+    EXPECT_EQ(result.EndEntries, 2);
+    EXPECT_EQ(result.FirstEndEntry, 3);
+    EXPECT_NE(ImportResultText(request, result)
+                  .find("Η γραμμή 3 «0, 0, 0, 0» είναι η εγγραφή τέλους ενός καταλόγου συντεταγμένων, όχι σημείο· "
+                        "δεν εισάχθηκε (ούτε οι άλλες 1 όμοιες).\n"),
+              std::string::npos)
+        << ImportResultText(request, result);
+    // A point at the origin with a name is a point.
+    request.Input = folder.Write("origin.txt", "1, 10, 20, 5\n3, 0, 0, 0\n");
+    request.List = folder / "origin-list.txt";
+    EXPECT_EQ(ImportPoints(request).Points, 2);
+}
+
 TEST(Import, SeventeenDigitsRoundTripThroughTheDatabase)
 {
     TempFolder folder;
