@@ -81,6 +81,40 @@ QByteArray List(int points, int shift)
     return list + "0, 0, 0, 0\n";
 }
 
+// A database built from a list of 2000 points, a map of 3000 segments
+// through them, in a folder of their own; the main window that built it,
+// and the request of a sheet of them.
+struct Survey
+{
+    Survey()
+    {
+        QByteArray map;
+        for (int i = 1; i < 3000; ++i)
+            map += "L," + QByteArray::number(1 + i % 8) + "," + QByteArray::number(1 + i % 2000) + ","
+                   + QByteArray::number(1 + (i * 7) % 2000) + "\n";
+        map += "L,0,0,0\n";
+        const QString list = Write(folder.filePath(QStringLiteral("list.txt")), List(2000, 0));
+        const QString database = folder.filePath(QStringLiteral("db.raf"));
+        dialogs.Answers = {list, database};
+        for (const char *item : {"ff1", "ff2", "Db1"})
+            form.findChild<QAction *>(QString::fromLatin1(item))->trigger();
+        sheet.Database = chartis::ToPath(database);
+        sheet.MapFile = chartis::ToPath(Write(folder.filePath(QStringLiteral("map.img")), map));
+    }
+    // The map window, on screen.
+    bool Shown()
+    {
+        window.show();
+        return QTest::qWaitForWindowExposed(&window);
+    }
+
+    QTemporaryDir folder;
+    chartis::test::FakeDialogs dialogs;
+    Form1 form{dialogs};
+    QWidget &window = *form.MapWindow();
+    chartis::SheetRequest sheet;
+};
+
 const QString Syncing = QString::fromUtf8("Αποθήκευση στον δίσκο…");
 const QString Writing = QString::fromUtf8("Γράφεται το αρχείο…");
 const QString Stopping = QString::fromUtf8("Σταματά…");
@@ -235,27 +269,12 @@ private slots:
         QFETCH(QString, name);
         QFETCH(int, holdAt);
         QFETCH(QString, shown);
-        QTemporaryDir folder;
-        QByteArray map;
-        for (int i = 1; i < 3000; ++i)
-            map += "L," + QByteArray::number(1 + i % 8) + "," + QByteArray::number(1 + i % 2000) + ","
-                   + QByteArray::number(1 + (i * 7) % 2000) + "\n";
-        map += "L,0,0,0\n";
-        const QString list = Write(folder.filePath(QStringLiteral("list.txt")), List(2000, 0));
-        const QString mapPath = Write(folder.filePath(QStringLiteral("map.img")), map);
-        const QString database = folder.filePath(QStringLiteral("db.raf"));
-        chartis::test::FakeDialogs dialogs;
-        Form1 form(dialogs);
-        dialogs.Answers = {list, database};
-        for (const char *item : {"ff1", "ff2", "Db1"})
-            form.findChild<QAction *>(QString::fromLatin1(item))->trigger();
-        QWidget &window = *form.MapWindow();
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-
-        chartis::SheetRequest sheet;
-        sheet.Database = chartis::ToPath(database);
-        sheet.MapFile = chartis::ToPath(mapPath);
+        Survey survey;
+        QVERIFY(survey.Shown());
+        QWidget &window = survey.window;
+        Form1 &form = survey.form;
+        const QTemporaryDir &folder = survey.folder;
+        const chartis::SheetRequest &sheet = survey.sheet;
         const QString output = folder.filePath(name);
         QPrinter printer(QPrinter::HighResolution);
         chartis::PreparePrinter(printer, sheet);
@@ -327,25 +346,11 @@ private slots:
             process.waitForFinished();
             return process.readAllStandardOutput().count('\n');
         };
-        QTemporaryDir folder;
-        QByteArray map;
-        for (int i = 1; i < 3000; ++i)
-            map += "L," + QByteArray::number(1 + i % 8) + "," + QByteArray::number(1 + i % 2000) + ","
-                   + QByteArray::number(1 + (i * 7) % 2000) + "\n";
-        map += "L,0,0,0\n";
-        const QString list = Write(folder.filePath(QStringLiteral("list.txt")), List(2000, 0));
-        const QString database = folder.filePath(QStringLiteral("db.raf"));
-        chartis::test::FakeDialogs dialogs;
-        Form1 form(dialogs);
-        dialogs.Answers = {list, database};
-        for (const char *item : {"ff1", "ff2", "Db1"})
-            form.findChild<QAction *>(QString::fromLatin1(item))->trigger();
-        QWidget &window = *form.MapWindow();
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        chartis::SheetRequest sheet;
-        sheet.Database = chartis::ToPath(database);
-        sheet.MapFile = chartis::ToPath(Write(folder.filePath(QStringLiteral("map.img")), map));
+        Survey survey;
+        QVERIFY(survey.Shown());
+        QWidget &window = survey.window;
+        Form1 &form = survey.form;
+        const chartis::SheetRequest &sheet = survey.sheet;
 
         WorkProgress::SetDelay(0ms);
         for (const bool stop : {true, false}) {
@@ -380,25 +385,11 @@ private slots:
     // while they are made closes the preview, with a note.
     void thePreviewsPagesShowTheBarAndMayBeStopped()
     {
-        QTemporaryDir folder;
-        QByteArray map;
-        for (int i = 1; i < 3000; ++i)
-            map += "L," + QByteArray::number(1 + i % 8) + "," + QByteArray::number(1 + i % 2000) + ","
-                   + QByteArray::number(1 + (i * 7) % 2000) + "\n";
-        map += "L,0,0,0\n";
-        const QString list = Write(folder.filePath(QStringLiteral("list.txt")), List(2000, 0));
-        const QString database = folder.filePath(QStringLiteral("db.raf"));
-        chartis::test::FakeDialogs dialogs;
-        Form1 form(dialogs);
-        dialogs.Answers = {list, database};
-        for (const char *item : {"ff1", "ff2", "Db1"})
-            form.findChild<QAction *>(QString::fromLatin1(item))->trigger();
-        QWidget &window = *form.MapWindow();
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        chartis::SheetRequest files;
-        files.Database = chartis::ToPath(database);
-        files.MapFile = chartis::ToPath(Write(folder.filePath(QStringLiteral("map.img")), map));
+        Survey survey;
+        QVERIFY(survey.Shown());
+        QWidget &window = survey.window;
+        Form1 &form = survey.form;
+        const chartis::SheetRequest &files = survey.sheet;
 
         WorkProgress::SetDelay(0ms);
         for (const bool stop : {false, true}) {
