@@ -370,27 +370,33 @@ int main(int argc, char **argv)
             // not. Timed here is that time alone, and compared with the
             // whole watched run: the bar's share of it.
             auto shown = "Draw/" + bench::MapKindName(set.Kind) + "/" + set.Size + "/BarTime";
-            benchmark::RegisterBenchmark(shown.c_str(), [&b, current](benchmark::State &state) {
-                ImageCanvas &canvas = *b.form->MapCanvas();
-                double share = 0;
-                for (auto _ : state) {
-                    const auto began = std::chrono::steady_clock::now();
-                    const auto shownBefore = WorkProgress::TimeShown();
-                    {
-                        WorkProgress progress(*b.form, WorkProgress::Work::Draw);
-                        DrawOptions options;
-                        options.Observer = &progress.ForDraw();
-                        DrawMap(b.session, *b.windows, b.database, current->File, options);
+            benchmark::RegisterBenchmark(
+                shown.c_str(),
+                [&b, current](benchmark::State &state) {
+                    ImageCanvas &canvas = *b.form->MapCanvas();
+                    double share = 0;
+                    for (auto _ : state) {
+                        const auto began = std::chrono::steady_clock::now();
+                        const auto shownBefore = WorkProgress::TimeShown();
+                        {
+                            WorkProgress progress(*b.form, WorkProgress::Work::Draw);
+                            DrawOptions options;
+                            options.Observer = &progress.ForDraw();
+                            DrawMap(b.session, *b.windows, b.database, current->File, options);
+                        }
+                        benchmark::DoNotOptimize(canvas.Image().constBits());
+                        const std::chrono::duration<double> bar = WorkProgress::TimeShown() - shownBefore;
+                        const std::chrono::duration<double> run = std::chrono::steady_clock::now() - began;
+                        state.SetIterationTime(bar.count());
+                        share = std::max(share, bar.count() / run.count());
                     }
-                    benchmark::DoNotOptimize(canvas.Image().constBits());
-                    const std::chrono::duration<double> bar = WorkProgress::TimeShown() - shownBefore;
-                    const std::chrono::duration<double> run = std::chrono::steady_clock::now() - began;
-                    state.SetIterationTime(bar.count());
-                    share = std::max(share, bar.count() / run.count());
-                }
-                state.counters["share"] = share;
-                state.SetItemsProcessed(state.iterations() * current->Instructions);
-            })->Apply(bench::RepeatedManualTime);
+                    state.counters["share"] = share;
+                    state.SetItemsProcessed(state.iterations() * current->Instructions);
+                })
+                ->Apply(bench::RepeatedManualTime)
+                // One run an iteration: timed by the bar's few milliseconds,
+                // the library would ask for hundreds of runs.
+                ->Iterations(1);
             reporter.Compare("draw-progress-bar-share-" + bench::MapKindName(set.Kind) + "-" + set.Size, shown, watched,
                              0.02, set.Instructions);
         }
