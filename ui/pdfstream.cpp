@@ -32,26 +32,12 @@ namespace chartis {
 
 namespace {
 
-constexpr double PointsPerInch = 72;
-// What waits in memory before it goes to the device.
-constexpr size_t BufferBytes = size_t{64} * 1024;
-
-// What this engine draws itself; for the rest (gradients, patterns,
-// perspective, composition modes) the painter hands it images or plain
-// primitives instead.
-constexpr QPaintEngine::PaintEngineFeatures StreamFeatures =
-    QPaintEngine::AllFeatures
-    & ~(QPaintEngine::PatternBrush | QPaintEngine::PatternTransform | QPaintEngine::PerspectiveTransform
-        | QPaintEngine::LinearGradientFill | QPaintEngine::RadialGradientFill | QPaintEngine::ConicalGradientFill
-        | QPaintEngine::PorterDuff | QPaintEngine::BlendModes | QPaintEngine::RasterOpModes | QPaintEngine::BrushStroke
-        | QPaintEngine::MaskedBrush | QPaintEngine::ObjectBoundingModeGradients);
-
 // The bytes PoDoFo writes, to the device through a small buffer; every
 // write checked, and nothing more after the first that failed.
 class DeviceBuffer : public std::streambuf
 {
 public:
-    explicit DeviceBuffer(QIODevice &device) : device_(device) { buffer_.reserve(BufferBytes); }
+    explicit DeviceBuffer(QIODevice &device) : device_(device) { buffer_.reserve(StreamBufferBytes); }
 
     bool Failed() const { return failed_; }
     void Fail() { failed_ = true; }
@@ -78,7 +64,7 @@ protected:
         if (failed_)
             return 0;
         buffer_.insert(buffer_.end(), data, data + count);
-        if (buffer_.size() >= BufferBytes && !Flush())
+        if (buffer_.size() >= StreamBufferBytes && !Flush())
             return 0;
         return count;
     }
@@ -404,7 +390,7 @@ private:
     {
         path_ += name;
         path_ += '\n';
-        if (path_.size() >= BufferBytes)
+        if (path_.size() >= StreamBufferBytes)
             FlushPath();
     }
     void MoveTo(double x, double y)

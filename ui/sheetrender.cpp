@@ -38,6 +38,7 @@
 #include "ui/qtext.h"
 #include "ui/rasterlines.h"
 #include "ui/sheetterrain.h"
+#include "ui/streamdevice.h"
 #include "ui/svgstream.h"
 #include "ui/workfiledevice.h"
 
@@ -45,8 +46,6 @@ namespace chartis {
 
 namespace {
 
-constexpr double MmPerInch = 25.4;
-constexpr double MmPerPoint = MmPerInch / 72;
 constexpr double FrameLine = 0.5;       // mm, the sheet's border
 constexpr double BoxLine = 0.25;        // mm, map area, boxes, ticks, scale bar
 constexpr double GridLine = 0.1;        // mm

@@ -16,6 +16,7 @@
 #include "core/text/numbertext.h"
 #include "ui/contourlabel.h"
 #include "ui/qtext.h"
+#include "ui/streamdevice.h"
 
 namespace chartis {
 
@@ -27,7 +28,6 @@ constexpr double IndexContourMm = 0.35;
 constexpr double TriangleMm = 0.08;
 // The index labels' text, points; 1 pt = 0.3528 mm.
 constexpr double LabelPoints = 6;
-constexpr double MmPerPoint = 25.4 / 72;
 constexpr double CanvasUnitsPerMm = 1000;
 
 QColor ToQColor(Colour colour) { return {colour.Red, colour.Green, colour.Blue}; }

@@ -6,12 +6,6 @@
 
 namespace chartis {
 
-namespace {
-
-constexpr double MmPerInch = 25.4;
-
-} // namespace
-
 int StreamDevice::metric(PaintDeviceMetric metric) const
 {
     switch (metric) {

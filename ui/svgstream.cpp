@@ -24,20 +24,6 @@ namespace chartis {
 
 namespace {
 
-constexpr double MmPerInch = 25.4;
-// What waits in memory before it goes to the device.
-constexpr size_t BufferBytes = size_t{64} * 1024;
-
-// What this engine draws itself; for the rest (gradients, patterns,
-// perspective, composition modes) the painter hands it images or plain
-// primitives instead.
-constexpr QPaintEngine::PaintEngineFeatures StreamFeatures =
-    QPaintEngine::AllFeatures
-    & ~(QPaintEngine::PatternBrush | QPaintEngine::PatternTransform | QPaintEngine::PerspectiveTransform
-        | QPaintEngine::LinearGradientFill | QPaintEngine::RadialGradientFill | QPaintEngine::ConicalGradientFill
-        | QPaintEngine::PorterDuff | QPaintEngine::BlendModes | QPaintEngine::RasterOpModes | QPaintEngine::BrushStroke
-        | QPaintEngine::MaskedBrush | QPaintEngine::ObjectBoundingModeGradients);
-
 // XML 1.0 holds these characters and no others.
 bool XmlHolds(char32_t c)
 {
@@ -187,7 +173,7 @@ public:
         for (int k = 0; k < count; ++k) {
             Point(points[k]);
             out_ += ' ';
-            if (out_.size() >= BufferBytes)
+            if (out_.size() >= StreamBufferBytes)
                 Flush();
         }
         out_ += "\"/>\n";
@@ -344,7 +330,7 @@ private:
             }
             Point(element);
             out_ += ' ';
-            if (out_.size() >= BufferBytes)
+            if (out_.size() >= StreamBufferBytes)
                 Flush();
         }
     }
@@ -483,7 +469,7 @@ private:
 
     void Written()
     {
-        if (out_.size() >= BufferBytes)
+        if (out_.size() >= StreamBufferBytes)
             Flush();
     }
     void Flush()

@@ -373,7 +373,7 @@ private slots:
         {
             const auto straight = printer(pair.Qt);
             QPainter painter(straight.get());
-            PaintSheet(painter, straight->resolution() / 25.4, session, request, placement);
+            PaintSheet(painter, straight->resolution() / MmPerInch, session, request, placement);
         }
         PrintWholeSheet(*printer(pair.Ours), session, request, placement);
         // A played picture places some texts and dots up to a printer's dot
