@@ -12,7 +12,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPaintEngine>
 #include <QPainter>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
@@ -344,7 +343,7 @@ QString PrintSheetCommand(QWidget *parent, const Session &session, const SheetRe
     std::exception_ptr failed;
     bool stopped = false, previewStopped = false;
     QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview, [&](QPrinter *target) {
-        const bool previewing = target->paintEngine() && target->paintEngine()->type() == QPaintEngine::Picture;
+        const bool previewing = IsPreview(*target);
         try {
             if (!parent) {
                 PrintSheet(*target, session, request);

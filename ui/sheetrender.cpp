@@ -488,6 +488,11 @@ void EndPainting(QPainter &painter, const WorkFileDevice &device, const std::fil
         throw Failure::CannotWrite(output, "η γραφή του αρχείου απέτυχε");
 }
 
+Failure PrinterDidNotStart(const QPrinter &printer)
+{
+    return Failure::CannotWrite(ToPath(printer.printerName()), "ο εκτυπωτής δεν ξεκινά");
+}
+
 } // namespace
 
 std::optional<SheetFormat> SheetFormatOf(const QString &fileName)
@@ -672,6 +677,11 @@ void PreparePrinter(QPrinter &printer, const SheetRequest &request)
     printer.setCreator(QStringLiteral("chartis"));
 }
 
+bool IsPreview(const QPrinter &printer)
+{
+    return printer.paintEngine() && printer.paintEngine()->type() == QPaintEngine::Picture;
+}
+
 void PrintSheet(QPrinter &printer, const Session &session, const SheetRequest &request, DrawObserver *watcher)
 {
     WorkWatch *watch = watcher ? watcher->Watch() : nullptr;
@@ -707,14 +717,13 @@ void PrintSheet(QPrinter &printer, const Session &session, const SheetRequest &r
         return;
     }
     SheetPlacement placement = PlanSheet(request);
-    const double dotsPerMm = printer.resolution() / MmPerInch;
-    if (printer.paintEngine() && printer.paintEngine()->type() == QPaintEngine::Picture) {
+    if (IsPreview(printer)) {
         // A preview's pages: painted as they come, and dropped by the
         // preview where it stops. (An abort would free them twice.)
         QPainter painter;
         if (!painter.begin(&printer))
-            throw Failure::CannotWrite(ToPath(printer.printerName()), "ο εκτυπωτής δεν ξεκινά");
-        PaintSheet(painter, dotsPerMm, session, request, placement, false, watcher);
+            throw PrinterDidNotStart(printer);
+        PaintSheet(painter, printer.resolution() / MmPerInch, session, request, placement, false, watcher);
         return;
     }
     PrintWholeSheet(printer, session, request, placement, watcher);
@@ -755,7 +764,7 @@ void PrintWholeSheet(QPrinter &printer, const Session &session, const SheetReque
     else
         play();
     if (!begun)
-        throw Failure::CannotWrite(ToPath(printer.printerName()), "ο εκτυπωτής δεν ξεκινά");
+        throw PrinterDidNotStart(printer);
 }
 
 } // namespace chartis

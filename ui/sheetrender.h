@@ -89,6 +89,8 @@ SheetPlacement ExportSheet(const Session &session, const SheetRequest &request, 
 
 // Sets the printer's paper and orientation for the request.
 void PreparePrinter(QPrinter &printer, const SheetRequest &request);
+// Whether `printer` is a print preview's, making its pages.
+bool IsPreview(const QPrinter &printer);
 // Prints the sheet on a printer prepared so, or into a print preview's
 // pages. Throws Failure; a print stopped by `watcher` (Cancelled) or failed
 // on the way has sent the printer nothing. Printed to a file, it is the
