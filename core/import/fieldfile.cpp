@@ -118,29 +118,39 @@ enum class NumberRead { Ok, NotANumber, BeyondDouble };
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
+// Where the value is plain, [-] digits [mark digits] of 1 to 300 digits,
+// as most are: the place of its decimal mark (npos: it has none). Nothing
+// where the value is any other.
+std::optional<size_t> PlainNumberMark(std::string_view text, char decimal)
+{
+    const size_t n = text.size();
+    size_t i = n > 0 && text[0] == '-' ? 1 : 0, at = std::string_view::npos;
+    const size_t begin = i;
+    while (i < n && IsDigit(text[i]))
+        ++i;
+    if (i < n && text[i] == decimal) {
+        at = i++;
+        while (i < n && IsDigit(text[i]))
+            ++i;
+    }
+    const size_t digits = i - begin - (at == std::string_view::npos ? 0 : 1);
+    if (i != n || digits == 0 || digits > 300)
+        return std::nullopt;
+    return at;
+}
+
 // The value as the coordinate list writes it: the digits as they stand,
 // "." for the decimal mark, no "+" and no grouping. Groups of three digits
 // may be set off by the other mark ("4.423.636,13" with a decimal comma).
 NumberRead NormalizeNumber(std::string_view text, DecimalMark mark, std::string &out)
 {
     const char decimal = mark == DecimalMark::Comma ? ',' : '.';
-    // Most values are [-] digits [mark digits]: copied, the mark made a point.
-    {
-        size_t i = !text.empty() && text[0] == '-' ? 1 : 0, digits = 0, at = std::string_view::npos;
-        for (; i < text.size(); ++i) {
-            if (IsDigit(text[i]))
-                ++digits;
-            else if (text[i] == decimal && at == std::string_view::npos)
-                at = i;
-            else
-                break;
-        }
-        if (i == text.size() && digits > 0 && digits <= 300) {
-            out.assign(text);
-            if (at != std::string_view::npos)
-                out[at] = '.';
-            return NumberRead::Ok;
-        }
+    // Most values are plain: copied, the mark made a point.
+    if (const auto at = PlainNumberMark(text, decimal)) {
+        out.assign(text);
+        if (*at != std::string_view::npos)
+            out[*at] = '.';
+        return NumberRead::Ok;
     }
     out.clear();
     const char group = mark == DecimalMark::Comma ? '.' : ',';
@@ -819,25 +829,15 @@ std::string_view DecodeView(std::string_view text, std::string_view line, TextEn
 bool PlainNumber(std::string_view text, DecimalMark mark, char *copy, std::string_view &out)
 {
     const char decimal = mark == DecimalMark::Comma ? ',' : '.';
-    const size_t n = text.size();
-    size_t i = n > 0 && text[0] == '-' ? 1 : 0, at = std::string_view::npos;
-    const size_t begin = i;
-    while (i < n && IsDigit(text[i]))
-        ++i;
-    if (i < n && text[i] == decimal) {
-        at = i++;
-        while (i < n && IsDigit(text[i]))
-            ++i;
-    }
-    const size_t digits = i - begin - (at == std::string_view::npos ? 0 : 1);
-    if (i != n || digits == 0 || digits > 300)
+    const auto at = PlainNumberMark(text, decimal);
+    if (!at)
         return false;
-    if (at == std::string_view::npos || decimal == '.') {
+    if (*at == std::string_view::npos || decimal == '.') {
         out = text;
         return true;
     }
     std::memcpy(copy, text.data(), text.size());
-    copy[at] = '.';
+    copy[*at] = '.';
     out = std::string_view(copy, text.size());
     return true;
 }
@@ -848,23 +848,14 @@ NumberRead NumberView(std::string_view text, std::string_view line, DecimalMark 
                       std::string_view &out)
 {
     const char decimal = mark == DecimalMark::Comma ? ',' : '.';
-    size_t i = !text.empty() && text[0] == '-' ? 1 : 0, digits = 0, at = std::string_view::npos;
-    for (; i < text.size(); ++i) {
-        if (IsDigit(text[i]))
-            ++digits;
-        else if (text[i] == decimal && at == std::string_view::npos)
-            at = i;
-        else
-            break;
-    }
-    if (i == text.size() && digits > 0 && digits <= 300) {
-        if ((at == std::string_view::npos || decimal == '.') && InLine(text, line)) {
+    if (const auto at = PlainNumberMark(text, decimal)) {
+        if ((*at == std::string_view::npos || decimal == '.') && InLine(text, line)) {
             out = text;
             return NumberRead::Ok;
         }
         scratch.assign(text);
-        if (at != std::string_view::npos)
-            scratch[at] = '.';
+        if (*at != std::string_view::npos)
+            scratch[*at] = '.';
         out = scratch;
         return NumberRead::Ok;
     }
