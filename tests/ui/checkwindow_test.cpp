@@ -18,6 +18,7 @@
 #include "core/check/check.h"
 #include "core/terrain/surface.h"
 #include "tests/ui/fakedialogs.h"
+#include "tests/ui/qtfiles.h"
 #include "ui/checkwindow.h"
 #include "ui/form1.h"
 #include "ui/instructionwindow.h"
@@ -26,6 +27,8 @@
 
 using chartis::CheckWindow;
 using chartis::Form1;
+
+using chartis::test::Read;
 
 namespace {
 
@@ -37,12 +40,6 @@ QAction *Item(Form1 &form, const char *name)
     if (!action)
         qFatal("no menu item %s", name);
     return action;
-}
-
-QByteArray Read(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 QString Utf8(const std::string &text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }

@@ -13,27 +13,16 @@
 #include "core/build/databasebuild.h"
 #include "core/map/session.h"
 #include "tests/ui/fakedialogs.h"
+#include "tests/ui/qtfiles.h"
 #include "ui/form1.h"
 #include "ui/form2.h"
 
 using chartis::Form1;
 
+using chartis::test::Read;
+using chartis::test::Write;
+
 namespace {
-
-QString Write(const QString &path, const char *text)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        qFatal("cannot write %s", qPrintable(path));
-    file.write(text);
-    return path;
-}
-
-QByteArray Read(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 QAction *Item(QWidget &window, const char *name)
 {

@@ -27,6 +27,7 @@
 #include "core/map/mapframe.h"
 #include "core/text/failure.h"
 #include "tests/ui/fakedialogs.h"
+#include "tests/ui/qtfiles.h"
 #include "ui/checkwindow.h"
 #include "ui/form1.h"
 #include "ui/form2.h"
@@ -37,6 +38,9 @@
 
 using chartis::Form1;
 using chartis::TwipsRect;
+
+using chartis::test::Read;
+using chartis::test::Write;
 
 namespace {
 
@@ -60,21 +64,6 @@ QByteArray Record(int32_t number, double x, double y, double elevation)
         qToLittleEndian(bits, bytes.data() + offset);
     }
     return bytes;
-}
-
-QString Write(const QString &path, const char *text)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return {};
-    file.write(text);
-    return path;
-}
-
-QByteArray Read(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 QAction *Item(Form1 &form, const char *name)

@@ -24,6 +24,7 @@
 #include "core/build/databasebuild.h"
 #include "core/map/session.h"
 #include "tests/ui/fakedialogs.h"
+#include "tests/ui/qtfiles.h"
 #include "ui/form1.h"
 #include "ui/form2.h"
 #include "ui/gisexport.h"
@@ -36,16 +37,9 @@
 using chartis::Form1;
 using chartis::GisExportDialog;
 
-namespace {
+using chartis::test::Write;
 
-QString Write(const QString &path, const char *text)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        qFatal("cannot write %s", qPrintable(path));
-    file.write(text);
-    return path;
-}
+namespace {
 
 QAction *Item(QWidget &window, const char *name)
 {

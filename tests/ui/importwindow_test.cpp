@@ -19,6 +19,7 @@
 #include <memory>
 
 #include "tests/ui/fakedialogs.h"
+#include "tests/ui/qtfiles.h"
 #include "ui/checkwindow.h"
 #include "ui/form1.h"
 #include "ui/importwindow.h"
@@ -27,20 +28,10 @@
 using chartis::Form1;
 using chartis::ImportWindow;
 
+using chartis::test::Read;
+using chartis::test::Write;
+
 namespace {
-
-QByteArray Read(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void Write(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
 
 template <typename Widget> Widget *Child(QObject &parent, const char *name)
 {

@@ -31,6 +31,7 @@
 #include "core/map/recordedrun.h"
 #include "core/text/failure.h"
 #include "tests/ui/fakedialogs.h"
+#include "tests/ui/qtfiles.h"
 #include "ui/form1.h"
 #include "ui/form2.h"
 #include "ui/imagecanvas.h"
@@ -45,6 +46,9 @@
 using chartis::Form1;
 using chartis::WorkProgress;
 using namespace std::chrono_literals;
+
+using chartis::test::Read;
+using chartis::test::Write;
 
 namespace {
 
@@ -66,21 +70,6 @@ Qt::CursorShape OverrideShape()
 {
     const QCursor *cursor = QGuiApplication::overrideCursor();
     return cursor ? cursor->shape() : Qt::BitmapCursor; // none: no shape a test expects
-}
-
-QString Write(const QString &path, const QByteArray &text)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return {};
-    file.write(text);
-    return path;
-}
-
-QByteArray Read(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 } // namespace

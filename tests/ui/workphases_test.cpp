@@ -40,6 +40,7 @@
 #include "core/export/dxf.h"
 #include "core/text/failure.h"
 #include "tests/ui/fakedialogs.h"
+#include "tests/ui/qtfiles.h"
 #include "ui/form1.h"
 #include "ui/form2.h"
 #include "ui/progress.h"
@@ -55,22 +56,10 @@ using Work = chartis::WorkProgress::Work;
 using Phase = std::optional<chartis::WorkPhase>;
 using namespace std::chrono_literals;
 
+using chartis::test::Read;
+using chartis::test::Write;
+
 namespace {
-
-QString Write(const QString &path, const QByteArray &text)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return {};
-    file.write(text);
-    return path;
-}
-
-QByteArray Read(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 QByteArray List(int points, int shift)
 {
