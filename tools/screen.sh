@@ -14,6 +14,9 @@
 #                                (env "${greek[@]}" PROGRAM); where the system has not generated
 #                                the locale, it is made in the scratch folder (localedef, from
 #                                Debian's locales) and found there through LOCPATH
+#   screen_openbox HOME          the window manager openbox on the screen, with HOME as its
+#                                home, or stops naming what is missing
+#   screen_front                 the active window with the frame openbox gave it, as WxH+X+Y
 #   screen_shot FILE [GEOMETRY]  the whole screen, cut to GEOMETRY (WxH+X+Y), as docs/FILE
 #   screen_menu X Y              a press on the main window's menu at X, then on its item at Y
 #                                (the window at the screen's top left, 1600 x 900)
@@ -87,6 +90,29 @@ screen_greek() {
     fi
     greek+=(LOCPATH="$work/locale")
   fi
+}
+
+screen_openbox() {
+  if ! command -v openbox >/dev/null; then
+    echo "$0: openbox not found (Debian: openbox, in packages.txt)" >&2
+    exit 1
+  fi
+  HOME=$1 openbox >/dev/null 2>&1 &
+  screen_own $!
+  sleep 1
+}
+
+screen_front() {
+  local id info left right top bottom
+  id=$(xdotool getactivewindow)
+  info=$(xwininfo -id "$id")
+  read -r left right top bottom < <(xprop -id "$id" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
+  local x y w h
+  x=$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$info")
+  y=$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$info")
+  w=$(sed -n 's/.*Width: *//p' <<<"$info")
+  h=$(sed -n 's/.*Height: *//p' <<<"$info")
+  echo "$((w + left + right))x$((h + top + bottom))+$((x - left))+$((y - top))"
 }
 
 screen_shot() {

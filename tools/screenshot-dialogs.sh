@@ -18,10 +18,6 @@ set -euo pipefail
 # shellcheck source=tools/screen.sh
 source "$(dirname "$0")/screen.sh"
 screen_program "$@"
-if ! command -v openbox >/dev/null; then
-  echo "$0: openbox not found (Debian: openbox, in packages.txt)" >&2
-  exit 1
-fi
 screen_greek
 
 screen_start 1366x768 -dpi 96
@@ -32,9 +28,7 @@ mkdir -p "$home"
 files=$home/topografia
 mkdir -p "$files"
 cp "$root"/examples/lathos.* "$root"/examples/lofos.* "$files"/
-HOME=$home openbox >/dev/null 2>&1 &
-screen_own $!
-sleep 1
+screen_openbox "$home"
 cd "$files"
 env HOME="$home" "${greek[@]}" "$program" >"$work/program.log" 2>&1 &
 screen_own $!
@@ -43,18 +37,6 @@ main=$(xdotool search --sync --name '^Σχεδίαση Ψηφιακού Χάρτ
 
 # Menus of the main window, relative to its client area.
 menu() { xdotool mousemove --window "$main" "$1" 9 click 1; sleep 0.5; xdotool mousemove --window "$main" "$(($1 + 20))" "$2" click 1; sleep 1.5; }
-front() { # the active window with the frame openbox gave it, as WxH+X+Y
-  local id info left right top bottom
-  id=$(xdotool getactivewindow)
-  info=$(xwininfo -id "$id")
-  read -r left right top bottom < <(xprop -id "$id" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
-  local x y w h
-  x=$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$info")
-  y=$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$info")
-  w=$(sed -n 's/.*Width: *//p' <<<"$info")
-  h=$(sed -n 's/.*Height: *//p' <<<"$info")
-  echo "$((w + left + right))x$((h + top + bottom))+$((x - left))+$((y - top))"
-}
 choose() { # item's y in the Αρχείο menu, then the path typed into the dialog
   menu 30 "$1"
   xdotool type --delay 5 "$2"
@@ -64,7 +46,7 @@ choose() { # item's y in the Αρχείο menu, then the path typed into the dia
 }
 
 menu 30 32 # Αρχείο → Άνοιγμα aρχείου συν/νων ASCII
-screen_shot open-dialog.png "$(front)"
+screen_shot open-dialog.png "$(screen_front)"
 xdotool type --delay 5 "$files/lathos.txt"
 xdotool key Return
 sleep 1
@@ -86,4 +68,4 @@ if [[ $(xdotool getactivewindow getwindowname) != "Έλεγχος αρχείων
   echo "$0: the report window did not come in front" >&2
   exit 1
 fi
-screen_shot check-report.png "$(front)"
+screen_shot check-report.png "$(screen_front)"

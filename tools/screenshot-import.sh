@@ -18,10 +18,6 @@ set -euo pipefail
 # shellcheck source=tools/screen.sh
 source "$(dirname "$0")/screen.sh"
 screen_program "$@"
-if ! command -v openbox >/dev/null; then
-  echo "$0: openbox not found (Debian: openbox, in packages.txt)" >&2
-  exit 1
-fi
 screen_greek
 
 screen_start 1366x768 -dpi 96
@@ -44,27 +40,12 @@ awk -F', *' 'BEGIN { printf "Σημείο;N;E;Z;Κωδικός\r\n" }
     printf "ΣΤ%d;%s;%s;%s;%s\r\n", n, north, east, height, code
   }' "$root/examples/lofos.txt" >"$files/lofos-pedio.csv"
 
-HOME=$home openbox >/dev/null 2>&1 &
-screen_own $!
-sleep 1
+screen_openbox "$home"
 cd "$files"
 env HOME="$home" "${greek[@]}" "$program" >"$work/program.log" 2>&1 &
 screen_own $!
 sleep 2
 main=$(xdotool search --sync --name '^Σχεδίαση Ψηφιακού Χάρτη$' | head -1)
-
-front() { # the active window with the frame openbox gave it, as WxH+X+Y
-  local id info left right top bottom
-  id=$(xdotool getactivewindow)
-  info=$(xwininfo -id "$id")
-  read -r left right top bottom < <(xprop -id "$id" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
-  local x y w h
-  x=$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$info")
-  y=$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$info")
-  w=$(sed -n 's/.*Width: *//p' <<<"$info")
-  h=$(sed -n 's/.*Height: *//p' <<<"$info")
-  echo "$((w + left + right))x$((h + top + bottom))+$((x - left))+$((y - top))"
-}
 
 # Αρχείο → Εισαγωγή σημείων…, the fourth item: the file is chosen first.
 xdotool mousemove --window "$main" 30 9 click 1
@@ -82,4 +63,4 @@ fi
 window=$(xdotool getactivewindow)
 xdotool mousemove --window "$window" 19 498 click 1
 sleep 1
-screen_shot import-window.png "$(front)"
+screen_shot import-window.png "$(screen_front)"
